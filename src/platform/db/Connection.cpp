@@ -1,0 +1,373 @@
+#include "Connection.h"
+
+#include "TextCompare.h"
+#include "Workspace.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace db {
+
+namespace {
+std::atomic<int> g_busyTimeoutMs{3000};
+
+QString sqliteMessage(sqlite3* h) {
+    return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+}
+
+// "CHECK constraint failed: nolu_len_NAME" -> NAME after the given prefix.
+QString afterPrefix(const QString& msg, const QString& prefix) {
+    const int at = msg.indexOf(prefix);
+    return at < 0 ? QString() : msg.mid(at + prefix.size());
+}
+
+QString afterColon(const QString& msg) {
+    const int at = msg.indexOf(QLatin1Char(':'));
+    return at < 0 ? msg : msg.mid(at + 1).trimmed();
+}
+}  // namespace
+
+void setDefaultBusyTimeout(int ms) { g_busyTimeoutMs = ms; }
+
+namespace detail {
+
+int defaultBusyTimeout() { return g_busyTimeoutMs; }
+
+const IndexDef* TableMeta::index(const QString& n) const {
+    for (const IndexDef& i : indexes)
+        if (i.name.compare(n, Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+TableDef TableMeta::toDef() const {
+    TableDef def;
+    def.name = name;
+    for (const ColumnMeta& c : columns) {
+        FieldDef f{c.name, c.type, c.size, c.defaultValue, c.required};
+        def.fields.push_back(f);
+    }
+    def.indexes = indexes;
+    return def;
+}
+
+OwnedStmt::~OwnedStmt() { sqlite3_finalize(s_); }
+
+StmtGuard::~StmtGuard() {
+    if (s_) {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+}
+
+Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(path), mode_(mode) {
+    const QFileInfo info(path);
+    if (create && info.exists()) throw Error::make(err::DatabaseExists, path);
+    if (!create && !info.exists()) throw Error::make(err::FileNotFound, path);
+    if (!create && info.isDir()) throw Error::make(err::CannotOpenFile, path);
+
+    const auto lockMode = mode == OpenMode::Exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared;
+    switch (lock_.acquire(FileLock::lockPathFor(path), lockMode)) {
+    case FileLock::Result::Taken: break;
+    case FileLock::Result::Conflict: throw Error::make(err::FileInUse, path);
+    case FileLock::Result::Unavailable:
+        // Without a lock file (read-only folder) nobody can be kept out.
+        if (mode == OpenMode::Exclusive) throw Error::make(err::CannotOpenFile, path);
+        break;
+    }
+
+    int flags = SQLITE_OPEN_NOMUTEX;
+    flags |= mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = rc == SQLITE_NOTADB ? err::NotADatabase : err::CannotOpenFile;
+        sqlite3_close(h_);
+        h_ = nullptr;
+        throw Error::make(code, path);
+    }
+    sqlite3_extended_result_codes(h_, 1);
+    registerTextFunctions(h_);
+    setBusyTimeout(g_busyTimeoutMs);
+    try {
+        // Reading the schema proves the file is a database; the rollback
+        // journal keeps commits across several files and workstations safe.
+        execSimple("SELECT count(*) FROM sqlite_master");
+        if (mode != OpenMode::ReadOnly) execSimple("PRAGMA journal_mode=DELETE");
+    } catch (const Error& e) {
+        sqlite3_close(h_);
+        h_ = nullptr;
+        if (e.number() == err::NotADatabase || e.number() == err::Locked) throw;
+        throw Error::make(err::NotADatabase, path);
+    }
+    workspace().attach(this);
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close() {
+    if (!h_) return;
+    workspace().detach(this);
+    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+    statements_.clear();
+    tables_.clear();
+    levels_.clear();
+    sqlite3_close_v2(h_);  // an open transaction is rolled back
+    h_ = nullptr;
+    lock_.release();
+}
+
+void Connection::checkOpen() const {
+    if (!h_) throw Error::make(err::ObjectClosed);
+}
+
+void Connection::setBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    if (h_) sqlite3_busy_timeout(h_, ms);
+}
+
+Error Connection::errorFor(int rc, const QString& context) const {
+    const QString msg = sqliteMessage(h_);
+    const int ext = h_ ? sqlite3_extended_errcode(h_) : rc;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Error::make(err::Locked);
+    case SQLITE_READONLY: return Error::make(err::ReadOnly);
+    case SQLITE_NOTADB: return Error::make(err::NotADatabase, path_);
+    case SQLITE_CANTOPEN: return Error::make(err::CannotOpenFile, context.isEmpty() ? path_ : context);
+    case SQLITE_MISMATCH: return Error::make(err::TypeMismatch);
+    case SQLITE_CONSTRAINT:
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return Error::make(err::DuplicateKey);
+        if (ext == SQLITE_CONSTRAINT_NOTNULL) return Error::make(err::FieldRequired, afterColon(msg));
+        if (ext == SQLITE_CONSTRAINT_CHECK) {
+            const QString tooLong = afterPrefix(msg, QStringLiteral("nolu_len_"));
+            if (!tooLong.isEmpty()) return Error::make(err::FieldTooSmall, tooLong);
+            const QString range = afterPrefix(msg, QStringLiteral("nolu_range_"));
+            if (!range.isEmpty()) return Error::make(err::Overflow, range);
+        }
+        return Error::make(err::Internal, msg);
+    case SQLITE_ERROR:
+        if (msg.startsWith(QLatin1String("no such table"))) return Error::make(err::TableNotFound, afterColon(msg));
+        if (msg.startsWith(QLatin1String("no such column"))) return Error::make(err::TooFewParameters, afterColon(msg));
+        if (msg.startsWith(QLatin1String("duplicate column name")))
+            return Error::make(err::FieldDefinedTwice, afterColon(msg));
+        if (msg.startsWith(QLatin1String("table ")) && msg.endsWith(QLatin1String("already exists")))
+            return Error::make(err::TableExists, msg.mid(6, msg.size() - 6 - 15));
+        if (msg.startsWith(QLatin1String("index ")) && msg.endsWith(QLatin1String("already exists")))
+            return Error::make(err::IndexExists, msg.mid(6, msg.size() - 6 - 15));
+        return Error::make(err::SyntaxError, msg);
+    default: return Error::make(err::Internal, msg);
+    }
+}
+
+void Connection::fail(int rc, const QString& context) const { throw errorFor(rc, context); }
+
+sqlite3_stmt* Connection::prepareUncached(const QString& sql, QString* tail) {
+    checkOpen();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    const char* rest = nullptr;
+    const int rc = sqlite3_prepare_v3(h_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s, &rest);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        fail(rc, sql);
+    }
+    if (!s) throw Error::make(err::SyntaxError, QStringLiteral("instruction vide"));
+    if (tail) *tail = QString::fromUtf8(rest).trimmed();
+    return s;
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql) {
+    checkOpen();
+    auto it = statements_.constFind(sql);
+    if (it != statements_.constEnd()) return it.value();
+    QString tail;
+    sqlite3_stmt* s = prepareUncached(sql, &tail);
+    if (!tail.isEmpty() && tail != QLatin1String(";")) {
+        sqlite3_finalize(s);
+        throw Error::make(err::SyntaxError, QStringLiteral("une seule instruction est permise"));
+    }
+    statements_.insert(sql, s);
+    return s;
+}
+
+bool Connection::step(sqlite3_stmt* s, const QString& context) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const Error e = errorFor(sqlite3_extended_errcode(h_), context);
+    sqlite3_reset(s);
+    throw e;
+}
+
+void Connection::execSimple(const char* sql) {
+    checkOpen();
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(h_, sql, nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+void Connection::beforeWrite() {
+    checkOpen();
+    const int level = workspace().level();
+    if (level == 0) return;
+    if (levels_.empty()) {
+        execSimple("BEGIN IMMEDIATE");
+        levels_.push_back({level, {}});
+    } else if (levels_.back().workspaceLevel < level) {
+        const QByteArray name = "nolu_sp" + QByteArray::number(++savepointSerial_);
+        execSimple(("SAVEPOINT " + name).constData());
+        levels_.push_back({level, name});
+    }
+}
+
+void Connection::commitLevel(int level) {
+    if (!h_ || levels_.empty() || levels_.back().workspaceLevel != level) return;
+    Level& top = levels_.back();
+    if (level == 1) {
+        execSimple("COMMIT");  // on failure the transaction stays open for the rollback
+        levels_.pop_back();
+    } else if (levels_.size() >= 2 && levels_[levels_.size() - 2].workspaceLevel == level - 1) {
+        execSimple(("RELEASE " + top.savepoint).constData());
+        levels_.pop_back();
+    } else {
+        // Nothing was opened here for the outer level: this one now stands for it.
+        top.workspaceLevel = level - 1;
+    }
+}
+
+void Connection::rollbackLevel(int level) {
+    if (!h_ || levels_.empty() || levels_.back().workspaceLevel != level) return;
+    const Level top = levels_.back();
+    levels_.pop_back();
+    if (top.savepoint.isEmpty()) {
+        execSimple("ROLLBACK");
+    } else {
+        execSimple(("ROLLBACK TO " + top.savepoint).constData());
+        execSimple(("RELEASE " + top.savepoint).constData());
+    }
+}
+
+void Connection::schemaChanged() {
+    tables_.clear();
+    schemaVersion_ = -1;
+}
+
+std::shared_ptr<const TableMeta> Connection::findTable(const QString& name) {
+    checkOpen();
+    // Another workstation may have changed the structure: the cache holds
+    // only while the file's schema version is unchanged.
+    {
+        sqlite3_stmt* s = prepare(QStringLiteral("PRAGMA schema_version"));
+        StmtGuard g(s);
+        const int version = step(s) ? sqlite3_column_int(s, 0) : 0;
+        if (version != schemaVersion_) {
+            tables_.clear();
+            schemaVersion_ = version;
+        }
+    }
+    const QString key = name.toUpper();
+    auto it = tables_.constFind(key);
+    if (it != tables_.constEnd()) return it.value();
+    auto meta = loadTable(name);
+    if (meta) tables_.insert(key, meta);
+    return meta;
+}
+
+std::shared_ptr<const TableMeta> Connection::table(const QString& name) {
+    auto meta = findTable(name);
+    if (!meta) throw Error::make(err::TableNotFound, name);
+    return meta;
+}
+
+namespace {
+
+Value parseDefault(const QByteArray& text, FieldType type) {
+    if (text.isEmpty() || text.compare("NULL", Qt::CaseInsensitive) == 0) return Value::null();
+    Value raw;
+    if (text.startsWith('\'') && text.endsWith('\'') && text.size() >= 2) {
+        QString s = QString::fromUtf8(text.mid(1, text.size() - 2));
+        s.replace(QStringLiteral("''"), QStringLiteral("'"));
+        raw = s;
+    } else {
+        bool ok = false;
+        const qlonglong i = text.toLongLong(&ok);
+        raw = ok ? Value(i) : Value(text.toDouble());
+    }
+    try {
+        return coerce(raw, type, 0, QString());
+    } catch (const Error&) {
+        return raw;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
+    QString stored;
+    {
+        sqlite3_stmt* s = prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+        StmtGuard g(s);
+        bindValue(s, 1, name);
+        if (!step(s)) return nullptr;
+        stored = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    }
+    auto meta = std::make_shared<TableMeta>();
+    meta->name = stored;
+    meta->quoted = quoteId(stored);
+    {
+        OwnedStmt s(prepareUncached(QStringLiteral("PRAGMA table_info(") + QString::fromUtf8(quoteId(stored)) + ')'));
+        int pkCount = 0, pkColumn = -1;
+        while (step(s)) {
+            ColumnMeta c;
+            c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            c.quoted = quoteId(c.name);
+            parseDeclaredType(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 2))), c.type, c.size);
+            c.required = sqlite3_column_int(s, 3) != 0;
+            if (sqlite3_column_type(s, 4) != SQLITE_NULL)
+                c.defaultValue = parseDefault(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 4))), c.type);
+            if (sqlite3_column_int(s, 5) > 0) {
+                ++pkCount;
+                pkColumn = int(meta->columns.size());
+            }
+            meta->columnByUpperName.insert(c.name.toUpper(), int(meta->columns.size()));
+            meta->columns.push_back(std::move(c));
+        }
+        if (pkCount == 1 && meta->columns[pkColumn].type == FieldType::Counter) meta->counterColumn = pkColumn;
+        // A column declared INTEGER that is not the rowid alias is a Long.
+        for (int i = 0; i < int(meta->columns.size()); ++i)
+            if (meta->columns[i].type == FieldType::Counter && i != meta->counterColumn)
+                meta->columns[i].type = FieldType::Long;
+    }
+    {
+        OwnedStmt list(prepareUncached(QStringLiteral("PRAGMA index_list(") + QString::fromUtf8(quoteId(stored)) + ')'));
+        std::vector<std::pair<QString, bool>> found;  // SQLite name, unique
+        while (step(list))
+            found.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1))),
+                               sqlite3_column_int(list, 2) != 0);
+        // In creation order: index_list gives the newest first.
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+            IndexDef idx;
+            const QString prefix = stored + QLatin1Char('.');
+            idx.name = it->first.startsWith(prefix, Qt::CaseInsensitive) ? it->first.mid(prefix.size()) : it->first;
+            idx.unique = it->second;
+            OwnedStmt info(prepareUncached(QStringLiteral("PRAGMA index_xinfo(") + QString::fromUtf8(quoteId(it->first)) + ')'));
+            while (step(info)) {
+                if (sqlite3_column_int(info, 5) == 0) continue;  // the row id behind the key
+                idx.fields.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))),
+                                      sqlite3_column_int(info, 3) != 0});
+            }
+            meta->indexes.push_back(std::move(idx));
+        }
+    }
+    return meta;
+}
+
+}  // namespace detail
+}  // namespace db

@@ -1,0 +1,157 @@
+#pragma once
+// One open database file: the SQLite handle, its prepared statements, its
+// table descriptions and its part in the workspace's transactions. Internal
+// to the layer; business code holds a Database.
+
+#include "Error.h"
+#include "FileLock.h"
+#include "Schema.h"
+#include "Value.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+enum class OpenMode { Shared, Exclusive, ReadOnly };
+
+namespace detail {
+
+// A column as the layer reads and writes it.
+struct ColumnMeta {
+    QString name;
+    QByteArray quoted;         // "name", ready for SQL text
+    FieldType type = FieldType::Text;
+    int size = 0;
+    Value defaultValue = Value::null();
+    bool required = false;
+};
+
+struct TableMeta {
+    QString name;
+    QByteArray quoted;
+    std::vector<ColumnMeta> columns;
+    std::vector<IndexDef> indexes;
+    QHash<QString, int> columnByUpperName;
+    int counterColumn = -1;    // the rowid alias, when the table has a counter
+
+    int column(const QString& name) const { return columnByUpperName.value(name.toUpper(), -1); }
+    const IndexDef* index(const QString& name) const;
+    TableDef toDef() const;
+};
+
+// Declared SQLite type <-> field type.
+QByteArray declaredType(FieldType type, int size);
+void parseDeclaredType(const QByteArray& decl, FieldType& type, int& size);
+QByteArray quoteId(const QString& name);
+QByteArray sqlLiteral(const Value& v, FieldType type);
+// The SQLite name of an index of a table: "<table>.<index>".
+QString sqliteIndexName(const QString& table, const QString& index);
+
+// A value converted for a column of the given type: error 6 out of range,
+// 3163 too long, 13 when it is no such value. Null passes.
+Value coerce(const Value& v, FieldType type, int size, const QString& fieldName);
+
+// A value read from a statement column, typed by the column's field type.
+Value readColumn(sqlite3_stmt* s, int col, FieldType type);
+// A value read by its storage class only (expressions, unknown columns).
+Value readColumnUntyped(sqlite3_stmt* s, int col);
+// A stored value (by storage class) seen as a field of the given type, and
+// the stored form of a typed value.
+Value typedFromStored(const Value& stored, FieldType type);
+Value storedForm(const Value& typed);
+void bindValue(sqlite3_stmt* s, int idx, const Value& v);
+
+class Connection {
+public:
+    Connection(const QString& path, OpenMode mode, bool create);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return h_; }
+    const QString& path() const { return path_; }
+    OpenMode mode() const { return mode_; }
+    bool isOpen() const { return h_ != nullptr; }
+    void close();
+    void checkOpen() const;
+
+    // A cached prepared statement; reset (and its bindings cleared) when the
+    // guard that uses it goes out of scope, so no statement stays open.
+    sqlite3_stmt* prepare(const QString& sql);
+    sqlite3_stmt* prepareUncached(const QString& sql, QString* tail = nullptr);
+
+    // Runs a step, mapping every error to a layer error: returns true on a row.
+    bool step(sqlite3_stmt* s, const QString& context = {});
+    [[noreturn]] void fail(int rc, const QString& context = {}) const;
+    Error errorFor(int rc, const QString& context = {}) const;
+
+    // Called before anything that writes: joins the workspace's transaction.
+    void beforeWrite();
+    // Workspace transaction levels this connection has joined.
+    void commitLevel(int level);
+    void rollbackLevel(int level);
+    bool inTransaction() const { return !levels_.empty(); }
+
+    std::shared_ptr<const TableMeta> table(const QString& name);      // 3078 when there is none
+    std::shared_ptr<const TableMeta> findTable(const QString& name);  // null when none
+    void schemaChanged();
+
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeoutMs_; }
+
+    void execSimple(const char* sql);  // internal statements without parameters
+
+private:
+    std::shared_ptr<const TableMeta> loadTable(const QString& name);
+
+    sqlite3* h_ = nullptr;
+    QString path_;
+    OpenMode mode_;
+    FileLock lock_;
+    QHash<QString, sqlite3_stmt*> statements_;
+    QHash<QString, std::shared_ptr<const TableMeta>> tables_;  // by upper-case name
+    int schemaVersion_ = -1;
+    int busyTimeoutMs_ = 0;
+    struct Level { int workspaceLevel; QByteArray savepoint; };  // empty savepoint: BEGIN
+    std::vector<Level> levels_;
+    int savepointSerial_ = 0;
+};
+
+// Resets a statement when the scope ends.
+class StmtGuard {
+public:
+    explicit StmtGuard(sqlite3_stmt* s) : s_(s) {}
+    ~StmtGuard();
+    StmtGuard(const StmtGuard&) = delete;
+    StmtGuard& operator=(const StmtGuard&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+    operator sqlite3_stmt*() const { return s_; }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+// Finalizes a statement prepared outside the cache when the scope ends.
+class OwnedStmt {
+public:
+    explicit OwnedStmt(sqlite3_stmt* s) : s_(s) {}
+    ~OwnedStmt();
+    OwnedStmt(const OwnedStmt&) = delete;
+    OwnedStmt& operator=(const OwnedStmt&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+    operator sqlite3_stmt*() const { return s_; }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+int defaultBusyTimeout();
+
+}  // namespace detail
+}  // namespace db

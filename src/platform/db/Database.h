@@ -1,0 +1,79 @@
+#pragma once
+// An open database file, as the business code holds it: statements,
+// definitions of tables, fields and indexes, record sets, and statements
+// across databases. Copies of a Database share one open file; close() closes
+// it for all of them.
+
+#include "Connection.h"
+#include "Recordset.h"
+#include "Schema.h"
+#include "Value.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+using Params = std::vector<Value>;
+
+// How execute() treats a row that breaks a rule (duplicate key, field too
+// long, required field): by default that row is passed over and the others
+// are written, as the engine does without its fail-on-error option; with
+// FailOnError the whole statement fails and nothing of it stays.
+enum class Exec { Default, FailOnError };
+
+class Database {
+public:
+    Database() = default;
+
+    static Database open(const QString& path, OpenMode mode = OpenMode::Shared);
+    static Database create(const QString& path);  // error 3204 when the file exists
+
+    bool isOpen() const { return c_ && c_->isOpen(); }
+    void close();
+    QString path() const;
+    void setBusyTimeout(int milliseconds);
+
+    // One statement, values bound to its ? parameters in order; returns the
+    // number of rows written.
+    long long execute(const QString& sql, const Params& params = {}, Exec mode = Exec::Default);
+
+    // The first column of the first row, Null when there is no row.
+    Value scalar(const QString& sql, const Params& params = {});
+
+    std::unique_ptr<Recordset> openRecordset(const QString& source, RecordsetType type = RecordsetType::Default,
+                                             const Params& params = {});
+
+    // Definitions.
+    QStringList tableNames();                    // in creation order, without SQLite's own tables
+    bool hasTable(const QString& name);          // case-blind
+    TableDef tableDef(const QString& name);      // error 3265 when there is none
+    void createTable(const TableDef& def);
+    void appendField(const QString& table, const FieldDef& field);
+    void createIndex(const QString& table, const IndexDef& index);
+    void dropTable(const QString& name);
+    void dropIndex(const QString& table, const QString& index);
+
+    // A make-table copy: a new table with the column definitions (type and
+    // size) of the selected columns, filled with the selected rows, in this
+    // database or in `target`. Returns the number of rows copied.
+    long long makeTable(const QString& newTable, const QString& selectSql, const Params& params = {},
+                        Database* target = nullptr);
+
+    // Another database file reachable in statements as alias.table; the file
+    // name is bound, never put into the statement's text.
+    void attach(const QString& path, const QString& alias);
+    void detach(const QString& alias);
+
+    // Layer internals.
+    const std::shared_ptr<detail::Connection>& connection() const { return c_; }
+
+private:
+    explicit Database(std::shared_ptr<detail::Connection> c) : c_(std::move(c)) {}
+    detail::Connection& conn() const;
+
+    std::shared_ptr<detail::Connection> c_;
+};
+
+}  // namespace db

@@ -1,0 +1,187 @@
+#pragma once
+// Record sets: a table with a current index and seeks (Table), or the rows
+// of a query, updatable (Dynaset) or not (Snapshot). A record set never keeps
+// a statement open between calls: each move reads what it needs, so other
+// workstations are never held up by a record set left open on a window.
+//
+// Conflicts are detected when a row is written: an update whose row was
+// changed by someone else since it was read fails with 3197 (read it again,
+// for example by setting the bookmark to itself, and retry), one whose row was
+// deleted fails with 3167, one that cannot get the lock in time with 3260.
+
+#include "Connection.h"
+#include "Schema.h"
+#include "Value.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+enum class RecordsetType { Default, Table, Dynaset, Snapshot };
+enum class EditMode { None, Editing, Adding };
+
+// A position in a record set, to come back to it later.
+struct Bookmark {
+    qint64 id = 0;
+    bool valid = false;
+    bool operator==(const Bookmark&) const = default;
+};
+
+class Recordset;
+
+// One field of the current row: read it as a Value or with a conversion,
+// assign to it during edit() or addNew().
+class FieldRef {
+public:
+    FieldRef(Recordset& rs, int column) : rs_(rs), col_(column) {}
+    Value value() const;
+    operator Value() const { return value(); }
+    FieldRef& operator=(const Value& v);
+    FieldRef& operator=(const FieldRef& other) { return *this = other.value(); }
+
+    bool isNull() const { return value().isNull(); }
+    QString toString() const { return value().toString(); }
+    QString str() const { return value().str(); }
+    double toDouble() const { return value().toDouble(); }
+    double num() const { return value().num(); }
+    std::int16_t toInt() const { return value().toInt(); }
+    std::int32_t toLong() const { return value().toLong(); }
+    bool toBool() const { return value().toBool(); }
+    QDateTime toDateTime() const { return value().toDateTime(); }
+    QDate toDate() const { return value().toDate(); }
+
+private:
+    Recordset& rs_;
+    int col_;
+};
+
+class Recordset {
+public:
+    virtual ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    RecordsetType type() const { return type_; }
+    bool isOpen() const { return open_; }
+    void close();
+
+    // Fields of the record set, in order.
+    int fieldCount() const { return int(columns_.size()); }
+    const QString& fieldName(int i) const { return columns_.at(i).name; }
+    FieldType fieldType(int i) const { return columns_.at(i).type; }
+    int fieldSize(int i) const { return columns_.at(i).size; }
+    int fieldIndex(const QString& name) const;  // case-blind; -1 when absent
+
+    // The current row's fields: error 3021 without a current row, 3265 for an
+    // unknown name. Assigning needs edit() or addNew() (error 3020) and
+    // converts the value for the field (6 out of range, 3163 too long, 13).
+    Value value(int column) const;
+    Value value(const QString& name) const { return value(columnOf(name)); }
+    void setValue(int column, const Value& v);
+    void setValue(const QString& name, const Value& v) { setValue(columnOf(name), v); }
+    FieldRef operator[](const QString& name) { return FieldRef(*this, columnOf(name)); }
+    FieldRef operator[](int column) { return FieldRef(*this, checkedColumn(column)); }
+
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool noMatch() const { return noMatch_; }
+    bool hasCurrent() const { return hasCurrent_; }
+
+    virtual void moveFirst() = 0;
+    virtual void moveLast() = 0;
+    virtual void moveNext() = 0;      // error 3021 when already past the end
+    virtual void movePrevious() = 0;  // error 3021 when already before the start
+
+    // Table record sets: the current index ("" for the table's own order) and
+    // seek with "=", ">=", ">", "<=" or "<" on a full or partial key, in the
+    // index's order (descending fields included); equal keys in insertion
+    // order. "=", ">=" and ">" give the first such row, "<=" and "<" the last.
+    virtual void setIndex(const QString& name);
+    virtual QString index() const { return {}; }
+    virtual void seek(const QString& comparison, const std::vector<Value>& key);
+
+    // Query record sets: the first, next, last or previous row for which the
+    // criteria (an SQL condition on the record set's fields, with optional ?
+    // parameters) is true; noMatch() tells whether one was found, and the
+    // current row stays where it was when none is.
+    virtual void findFirst(const QString& criteria, const std::vector<Value>& params = {});
+    virtual void findNext(const QString& criteria, const std::vector<Value>& params = {});
+    virtual void findLast(const QString& criteria, const std::vector<Value>& params = {});
+    virtual void findPrevious(const QString& criteria, const std::vector<Value>& params = {});
+
+    // Setting a bookmark, even the current one, reads that row again.
+    virtual Bookmark bookmark() const = 0;
+    virtual void setBookmark(const Bookmark& b) = 0;
+    virtual long long recordCount() = 0;
+    virtual void requery() = 0;
+
+    void addNew();
+    void edit();
+    void update();
+    void cancelUpdate();
+    void remove();  // deletes the current row
+    EditMode editMode() const { return editMode_; }
+    Bookmark lastModified() const { return lastModified_; }
+
+protected:
+    struct Column {
+        QString name;
+        FieldType type = FieldType::Text;
+        int size = 0;
+        int base = -1;  // column of the table written through, -1 when not writable
+    };
+    struct Row {
+        qint64 rowid = 0;
+        qint64 serial = 0;         // position key of query rows
+        std::vector<Value> stored;  // as SQLite holds them, for conflict checks
+    };
+
+    Recordset(std::shared_ptr<detail::Connection> c, RecordsetType type);
+
+    int columnOf(const QString& name) const;
+    int checkedColumn(int column) const;
+    void checkOpen() const;
+    void requireCurrent() const;
+    bool writable() const { return table_ != nullptr && !readOnly_; }
+
+    // The row read from the current position of a statement: the rowid is in
+    // column `rowidColumn` when it is >= 0, the fields follow from `first`.
+    Row readRow(sqlite3_stmt* s, int first, int rowidColumn) const;
+    void setCurrent(Row row);
+    void clearCurrent();
+    void setPastEnd();
+    void setBeforeStart();
+    void discardEdit();
+
+    // Hooks of the kinds: where an added row goes, what an updated or
+    // deleted row becomes, and re-reading a row.
+    virtual void afterInsert(qint64 rowid, const Row& added) = 0;
+    virtual void afterUpdate(const Row& updated) = 0;
+    virtual void afterDelete() = 0;
+
+    std::shared_ptr<detail::Connection> conn_;
+    std::shared_ptr<const detail::TableMeta> table_;  // the table written through
+    std::vector<Column> columns_;
+    QHash<QString, int> columnByUpperName_;
+    RecordsetType type_;
+    bool readOnly_ = false;
+    bool open_ = true;
+
+    Row current_;
+    bool hasCurrent_ = false;
+    bool eof_ = true, bof_ = true, noMatch_ = false;
+
+private:
+    Value storedToTyped(int column) const;
+    qint64 writeInsert();
+    void writeUpdate();
+
+    EditMode editMode_ = EditMode::None;
+    std::vector<std::optional<Value>> pending_;
+    Bookmark lastModified_;
+};
+
+}  // namespace db

@@ -1,0 +1,223 @@
+#include "TableRecordset.h"
+
+#include "Error.h"
+
+#include <sqlite3.h>
+
+namespace db::detail {
+
+TableRecordset::TableRecordset(std::shared_ptr<Connection> c, std::shared_ptr<const TableMeta> table, bool readOnly)
+    : Recordset(std::move(c), RecordsetType::Table) {
+    table_ = std::move(table);
+    readOnly_ = readOnly || conn_->mode() == OpenMode::ReadOnly;
+    select_ = "SELECT rowid";
+    for (int i = 0; i < int(table_->columns.size()); ++i) {
+        const ColumnMeta& m = table_->columns[i];
+        columns_.push_back({m.name, m.type, m.size, i});
+        columnByUpperName_.insert(m.name.toUpper(), i);
+        select_ += ',' + m.quoted;
+    }
+    select_ += " FROM " + table_->quoted;
+    parts_ = {{"rowid", false, -1}};
+    moveFirst();
+}
+
+std::vector<Value> TableRecordset::keyOf(const Row& r) const {
+    std::vector<Value> k;
+    k.reserve(parts_.size());
+    for (const Part& p : parts_) k.push_back(p.column < 0 ? Value(static_cast<long long>(r.rowid)) : r.stored[p.column]);
+    return k;
+}
+
+void TableRecordset::rememberPosition() {
+    position_ = keyOf(current_);
+    hasPosition_ = true;
+}
+
+QByteArray TableRecordset::orderBy(int from, bool reverse) const {
+    QByteArray o;
+    for (int i = from; i < int(parts_.size()); ++i) {
+        if (!o.isEmpty()) o += ',';
+        o += parts_[i].quoted;
+        o += (parts_[i].descending != reverse) ? " DESC" : " ASC";
+    }
+    return o.isEmpty() ? QByteArray() : " ORDER BY " + o;
+}
+
+bool TableRecordset::fetch(const QByteArray& where, int orderFrom, bool reverse, const std::vector<Value>& binds) {
+    checkOpen();
+    QByteArray sql = select_;
+    if (!where.isEmpty()) sql += " WHERE " + where;
+    sql += orderBy(orderFrom, reverse) + " LIMIT 1";
+    sqlite3_stmt* s = conn_->prepare(QString::fromUtf8(sql));
+    StmtGuard g(s);
+    for (int i = 0; i < int(binds.size()); ++i) bindValue(s, i + 1, binds[i]);
+    if (!conn_->step(s)) return false;
+    setCurrent(readRow(s, 1, 0));
+    rememberPosition();
+    return true;
+}
+
+bool TableRecordset::fetchEqual(const std::vector<Value>& key, int count, bool last) {
+    QByteArray where;
+    std::vector<Value> binds;
+    for (int i = 0; i < count; ++i) {
+        if (!where.isEmpty()) where += " AND ";
+        where += parts_[i].quoted + (key[i].isNull() ? " IS NULL" : "=?");
+        if (!key[i].isNull()) binds.push_back(key[i]);
+    }
+    return fetch(where, count, last, binds);
+}
+
+bool TableRecordset::fetchBeyond(const std::vector<Value>& key, int count, bool forward) {
+    // Lexicographic "after": equal on the first parts, strictly after on one,
+    // tried from the deepest part up, each one indexed query.
+    for (int level = count - 1; level >= 0; --level) {
+        QByteArray where;
+        std::vector<Value> binds;
+        for (int i = 0; i < level; ++i) {
+            where += parts_[i].quoted + (key[i].isNull() ? " IS NULL AND " : "=? AND ");
+            if (!key[i].isNull()) binds.push_back(key[i]);
+        }
+        const Part& p = parts_[level];
+        // SQLite puts Nulls first in ascending order, last in descending.
+        const bool ascending = p.descending != forward;  // direction of travel in value order
+        if (key[level].isNull()) {
+            if (!ascending) continue;  // nothing lies beyond Null that way
+            where += p.quoted + " IS NOT NULL";
+        } else if (ascending) {
+            where += p.quoted + ">?";
+            binds.push_back(key[level]);
+        } else {
+            where += '(' + p.quoted + "<? OR " + p.quoted + " IS NULL)";
+            binds.push_back(key[level]);
+        }
+        if (fetch(where, level, !forward, binds)) return true;
+    }
+    return false;
+}
+
+void TableRecordset::moveFirst() {
+    if (!fetch({}, 0, false, {})) {
+        hasPosition_ = false;
+        clearCurrent();
+        eof_ = bof_ = true;
+    }
+    noMatch_ = false;
+}
+
+void TableRecordset::moveLast() {
+    if (!fetch({}, 0, true, {})) {
+        hasPosition_ = false;
+        clearCurrent();
+        eof_ = bof_ = true;
+    }
+    noMatch_ = false;
+}
+
+void TableRecordset::moveNext() {
+    checkOpen();
+    if (eof_) throw Error::make(err::NoCurrentRecord);
+    if (bof_ && !hasCurrent_) {
+        moveFirst();
+        return;
+    }
+    if (!hasPosition_ || !fetchBeyond(position_, int(parts_.size()), true)) setPastEnd();
+}
+
+void TableRecordset::movePrevious() {
+    checkOpen();
+    if (bof_) throw Error::make(err::NoCurrentRecord);
+    if (eof_ && !hasCurrent_) {
+        moveLast();
+        return;
+    }
+    if (!hasPosition_ || !fetchBeyond(position_, int(parts_.size()), false)) setBeforeStart();
+}
+
+void TableRecordset::setIndex(const QString& name) {
+    checkOpen();
+    std::vector<Part> parts;
+    QString canonical;
+    if (!name.isEmpty()) {
+        const IndexDef* idx = table_->index(name);
+        if (!idx) throw Error::make(err::ItemNotFound, name);
+        canonical = idx->name;
+        for (const IndexField& f : idx->fields) {
+            const int col = table_->column(f.name);
+            if (col < 0) throw Error::make(err::ItemNotFound, f.name);
+            parts.push_back({table_->columns[col].quoted, f.descending, col});
+        }
+    }
+    parts.push_back({"rowid", false, -1});
+    parts_ = std::move(parts);
+    indexName_ = canonical;
+    if (hasCurrent_) rememberPosition();
+}
+
+void TableRecordset::seek(const QString& comparison, const std::vector<Value>& keyIn) {
+    checkOpen();
+    const int count = int(keyIn.size());
+    if (count == 0 || count >= int(parts_.size()))
+        throw Error::make(err::InvalidArgument, QStringLiteral("clé de recherche"));
+    std::vector<Value> key;
+    for (int i = 0; i < count; ++i) {
+        const Column& c = columns_[parts_[i].column];
+        key.push_back(storedForm(coerce(keyIn[i], c.type, 0, c.name)));
+    }
+    const QString op = comparison.trimmed();
+    bool found = false;
+    if (op == QLatin1String("=")) found = fetchEqual(key, count, false);
+    else if (op == QLatin1String(">=")) found = fetchEqual(key, count, false) || fetchBeyond(key, count, true);
+    else if (op == QLatin1String(">")) found = fetchBeyond(key, count, true);
+    else if (op == QLatin1String("<=")) found = fetchEqual(key, count, true) || fetchBeyond(key, count, false);
+    else if (op == QLatin1String("<")) found = fetchBeyond(key, count, false);
+    else throw Error::make(err::InvalidArgument, comparison);
+    noMatch_ = !found;
+    if (!found) {
+        clearCurrent();
+        hasPosition_ = false;
+        eof_ = bof_ = true;
+    }
+}
+
+Bookmark TableRecordset::bookmark() const {
+    checkOpen();
+    requireCurrent();
+    return {current_.rowid, true};
+}
+
+void TableRecordset::setBookmark(const Bookmark& b) {
+    checkOpen();
+    if (!b.valid) throw Error::make(err::InvalidArgument, QStringLiteral("signet"));
+    if (!fetch("rowid=?", int(parts_.size()), false, {Value(static_cast<long long>(b.id))})) {
+        clearCurrent();
+        throw Error::make(err::RecordDeleted);
+    }
+}
+
+long long TableRecordset::recordCount() {
+    checkOpen();
+    sqlite3_stmt* s = conn_->prepare(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(table_->quoted));
+    StmtGuard g(s);
+    conn_->step(s);
+    return sqlite3_column_int64(s, 0);
+}
+
+void TableRecordset::requery() {
+    if (hasCurrent_) setBookmark(bookmark());
+    else moveFirst();
+}
+
+void TableRecordset::afterInsert(qint64, const Row&) {
+    // The row that was current before the addition stays current.
+}
+
+void TableRecordset::afterUpdate(const Row&) { rememberPosition(); }
+
+void TableRecordset::afterDelete() {
+    // The position stays on the deleted row's key, so moveNext goes on with
+    // the row that followed it.
+}
+
+}  // namespace db::detail

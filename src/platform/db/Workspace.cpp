@@ -1,0 +1,54 @@
+#include "Workspace.h"
+
+#include "Connection.h"
+#include "Error.h"
+
+#include <algorithm>
+
+namespace db {
+
+Workspace& workspace() {
+    static Workspace ws;
+    return ws;
+}
+
+void Workspace::beginTrans() { ++level_; }
+
+void Workspace::commitTrans() {
+    if (level_ == 0) throw Error::make(err::NoTransaction);
+    // A connection that fails to commit keeps its transaction open and the
+    // level stays, so that the caller's rollback undoes what is left.
+    for (detail::Connection* c : connections_) c->commitLevel(level_);
+    --level_;
+}
+
+void Workspace::rollback() {
+    if (level_ == 0) throw Error::make(err::NoTransaction);
+    const int level = level_;
+    --level_;
+    for (detail::Connection* c : connections_) c->rollbackLevel(level);
+}
+
+void Workspace::attach(detail::Connection* c) { connections_.push_back(c); }
+
+void Workspace::detach(detail::Connection* c) {
+    connections_.erase(std::remove(connections_.begin(), connections_.end(), c), connections_.end());
+}
+
+Transaction::Transaction(Workspace& ws) : ws_(ws) { ws_.beginTrans(); }
+
+Transaction::~Transaction() {
+    if (done_) return;
+    try {
+        ws_.rollback();
+    } catch (...) {
+        // A rollback that fails leaves SQLite's own rollback on close.
+    }
+}
+
+void Transaction::commit() {
+    ws_.commitTrans();
+    done_ = true;
+}
+
+}  // namespace db

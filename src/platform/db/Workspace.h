@@ -1,0 +1,54 @@
+#pragma once
+// The workspace: the program's one set of open databases and its
+// transactions. beginTrans/commitTrans/rollback nest; a database joins the
+// current transaction the first time it writes inside it, so a transaction
+// costs nothing on the databases it does not touch, and a failure rolls back
+// every database it wrote to.
+
+#include <vector>
+
+namespace db {
+
+namespace detail { class Connection; }
+
+class Workspace {
+public:
+    void beginTrans();
+    void commitTrans();  // error 3034 without a transaction
+    void rollback();     // error 3034 without a transaction
+    int level() const { return level_; }
+
+    // Used by the layer: open connections take part in transactions.
+    void attach(detail::Connection* c);
+    void detach(detail::Connection* c);
+
+private:
+    int level_ = 0;
+    std::vector<detail::Connection*> connections_;
+};
+
+// The default workspace, in which every database is opened.
+Workspace& workspace();
+
+// All-or-nothing scope: rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Workspace& ws = workspace());
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Workspace& ws_;
+    bool done_ = false;
+};
+
+// The engine's idle call that releases read locks: the layer never keeps a
+// read open between calls, so there is nothing to release.
+inline void idleFreeLocks() {}
+
+// How long a write waits for another user's lock before it fails with 3260.
+void setDefaultBusyTimeout(int milliseconds);
+
+}  // namespace db

@@ -1,0 +1,140 @@
+#include "DbFixture.h"
+
+#include <QProcess>
+
+using namespace db;
+using dbtest::errorOf;
+
+namespace {
+
+// Another workstation: the peer program on the same file.
+class Peer {
+public:
+    explicit Peer(const QStringList& args) {
+        p_.setProgram(QStringLiteral(DB_PEER));
+        p_.setArguments(args);
+        p_.start();
+        p_.waitForStarted();
+    }
+    ~Peer() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.write("\n");
+            p_.closeWriteChannel();
+            p_.waitForFinished(10000);
+        }
+    }
+    QString line() {
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(10000)) return QStringLiteral("(no answer)");
+        return QString::fromUtf8(p_.readLine()).trimmed();
+    }
+    void release() {
+        p_.write("go\n");
+        p_.waitForBytesWritten();
+        p_.waitForFinished(10000);
+    }
+
+private:
+    QProcess p_;
+};
+
+QString run(const QStringList& args) {
+    Peer p(args);
+    return p.line();
+}
+
+}  // namespace
+
+class Concurrency : public dbtest::DbTest {
+protected:
+    Database d;
+    std::unique_ptr<Recordset> rs;
+    void SetUp() override {
+        d = createWith({dbtest::articleTable()});
+        for (const char* c : {"A1", "A2", "A3"}) addArticle(d, QString::fromLatin1(c), 10);
+        rs = d.openRecordset(QStringLiteral("TARTI"));
+        rs->setIndex(QStringLiteral("PrimaryKey"));
+    }
+    void editQte(const char* code, double q) {
+        rs->seek(QStringLiteral("="), {QString::fromLatin1(code)});
+        rs->edit();
+        (*rs)[QStringLiteral("TARTI_QTEDISP")] = q;
+    }
+    double qte(const char* code) {
+        return d.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = ?"),
+                        {QString::fromLatin1(code)}).toDouble();
+    }
+};
+
+TEST_F(Concurrency, TwoConnectionsInOneProcess) {
+    Database other = Database::open(file());
+    // Changed since read: refused, the other writer's value stays; read again, it goes.
+    editQte("A1", 5);
+    other.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTERES = 1 WHERE TARTI_CODART = 'A1'"));
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::ChangedByOther);
+    EXPECT_EQ(qte("A1"), 10.0);
+    rs->cancelUpdate();
+    rs->setBookmark(rs->bookmark());
+    rs->edit();
+    (*rs)[QStringLiteral("TARTI_QTEDISP")] = rs->value(QStringLiteral("TARTI_QTEDISP")).toDouble() - 5;
+    rs->update();
+    EXPECT_EQ(qte("A1"), 5.0);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT TARTI_QTERES FROM TARTI WHERE TARTI_CODART='A1'")).toDouble(), 1.0);
+
+    // Deleted since read.
+    editQte("A2", 1);
+    other.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'A2'"));
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::RecordDeleted);
+    rs->cancelUpdate();
+
+    // Locked by a writer that does not finish in time.
+    d.setBusyTimeout(100);
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    other.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'x'"));
+    editQte("A3", 2);
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::Locked);
+    EXPECT_EQ(errorOf([&] { d.execute(QStringLiteral("DELETE FROM TARTI")); }), err::Locked);
+    other.execute(QStringLiteral("ROLLBACK"));
+    rs->update();
+    EXPECT_EQ(qte("A3"), 2.0);
+}
+
+TEST_F(Concurrency, TwoProcesses) {
+    editQte("A1", 5);
+    EXPECT_EQ(run({QStringLiteral("update"), file(), QStringLiteral("A1"), QStringLiteral("7")}), QStringLiteral("done"));
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::ChangedByOther);
+    rs->cancelUpdate();
+    EXPECT_EQ(qte("A1"), 7.0);
+
+    editQte("A2", 5);
+    EXPECT_EQ(run({QStringLiteral("delete"), file(), QStringLiteral("A2")}), QStringLiteral("done"));
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::RecordDeleted);
+    rs->cancelUpdate();
+
+    d.setBusyTimeout(200);
+    {
+        Peer holder({QStringLiteral("hold"), file()});
+        ASSERT_EQ(holder.line(), QStringLiteral("held"));
+        editQte("A3", 3);
+        EXPECT_EQ(errorOf([&] { rs->update(); }), err::Locked);
+        holder.release();
+    }
+    rs->update();  // the edit was kept: it goes once the lock is gone
+    EXPECT_EQ(qte("A3"), 3.0);
+}
+
+TEST_F(Concurrency, ExclusiveOpenAcrossProcesses) {
+    {
+        Peer shared({QStringLiteral("open"), file(), QStringLiteral("shared")});
+        ASSERT_EQ(shared.line(), QStringLiteral("ok"));
+        d.close();
+        EXPECT_EQ(errorOf([&] { Database::open(file(), OpenMode::Exclusive); }), err::FileInUse);
+        shared.release();
+    }
+    Database ex = Database::open(file(), OpenMode::Exclusive);
+    for (const char* mode : {"shared", "readonly", "exclusive"})
+        EXPECT_EQ(run({QStringLiteral("open"), file(), QString::fromLatin1(mode)}),
+                  QStringLiteral("error %1").arg(err::FileInUse)) << mode;
+    ex.close();
+    EXPECT_EQ(run({QStringLiteral("open"), file(), QStringLiteral("exclusive")}), QStringLiteral("ok"));
+}

@@ -1,0 +1,65 @@
+// A second workstation for the concurrency tests: a separate process that
+// opens the same file and does one thing, talking over stdin/stdout.
+//   update FILE CODE QTE    change an article's quantity
+//   delete FILE CODE        delete an article
+//   hold FILE               keep a write transaction open until a line is read
+//   open FILE MODE          open (shared|exclusive|readonly), say "ok" or "error N", then wait for a line
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+void say(const QString& s) {
+    std::cout << s.toStdString() << std::endl;
+}
+void waitLine() {
+    std::string line;
+    std::getline(std::cin, line);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 3) return 2;
+    const QString cmd = a[1], file = a[2];
+    try {
+        if (cmd == QLatin1String("update")) {
+            db::Database d = db::Database::open(file);
+            d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART = ?"), {a[4].toDouble(), a[3]},
+                      db::Exec::FailOnError);
+            say(QStringLiteral("done"));
+        } else if (cmd == QLatin1String("delete")) {
+            db::Database d = db::Database::open(file);
+            d.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = ?"), {a[3]});
+            say(QStringLiteral("done"));
+        } else if (cmd == QLatin1String("hold")) {
+            db::Database d = db::Database::open(file);
+            d.execute(QStringLiteral("BEGIN IMMEDIATE"));
+            d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'verrou'"));
+            say(QStringLiteral("held"));
+            waitLine();
+            d.execute(QStringLiteral("ROLLBACK"));
+        } else if (cmd == QLatin1String("open")) {
+            const db::OpenMode mode = a[3] == QLatin1String("exclusive") ? db::OpenMode::Exclusive
+                                    : a[3] == QLatin1String("readonly")  ? db::OpenMode::ReadOnly
+                                                                         : db::OpenMode::Shared;
+            db::Database d = db::Database::open(file, mode);
+            say(QStringLiteral("ok"));
+            waitLine();
+        } else {
+            return 2;
+        }
+    } catch (const db::Error& e) {
+        say(QStringLiteral("error %1").arg(e.number()));
+        if (cmd == QLatin1String("open")) waitLine();
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "DbFixture.h"
+
+using namespace db;
+using dbtest::errorOf;
+
+class Records : public dbtest::DbTest {
+protected:
+    Database db_;
+    void SetUp() override {
+        db_ = createWith({dbtest::articleTable(), dbtest::movementTable()});
+        const char* codes[] = {"A1", "B2", "c3", "D'4", "É5"};
+        double q = 1;
+        for (const char* c : codes) addArticle(db_, QString::fromUtf8(c), q++);
+    }
+};
+
+TEST_F(Records, AddNewAppliesDefaultsAndKeepsThePosition) {
+    auto rs = db_.openRecordset(QStringLiteral("TARTI"));
+    rs->setIndex(QStringLiteral("PrimaryKey"));
+    rs->seek(QStringLiteral("="), {QStringLiteral("B2")});
+    rs->addNew();
+    EXPECT_EQ(rs->editMode(), EditMode::Adding);
+    EXPECT_EQ(rs->value(QStringLiteral("TARTI_TYPE")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(rs->value(QStringLiteral("TARTI_QTEDISP")).toDouble(), 0.0);
+    EXPECT_FALSE(rs->value(QStringLiteral("TARTI_GESTLOTS")).toBool());
+    EXPECT_TRUE(rs->value(QStringLiteral("TARTI_LIB")).isNull());
+    (*rs)[QStringLiteral("TARTI_CODART")] = QStringLiteral("NEW");
+    (*rs)[QStringLiteral("TARTI_DatDernInv")] = QDate(2026, 6, 30);
+    rs->update();
+    EXPECT_EQ(rs->editMode(), EditMode::None);
+    EXPECT_EQ(rs->value(QStringLiteral("TARTI_CODART")).toString(), QStringLiteral("B2"));  // still current
+    rs->setBookmark(rs->lastModified());
+    EXPECT_EQ(rs->value(QStringLiteral("TARTI_CODART")).toString(), QStringLiteral("NEW"));
+    EXPECT_EQ(rs->value(QStringLiteral("TARTI_DatDernInv")).toDate(), QDate(2026, 6, 30));
+    EXPECT_EQ(db_.scalar(QStringLiteral("SELECT TARTI_DatDernInv FROM TARTI WHERE TARTI_CODART = 'new'")).toString(),
+              QStringLiteral("2026-06-30 00:00:00"));
+
+    // A duplicate key is refused and the addition stays pending until cancelled.
+    rs->addNew();
+    (*rs)[QStringLiteral("TARTI_CODART")] = QStringLiteral("a1");
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::DuplicateKey);
+    EXPECT_EQ(rs->editMode(), EditMode::Adding);
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->recordCount(), 6);
+    // A required field left Null is refused.
+    rs->addNew();
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::FieldRequired);
+    rs->cancelUpdate();
+}
+
+TEST_F(Records, EditRulesAndFieldChecks) {
+    auto rs = db_.openRecordset(QStringLiteral("TARTI"));
+    rs->setIndex(QStringLiteral("PrimaryKey"));
+    rs->seek(QStringLiteral("="), {QStringLiteral("C3")});
+    EXPECT_EQ(errorOf([&] { (*rs)[QStringLiteral("TARTI_LIB")] = QStringLiteral("x"); }), err::UpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::UpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { (void)rs->value(QStringLiteral("NOPE")); }), err::ItemNotFound);
+    rs->edit();
+    struct Case { const char* field; Value v; int error; };
+    const Case cases[] = {
+        {"TARTI_LIB", QString(41, QLatin1Char('x')), err::FieldTooSmall},
+        {"TARTI_LIB", QString(40, QLatin1Char('x')), 0},
+        {"TARTI_QTEDISP", QStringLiteral("abc"), err::TypeMismatch},
+        {"TARTI_QTEDISP", QStringLiteral("12,5"), 0},
+        {"TARTI_DatDernInv", QStringLiteral("32/01/2026"), err::TypeMismatch},
+        {"TARTI_GESTLOTS", 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf([&] { (*rs)[QString::fromLatin1(c.field)] = c.v; }), c.error) << c.field;
+    rs->update();
+    EXPECT_DOUBLE_EQ(db_.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART='c3'")).toDouble(), 12.5);
+    EXPECT_TRUE(rs->value(QStringLiteral("TARTI_GESTLOTS")).toBool());
+
+    rs->edit();
+    (*rs)[QStringLiteral("TARTI_LIB")] = QStringLiteral("abandonné");
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->value(QStringLiteral("TARTI_LIB")).toString(), QString(40, QLatin1Char('x')));
+}
+
+TEST_F(Records, SqlWritesAreCheckedToo) {
+    // Integer overflow and over-long texts are refused by the file itself.
+    EXPECT_EQ(errorOf([&] {
+                  db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_LOT) VALUES ('A', 40000)"), {},
+                              Exec::FailOnError);
+              }),
+              err::Overflow);
+    EXPECT_EQ(errorOf([&] {
+                  db_.execute(QStringLiteral("UPDATE TARTI SET TARTI_TYPE = 'AB'"), {}, Exec::FailOnError);
+              }),
+              err::FieldTooSmall);
+    auto rs = db_.openRecordset(QStringLiteral("TMVTS"));
+    rs->addNew();
+    EXPECT_EQ(errorOf([&] { (*rs)[QStringLiteral("TMVTS_LOT")] = 32768; }), err::Overflow);
+    (*rs)[QStringLiteral("TMVTS_LOT")] = 32767;
+    (*rs)[QStringLiteral("TMVTS_PU")] = 1.23456;
+    rs->update();
+    EXPECT_DOUBLE_EQ(db_.scalar(QStringLiteral("SELECT TMVTS_PU FROM TMVTS")).toDouble(), 1.2346);
+}
+
+TEST_F(Records, DynasetFindsAndWritesBack) {
+    auto rs = db_.openRecordset(QStringLiteral("SELECT TARTI_CODART AS code, TARTI_QTEDISP FROM TARTI "
+                                               "WHERE TARTI_QTEDISP >= ? ORDER BY TARTI_CODART"),
+                                RecordsetType::Dynaset, {2});
+    EXPECT_EQ(rs->recordCount(), 4);
+    auto code = [&] { return rs->value(QStringLiteral("CODE")).toString(); };
+    rs->findFirst(QStringLiteral("code LIKE ?"), {QStringLiteral("%'%")});
+    ASSERT_FALSE(rs->noMatch());
+    EXPECT_EQ(code(), QStringLiteral("D'4"));
+    rs->findFirst(QStringLiteral("code = 'é5'"));  // case-blind, accented capital
+    EXPECT_EQ(code(), QStringLiteral("É5"));
+    rs->findPrevious(QStringLiteral("TARTI_QTEDISP < 4"));
+    EXPECT_EQ(code(), QStringLiteral("c3"));
+    rs->findNext(QStringLiteral("TARTI_QTEDISP > 100"));
+    EXPECT_TRUE(rs->noMatch());
+    EXPECT_EQ(code(), QStringLiteral("c3"));  // no match: the row stays
+    rs->findLast(QStringLiteral("TARTI_QTEDISP > 0"));
+    EXPECT_EQ(code(), QStringLiteral("É5"));
+    EXPECT_EQ(errorOf([&] { rs->findFirst(QStringLiteral("code = = 1")); }), err::SyntaxError);
+
+    rs->findFirst(QStringLiteral("code = 'C3'"));
+    const Bookmark mark = rs->bookmark();
+    rs->edit();
+    (*rs)[QStringLiteral("TARTI_QTEDISP")] = 30;
+    rs->update();
+    EXPECT_EQ(db_.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'c3'")).toDouble(), 30.0);
+    rs->moveFirst();
+    rs->setBookmark(mark);
+    EXPECT_EQ(rs->value(QStringLiteral("TARTI_QTEDISP")).toDouble(), 30.0);
+    rs->remove();
+    rs->moveNext();
+    EXPECT_EQ(code(), QStringLiteral("D'4"));
+    EXPECT_EQ(rs->recordCount(), 3);
+    EXPECT_EQ(db_.scalar(QStringLiteral("SELECT count(*) FROM TARTI")).toLong(), 4);
+}
+
+TEST_F(Records, ReadOnlySets) {
+    struct Case { const char* sql; RecordsetType type; };
+    const Case cases[] = {
+        {"SELECT * FROM TARTI", RecordsetType::Snapshot},
+        {"SELECT TARTI_TYPE, count(*) AS n FROM TARTI GROUP BY TARTI_TYPE", RecordsetType::Dynaset},
+        {"SELECT DISTINCT TARTI_TYPE FROM TARTI", RecordsetType::Dynaset},
+        {"SELECT A.TARTI_CODART FROM TARTI A JOIN TMVTS M ON M.TMVTS_CODART = A.TARTI_CODART", RecordsetType::Dynaset},
+    };
+    addArticle(db_, QStringLiteral("Z"), 0);
+    db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART) VALUES ('Z')"));
+    for (const Case& c : cases) {
+        auto rs = db_.openRecordset(QString::fromLatin1(c.sql), c.type);
+        ASSERT_FALSE(rs->eof()) << c.sql;
+        EXPECT_EQ(errorOf([&] { rs->edit(); }), err::ReadOnly) << c.sql;
+        EXPECT_EQ(errorOf([&] { rs->addNew(); }), err::ReadOnly) << c.sql;
+    }
+    auto empty = db_.openRecordset(QStringLiteral("SELECT * FROM TARTI WHERE 0"), RecordsetType::Snapshot);
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(empty->bof());
+    EXPECT_EQ(empty->recordCount(), 0);
+    EXPECT_EQ(errorOf([&] { (void)empty->value(0); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { db_.openRecordset(QStringLiteral("SELECT * FROM TARTI"), RecordsetType::Table); }),
+              err::NotSupported);
+    EXPECT_EQ(errorOf([&] { db_.openRecordset(QStringLiteral("TNOPE")); }), err::TableNotFound);
+}

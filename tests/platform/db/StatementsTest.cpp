@@ -1,0 +1,78 @@
+#include "DbFixture.h"
+
+#include <QFile>
+
+using namespace db;
+using dbtest::errorOf;
+
+class Statements : public dbtest::DbTest {};
+
+TEST_F(Statements, RowErrorsSkippedOrFailing) {
+    Database d = createWith({dbtest::articleTable()});
+    addArticle(d, QStringLiteral("A1"), 1);
+    d.execute(QStringLiteral("CREATE TABLE SRC (c TEXT)"));
+    d.execute(QStringLiteral("INSERT INTO SRC VALUES ('a1'), ('A2'), ('A3'), ('TOO LONG FOR TWENTY CHARS')"));
+    const QString copy = QStringLiteral("INSERT INTO TARTI (TARTI_CODART) SELECT c FROM SRC");
+    // With fail-on-error the duplicate stops the statement and nothing stays.
+    EXPECT_EQ(errorOf([&] { d.execute(copy, {}, Exec::FailOnError); }), err::DuplicateKey);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TARTI")).toLong(), 1);
+    // Without it, the rows that break a rule are passed over.
+    EXPECT_EQ(d.execute(copy), 2);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TARTI")).toLong(), 3);
+    EXPECT_EQ(d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART LIKE ?"), {9.5, "a%"}), 3);
+}
+
+TEST_F(Statements, RefusedStatementsAndFiles) {
+    Database d = createWith({dbtest::articleTable()});
+    struct Case { const char* sql; int error; };
+    const Case cases[] = {
+        {"SELEC * FROM TARTI", err::SyntaxError},
+        {"SELECT * FROM TNOPE", err::TableNotFound},
+        {"UPDATE TARTI SET NOPE = 1", err::TooFewParameters},
+        {"DELETE FROM TARTI; DELETE FROM TARTI", err::SyntaxError},
+        {"", err::SyntaxError},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf([&] { d.execute(QString::fromLatin1(c.sql)); }), c.error) << c.sql;
+
+    EXPECT_EQ(errorOf([&] { Database::open(file(QStringLiteral("NONE.MDB"))); }), err::FileNotFound);
+    QFile junk(file(QStringLiteral("JUNK.MDB")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_EQ(errorOf([&] { Database::open(junk.fileName()); }), err::NotADatabase);
+    EXPECT_EQ(errorOf([&] { Database::create(file()); }), err::DatabaseExists);
+    EXPECT_EQ(errorOf([&] { Database::open(dir.path()); }), err::CannotOpenFile);
+
+    d.close();
+    EXPECT_EQ(errorOf([&] { d.execute(QStringLiteral("DELETE FROM TARTI")); }), err::ObjectClosed);
+    Database ro = Database::open(file(), OpenMode::ReadOnly);
+    EXPECT_EQ(ro.scalar(QStringLiteral("SELECT count(*) FROM TARTI")).toLong(), 0);
+    EXPECT_EQ(errorOf([&] { ro.execute(QStringLiteral("DELETE FROM TARTI")); }), err::ReadOnly);
+    auto rs = ro.openRecordset(QStringLiteral("TARTI"));
+    EXPECT_EQ(errorOf([&] { rs->addNew(); }), err::ReadOnly);
+}
+
+TEST_F(Statements, ExclusiveOpenWithinOneProcess) {
+    Database d = createWith({dbtest::articleTable()});
+    EXPECT_EQ(errorOf([&] { Database::open(file(), OpenMode::Exclusive); }), err::FileInUse);
+    d.close();
+    Database ex = Database::open(file(), OpenMode::Exclusive);
+    EXPECT_EQ(errorOf([&] { Database::open(file()); }), err::FileInUse);
+    EXPECT_EQ(errorOf([&] { Database::open(file(), OpenMode::ReadOnly); }), err::FileInUse);
+    ex.close();
+    Database again = Database::open(file());
+    Database twice = Database::open(file());  // shared opens do not conflict
+    EXPECT_TRUE(twice.isOpen());
+}
+
+TEST_F(Statements, CaseBlindOrderAndLike) {
+    Database d = createWith({dbtest::articleTable()});
+    for (const char* c : {"b", "A", "é", "C", "É2", "a2"}) addArticle(d, QString::fromUtf8(c), 0);
+    auto rs = d.openRecordset(QStringLiteral("SELECT TARTI_CODART FROM TARTI ORDER BY TARTI_CODART"), RecordsetType::Snapshot);
+    QStringList order;
+    for (; !rs->eof(); rs->moveNext()) order << rs->value(0).toString();
+    EXPECT_EQ(order, (QStringList{"A", "a2", "b", "C", "é", "É2"}));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TARTI WHERE TARTI_CODART LIKE 'É%'")).toLong(), 2);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT upper('élan')")).toString(), QStringLiteral("ÉLAN"));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TARTI WHERE TARTI_CODART = 'a   '")).toLong(), 1);
+}
