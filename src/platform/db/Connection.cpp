@@ -57,10 +57,7 @@ TableDef TableMeta::toDef() const {
 OwnedStmt::~OwnedStmt() { sqlite3_finalize(s_); }
 
 StmtGuard::~StmtGuard() {
-    if (s_) {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
+    if (s_) sqlite3_reset(s_);  // every use binds all its parameters again
 }
 
 Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(path), mode_(mode) {

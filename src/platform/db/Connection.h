@@ -81,8 +81,8 @@ public:
     void close();
     void checkOpen() const;
 
-    // A cached prepared statement; reset (and its bindings cleared) when the
-    // guard that uses it goes out of scope, so no statement stays open.
+    // A cached prepared statement, kept until the connection closes; reset
+    // when the guard that uses it goes out of scope, so none stays open.
     sqlite3_stmt* prepare(const QString& sql);
     sqlite3_stmt* prepareUncached(const QString& sql, QString* tail = nullptr);
 

@@ -93,8 +93,7 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
                 col.size = table_->columns[col.base].size;
             }
         }
-        if (!columnByUpperName_.contains(col.name.toUpper())) columnByUpperName_.insert(col.name.toUpper(), i);
-        columns_.push_back(col);
+        addColumn(col);
     }
     load();
 }

@@ -31,7 +31,20 @@ void Recordset::checkOpen() const {
     conn_->checkOpen();
 }
 
-int Recordset::fieldIndex(const QString& name) const { return columnByUpperName_.value(name.toUpper(), -1); }
+int Recordset::fieldIndex(const QString& name) const {
+    const auto exact = columnByName_.constFind(name);
+    if (exact != columnByName_.constEnd()) return exact.value();
+    return columnByUpperName_.value(name.toUpper(), -1);
+}
+
+void Recordset::addColumn(const Column& c) {
+    const int i = int(columns_.size());
+    columns_.push_back(c);
+    if (!columnByUpperName_.contains(c.name.toUpper())) {
+        columnByUpperName_.insert(c.name.toUpper(), i);
+        columnByName_.insert(c.name, i);
+    }
+}
 
 int Recordset::columnOf(const QString& name) const {
     const int i = fieldIndex(name);
@@ -162,23 +175,31 @@ void Recordset::update() {
 }
 
 qint64 Recordset::writeInsert() {
-    QByteArray names, marks;
+    QByteArray mask(fieldCount(), '0');
     std::vector<const Value*> values;
     for (int i = 0; i < fieldCount(); ++i) {
         const Column& c = columns_[i];
         if (c.base < 0) continue;
         if (c.base == table_->counterColumn && (!pending_[i] || pending_[i]->isNull())) continue;
-        if (!names.isEmpty()) names += ',', marks += ',';
-        names += table_->columns[c.base].quoted;
-        marks += '?';
+        mask[i] = '1';
         values.push_back(pending_[i] ? &*pending_[i] : nullptr);
     }
-    const QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO ") + QString::fromUtf8(table_->quoted) + QStringLiteral(" DEFAULT VALUES")
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(QString::fromUtf8(table_->quoted), QString::fromUtf8(names), QString::fromUtf8(marks));
+    sqlite3_stmt*& s = inserts_[mask];
+    if (!s) {
+        QByteArray names, marks;
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (mask[i] != '1') continue;
+            if (!names.isEmpty()) names += ',', marks += ',';
+            names += table_->columns[columns_[i].base].quoted;
+            marks += '?';
+        }
+        const QString sql = names.isEmpty()
+            ? QStringLiteral("INSERT INTO ") + QString::fromUtf8(table_->quoted) + QStringLiteral(" DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(QString::fromUtf8(table_->quoted), QString::fromUtf8(names), QString::fromUtf8(marks));
+        s = conn_->prepare(sql);
+    }
     conn_->beforeWrite();
-    sqlite3_stmt* s = conn_->prepare(sql);
     StmtGuard g(s);
     for (int i = 0; i < int(values.size()); ++i) detail::bindValue(s, i + 1, values[i] ? *values[i] : Value::null());
     conn_->step(s);
@@ -186,28 +207,24 @@ qint64 Recordset::writeInsert() {
 }
 
 void Recordset::writeUpdate() {
-    QByteArray set;
-    std::vector<int> dirty;
+    QByteArray mask(fieldCount(), '0');
+    std::vector<int> dirty, compared;
     for (int i = 0; i < fieldCount(); ++i) {
-        if (!pending_[i]) continue;
-        if (!set.isEmpty()) set += ',';
-        set += table_->columns[columns_[i].base].quoted + "=?";
-        dirty.push_back(i);
+        if (pending_[i]) mask[i] = '1', dirty.push_back(i);
+        if (columns_[i].base >= 0) compared.push_back(i);
     }
     if (dirty.empty()) return;
-    // The row is written only if it still holds what was read: otherwise
-    // someone else changed it in between.
-    QByteArray where = "rowid=?";
-    std::vector<int> compared;
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (columns_[i].base < 0) continue;
-        where += " AND " + table_->columns[columns_[i].base].quoted + " IS ? COLLATE BINARY";
-        compared.push_back(i);
+    sqlite3_stmt*& s = updates_[mask];
+    if (!s) {
+        // The row is written only if it still holds what was read: otherwise
+        // someone else changed it in between.
+        QByteArray set, where = "rowid=?";
+        for (int i : dirty) set += (set.isEmpty() ? "" : ",") + table_->columns[columns_[i].base].quoted + "=?";
+        for (int i : compared) where += " AND " + table_->columns[columns_[i].base].quoted + " IS ? COLLATE BINARY";
+        s = conn_->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(QString::fromUtf8(table_->quoted), QString::fromUtf8(set), QString::fromUtf8(where)));
     }
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(QString::fromUtf8(table_->quoted), QString::fromUtf8(set), QString::fromUtf8(where));
     conn_->beforeWrite();
-    sqlite3_stmt* s = conn_->prepare(sql);
     {
         StmtGuard g(s);
         int n = 0;

@@ -166,6 +166,8 @@ protected:
     std::shared_ptr<const detail::TableMeta> table_;  // the table written through
     std::vector<Column> columns_;
     QHash<QString, int> columnByUpperName_;
+    QHash<QString, int> columnByName_;  // as declared: the usual spelling, found without folding
+    void addColumn(const Column& c);
     RecordsetType type_;
     bool readOnly_ = false;
     bool open_ = true;
@@ -179,6 +181,8 @@ private:
     qint64 writeInsert();
     void writeUpdate();
 
+    // Update and insert statements by the set of fields they write.
+    QHash<QByteArray, sqlite3_stmt*> updates_, inserts_;
     EditMode editMode_ = EditMode::None;
     std::vector<std::optional<Value>> pending_;
     Bookmark lastModified_;

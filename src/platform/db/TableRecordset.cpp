@@ -13,8 +13,7 @@ TableRecordset::TableRecordset(std::shared_ptr<Connection> c, std::shared_ptr<co
     select_ = "SELECT rowid";
     for (int i = 0; i < int(table_->columns.size()); ++i) {
         const ColumnMeta& m = table_->columns[i];
-        columns_.push_back({m.name, m.type, m.size, i});
-        columnByUpperName_.insert(m.name.toUpper(), i);
+        addColumn({m.name, m.type, m.size, i});
         select_ += ',' + m.quoted;
     }
     select_ += " FROM " + table_->quoted;
@@ -44,12 +43,17 @@ QByteArray TableRecordset::orderBy(int from, bool reverse) const {
     return o.isEmpty() ? QByteArray() : " ORDER BY " + o;
 }
 
-bool TableRecordset::fetch(const QByteArray& where, int orderFrom, bool reverse, const std::vector<Value>& binds) {
+template <class Where>
+bool TableRecordset::fetch(quint64 key, Where where, int orderFrom, bool reverse, const std::vector<Value>& binds) {
     checkOpen();
-    QByteArray sql = select_;
-    if (!where.isEmpty()) sql += " WHERE " + where;
-    sql += orderBy(orderFrom, reverse) + " LIMIT 1";
-    sqlite3_stmt* s = conn_->prepare(QString::fromUtf8(sql));
+    sqlite3_stmt*& s = statements_[key];
+    if (!s) {
+        const QByteArray condition = where();
+        QByteArray sql = select_;
+        if (!condition.isEmpty()) sql += " WHERE " + condition;
+        sql += orderBy(orderFrom, reverse) + " LIMIT 1";
+        s = conn_->prepare(QString::fromUtf8(sql));
+    }
     StmtGuard g(s);
     for (int i = 0; i < int(binds.size()); ++i) bindValue(s, i + 1, binds[i]);
     if (!conn_->step(s)) return false;
@@ -58,47 +62,57 @@ bool TableRecordset::fetch(const QByteArray& where, int orderFrom, bool reverse,
     return true;
 }
 
+// A statement's shape: what it looks for, on how many parts, in which
+// direction, and which key values are Null (they are tested, not bound).
+static quint64 shapeKey(quint64 kind, int count, bool flag, const std::vector<Value>& key, int nulls) {
+    quint64 k = kind | quint64(count) << 4 | quint64(flag) << 12;
+    for (int i = 0; i < nulls && i < 48; ++i)
+        if (key[i].isNull()) k |= quint64(1) << (16 + i);
+    return k;
+}
+
 bool TableRecordset::fetchEqual(const std::vector<Value>& key, int count, bool last) {
-    QByteArray where;
     std::vector<Value> binds;
-    for (int i = 0; i < count; ++i) {
-        if (!where.isEmpty()) where += " AND ";
-        where += parts_[i].quoted + (key[i].isNull() ? " IS NULL" : "=?");
+    for (int i = 0; i < count; ++i)
         if (!key[i].isNull()) binds.push_back(key[i]);
-    }
-    return fetch(where, count, last, binds);
+    const auto where = [&] {
+        QByteArray w;
+        for (int i = 0; i < count; ++i) {
+            if (!w.isEmpty()) w += " AND ";
+            w += parts_[i].quoted + (key[i].isNull() ? " IS NULL" : "=?");
+        }
+        return w;
+    };
+    return fetch(shapeKey(Equal, count, last, key, count), where, count, last, binds);
 }
 
 bool TableRecordset::fetchBeyond(const std::vector<Value>& key, int count, bool forward) {
     // Lexicographic "after": equal on the first parts, strictly after on one,
     // tried from the deepest part up, each one indexed query.
+    std::vector<Value> binds;
     for (int level = count - 1; level >= 0; --level) {
-        QByteArray where;
-        std::vector<Value> binds;
-        for (int i = 0; i < level; ++i) {
-            where += parts_[i].quoted + (key[i].isNull() ? " IS NULL AND " : "=? AND ");
-            if (!key[i].isNull()) binds.push_back(key[i]);
-        }
         const Part& p = parts_[level];
         // SQLite puts Nulls first in ascending order, last in descending.
         const bool ascending = p.descending != forward;  // direction of travel in value order
-        if (key[level].isNull()) {
-            if (!ascending) continue;  // nothing lies beyond Null that way
-            where += p.quoted + " IS NOT NULL";
-        } else if (ascending) {
-            where += p.quoted + ">?";
-            binds.push_back(key[level]);
-        } else {
-            where += '(' + p.quoted + "<? OR " + p.quoted + " IS NULL)";
-            binds.push_back(key[level]);
-        }
-        if (fetch(where, level, !forward, binds)) return true;
+        if (key[level].isNull() && !ascending) continue;  // nothing lies beyond Null that way
+        binds.clear();
+        for (int i = 0; i <= level; ++i)
+            if (!key[i].isNull()) binds.push_back(key[i]);
+        const auto where = [&] {
+            QByteArray w;
+            for (int i = 0; i < level; ++i) w += parts_[i].quoted + (key[i].isNull() ? " IS NULL AND " : "=? AND ");
+            if (key[level].isNull()) w += p.quoted + " IS NOT NULL";
+            else if (ascending) w += p.quoted + ">?";
+            else w += '(' + p.quoted + "<? OR " + p.quoted + " IS NULL)";
+            return w;
+        };
+        if (fetch(shapeKey(Beyond, level, forward, key, level + 1), where, level, !forward, binds)) return true;
     }
     return false;
 }
 
 void TableRecordset::moveFirst() {
-    if (!fetch({}, 0, false, {})) {
+    if (!fetch(First, [] { return QByteArray(); }, 0, false, {})) {
         hasPosition_ = false;
         clearCurrent();
         eof_ = bof_ = true;
@@ -107,7 +121,7 @@ void TableRecordset::moveFirst() {
 }
 
 void TableRecordset::moveLast() {
-    if (!fetch({}, 0, true, {})) {
+    if (!fetch(Last, [] { return QByteArray(); }, 0, true, {})) {
         hasPosition_ = false;
         clearCurrent();
         eof_ = bof_ = true;
@@ -152,6 +166,7 @@ void TableRecordset::setIndex(const QString& name) {
     parts.push_back({"rowid", false, -1});
     parts_ = std::move(parts);
     indexName_ = canonical;
+    statements_.clear();
     if (hasCurrent_) rememberPosition();
 }
 
@@ -190,7 +205,8 @@ Bookmark TableRecordset::bookmark() const {
 void TableRecordset::setBookmark(const Bookmark& b) {
     checkOpen();
     if (!b.valid) throw Error::make(err::InvalidArgument, QStringLiteral("signet"));
-    if (!fetch("rowid=?", int(parts_.size()), false, {Value(static_cast<long long>(b.id))})) {
+    if (!fetch(Rowid, [] { return QByteArray("rowid=?"); }, int(parts_.size()), false,
+               {Value(static_cast<long long>(b.id))})) {
         clearCurrent();
         throw Error::make(err::RecordDeleted);
     }

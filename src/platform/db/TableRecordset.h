@@ -37,8 +37,12 @@ private:
     // The ordering key of a row: the index fields, then the row id.
     std::vector<Value> keyOf(const Row& r) const;
     QByteArray orderBy(int from, bool reverse) const;
-    // Reads the row the statement gives, if any, and makes it current.
-    bool fetch(const QByteArray& where, int orderFrom, bool reverse, const std::vector<Value>& binds);
+    // Reads the row the statement gives, if any, and makes it current. The
+    // statement is cached under `key`, which names its shape; `where` builds
+    // its condition the first time only.
+    template <class Where>
+    bool fetch(quint64 key, Where where, int orderFrom, bool reverse, const std::vector<Value>& binds);
+    enum Shape : quint64 { First = 1, Last, Rowid, Equal, Beyond };
     // The first row strictly after (forward) or before (backward) the first
     // `count` parts of `key` in index order.
     bool fetchBeyond(const std::vector<Value>& key, int count, bool forward);
@@ -48,6 +52,7 @@ private:
     std::vector<Part> parts_;  // index fields + row id
     QString indexName_;
     QByteArray select_;
+    QHash<quint64, sqlite3_stmt*> statements_;  // by shape, for the current index
     std::vector<Value> position_;  // key of the current (or just deleted) row
     bool hasPosition_ = false;
 };

@@ -219,8 +219,8 @@ void bindValue(sqlite3_stmt* s, int idx, const Value& v) {
         break;
     }
     case Value::Kind::Text: {
-        const QByteArray t = std::get<QString>(v.raw()).toUtf8();
-        sqlite3_bind_text(s, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        const QString& t = std::get<QString>(v.raw());
+        sqlite3_bind_text16(s, idx, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
         break;
     }
     }
