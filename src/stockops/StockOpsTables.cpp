@@ -1,0 +1,7 @@
+#include "stockops/StockOpsTables.h"
+
+namespace stockops {
+
+std::vector<db::TableDef> productTables() { return {}; }
+
+}  // namespace stockops
