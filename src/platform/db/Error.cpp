@@ -11,6 +11,7 @@ namespace {
 
 QString standardText(int number) {
     switch (number) {
+    case err::InvalidCall: return QStringLiteral("Appel de procédure ou argument incorrect");
     case err::Overflow: return QStringLiteral("Dépassement de capacité");
     case err::TypeMismatch: return QStringLiteral("Type incompatible");
     case err::InvalidUseOfNull: return QStringLiteral("Utilisation incorrecte de Null");

@@ -9,6 +9,7 @@ namespace db {
 
 // The error numbers the business code tests or reports.
 namespace err {
+constexpr int InvalidCall = 5;            // invalid procedure call or argument
 constexpr int Overflow = 6;               // value out of the field's range
 constexpr int TypeMismatch = 13;
 constexpr int InvalidUseOfNull = 94;      // a Null read as a typed value

@@ -1,0 +1,178 @@
+#include "services/Numbers.h"
+
+#include "platform/db/Error.h"
+#include "platform/os/NumberSettings.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace services {
+
+namespace {
+
+// A number typed the way the user's settings write it (their decimal symbol,
+// surrounding blanks), as the system's own conversion reads it.
+bool readSystemNumber(const QString& text, double& out) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    const QString symbol = os::userNumberSettings().decimalSymbol;
+    if (symbol != QLatin1String(".")) {
+        if (t.contains(QLatin1Char('.'))) return false;
+        if (!symbol.trimmed().isEmpty()) t.replace(symbol, QStringLiteral("."));
+    }
+    bool ok = false;
+    out = t.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+bool numericValue(const db::Value& v, double& out) {
+    switch (v.kind()) {
+    case db::Value::Kind::Null: return false;
+    case db::Value::Kind::Text: return readSystemNumber(v.toString(), out);
+    default: out = v.toDouble(); return true;
+    }
+}
+
+// |x| rounded to n decimals, halves away from zero, from its shortest decimal
+// reading (0.285 is read as 0.285, not as the binary value just below it).
+// The digits of |x| rounded to n decimals: the integer digits (at least one)
+// then exactly n decimal digits.
+struct Digits {
+    std::string integer, fraction;
+};
+
+Digits roundedDigits(double ax, int n) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::fixed);  // shortest reading
+    const std::string_view text(buf, r.ptr - buf);
+    const size_t dot = text.find('.');
+    std::string digits(text.substr(0, dot));
+    const std::string_view frac = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    for (int i = 0; i < n; ++i) digits += i < int(frac.size()) ? frac[i] : '0';
+    if (int(frac.size()) > n && frac[n] >= '5') {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else ++digits[i];
+    }
+    const size_t split = digits.size() - n;
+    Digits d{digits.substr(0, split), digits.substr(split)};
+    const size_t firstSignificant = d.integer.find_first_not_of('0');
+    d.integer = firstSignificant == std::string::npos ? "0" : d.integer.substr(firstSignificant);
+    return d;
+}
+
+}  // namespace
+
+bool Virgule_Decimale() { return os::userNumberSettings().decimalSymbol.left(1) == QLatin1String(","); }
+
+db::Value Format_Qte(const db::Value& value, int n) {
+    if (n < 0) throw db::Error::make(db::err::InvalidCall, QStringLiteral("Format_Qte"));
+    if (value.isNull()) return value;
+    double x = 0;
+    if (!numericValue(value, x)) return value.str().trimmed();  // a text that is no number is shown as it is
+    const Digits d = roundedDigits(std::fabs(x), n);
+    // "# ##0.000": one literal blank before the last three integer digits,
+    // the surplus digits kept together in front of it; a negative value
+    // keeps the blank after its minus sign, a positive one loses it.
+    const size_t len = d.integer.size();
+    QString out;
+    out.reserve(int(len + d.fraction.size()) + 4);
+    if (x < 0) out += QLatin1Char('-');
+    if (len > 3) out += QLatin1String(d.integer.data(), qsizetype(len - 3));
+    if (x < 0 || len > 3) out += QLatin1Char(' ');
+    out += QLatin1String(d.integer.data() + (len > 3 ? len - 3 : 0), qsizetype(len > 3 ? 3 : len));
+    if (n > 0) {
+        out += os::userNumberSettings().decimalSymbol;
+        out += QLatin1String(d.fraction.data(), qsizetype(d.fraction.size()));
+    }
+    return out;
+}
+
+QString Format_Montant(db::Value& value) {
+    double x = 0;
+    if (value.isEmpty()) {
+        x = 0;
+    } else if (!numericValue(value, x)) {
+        value = db::Value(0);
+        x = 0;
+    }
+    db::Currency c;
+    try {
+        c = db::Currency::fromDouble(x);
+    } catch (const db::Error&) {
+        return QString();
+    }
+    // Cents, halves away from zero, from the exact four-decimal amount.
+    const std::int64_t units = c.units < 0 ? -c.units : c.units;
+    const std::int64_t cents = units / 100 + (units % 100 >= 50 ? 1 : 0);
+    const os::NumberSettings s = os::userNumberSettings();
+    QString digits = QString::number(cents / 100);
+    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, s.thousandsSeparator);
+    QString out = digits + s.decimalSymbol + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    if (c.units < 0) out.prepend(QLatin1Char('-'));
+    return out.trimmed();
+}
+
+double Val_Num(const QString& text) {
+    // A point and a comma both stand for the user's decimal symbol: each is
+    // made into it before the conversion, which accepts a sign, digits, one
+    // decimal symbol, an exponent and blanks around.
+    const QChar* p = text.constData();
+    int b = 0, e = int(text.size());
+    while (b < e && p[b].isSpace()) ++b;
+    while (e > b && p[e - 1].isSpace()) --e;
+    if (b == e) return 0.0;
+    char buf[64];
+    int n = 0;
+    bool negative = false;
+    if (p[b] == QLatin1Char('+') || p[b] == QLatin1Char('-')) negative = p[b++] == QLatin1Char('-');
+    if (e - b >= int(sizeof buf)) throw db::Error::make(db::err::TypeMismatch);
+    for (int i = b; i < e; ++i) {
+        const char16_t c = p[i].unicode();
+        if ((c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-') buf[n++] = char(c);
+        else if (c == '.' || c == ',') buf[n++] = '.';
+        else throw db::Error::make(db::err::TypeMismatch);
+    }
+    if (n == 0 || buf[0] == '+' || buf[0] == '-') throw db::Error::make(db::err::TypeMismatch);
+    double x = 0;
+    const auto r = std::from_chars(buf, buf + n, x, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != buf + n || !std::isfinite(x)) throw db::Error::make(db::err::TypeMismatch);
+    return negative ? -x : x;
+}
+
+db::Value Max_Var(const db::Value& a, const db::Value& b) {
+    if (a.isNull() || b.isNull()) return a;
+    bool aLessOrEqual;
+    if ((a.isNumeric() || a.isEmpty()) && (b.isNumeric() || b.isEmpty())) {
+        aLessOrEqual = a.num() <= b.num();
+    } else if (a.kind() == db::Value::Kind::Date && b.kind() == db::Value::Kind::Date) {
+        aLessOrEqual = a.toDateTime() <= b.toDateTime();
+    } else {
+        aLessOrEqual = a.str() <= b.str();
+    }
+    return aLessOrEqual ? b : a;
+}
+
+double Arrondi(double x, int n) {
+    const double p = std::pow(10.0, n);
+    double t = x * p;
+    if (!std::isfinite(t)) throw db::Error::make(db::err::Overflow, QStringLiteral("Arrondi"));
+    t = t + 0.5;
+    t = std::floor(t);
+    return t / std::pow(10.0, n);
+}
+
+QString Num_SQL(double x) {
+    if (x == 0) return QStringLiteral("0");
+    QString s = QString::number(x, 'g', 15);
+    const int e = s.indexOf(QLatin1Char('e'));
+    if (e >= 0) s[e] = QLatin1Char('E');
+    if (s.startsWith(QLatin1String("0."))) s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0."))) s.remove(1, 1);
+    return s;
+}
+
+}  // namespace services
