@@ -94,36 +94,64 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
             }
         }
         addColumn(col);
+        typed_.push_back(decl != nullptr);
     }
-    load();
+    restart();
 }
 
-void QueryRecordset::load() {
+void QueryRecordset::restart() {
     checkOpen();
     rows_.clear();
+    rowids_.clear();
+    complete_ = false;
+    stepped_ = 0;
+    batch_ = 256;
+    gap_ = false;
+    if (ensureRow(0)) goTo(0);
+    else goTo(-1), eof_ = true;
+}
+
+bool QueryRecordset::fetchMore() {
+    if (complete_) return false;
     sqlite3_stmt* s = conn_->prepare(sql_);
     StmtGuard g(s);
     for (int i = 0; i < int(params_.size()); ++i) bindValue(s, i + 1, params_[i]);
+    for (long long i = 0; i < stepped_; ++i)
+        if (!conn_->step(s)) break;  // rows deleted meanwhile: what follows is read from here
     const int first = withRowid_ ? 1 : 0;
-    std::vector<bool> typed(columns_.size(), false);
-    while (conn_->step(s)) {
+    const size_t before = rows_.size();
+    for (int n = 0; n < batch_; ++n) {
+        if (!conn_->step(s)) {
+            complete_ = true;
+            break;
+        }
+        ++stepped_;
         Row r = readRow(s, first, withRowid_ ? 0 : -1);
+        if (withRowid_ && rowids_.contains(r.rowid)) continue;  // already here (added by this set)
+        if (withRowid_) rowids_.insert(r.rowid);
         r.serial = nextSerial_++;
         // Expression columns take the type of their first value.
         for (int i = 0; i < fieldCount(); ++i) {
-            if (typed[i] || sqlite3_column_decltype(s, first + i)) continue;
-            const Value& v = r.stored[i];
-            if (v.isNull()) continue;
-            typed[i] = true;
-            columns_[i].type = v.kind() == Value::Kind::Integer ? FieldType::Long
-                             : v.kind() == Value::Kind::Double  ? FieldType::Double
-                                                                : FieldType::Memo;
+            if (typed_[i] || r.stored[i].isNull()) continue;
+            typed_[i] = true;
+            const Value::Kind k = r.stored[i].kind();
+            columns_[i].type = k == Value::Kind::Integer ? FieldType::Long
+                             : k == Value::Kind::Double  ? FieldType::Double
+                                                         : FieldType::Memo;
         }
         rows_.push_back(std::move(r));
     }
-    gap_ = false;
-    goTo(rows_.empty() ? -1 : 0);
-    if (rows_.empty()) eof_ = bof_ = true;
+    batch_ = batch_ < (1 << 20) ? batch_ * 2 : batch_;  // growing batches: the passing over stays linear
+    return rows_.size() > before;
+}
+
+bool QueryRecordset::ensureRow(int pos) {
+    while (pos >= int(rows_.size()) && !complete_) fetchMore();
+    return pos >= 0 && pos < int(rows_.size());
+}
+
+void QueryRecordset::fetchAll() {
+    while (!complete_) fetchMore();
 }
 
 void QueryRecordset::goTo(int pos) {
@@ -142,13 +170,14 @@ void QueryRecordset::goTo(int pos) {
 void QueryRecordset::moveFirst() {
     checkOpen();
     noMatch_ = false;
-    if (rows_.empty()) { goTo(-1); eof_ = true; return; }
+    if (!ensureRow(0)) { goTo(-1); eof_ = true; return; }
     goTo(0);
 }
 
 void QueryRecordset::moveLast() {
     checkOpen();
     noMatch_ = false;
+    fetchAll();
     if (rows_.empty()) { goTo(-1); eof_ = true; return; }
     goTo(int(rows_.size()) - 1);
 }
@@ -156,7 +185,9 @@ void QueryRecordset::moveLast() {
 void QueryRecordset::moveNext() {
     checkOpen();
     if (eof_) throw Error::make(err::NoCurrentRecord);
-    goTo(gap_ ? pos_ : pos_ + 1);
+    const int next = gap_ ? pos_ : pos_ + 1;
+    ensureRow(next);
+    goTo(next);
 }
 
 void QueryRecordset::movePrevious() {
@@ -180,7 +211,8 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
     const QString alias = table_ ? QString::fromUtf8(table_->quoted) : QStringLiteral("nolu_row");
     const QString sql = QStringLiteral("SELECT (%1) FROM (SELECT %2) AS %3").arg(criteria, inner, alias);
     sqlite3_stmt* s = conn_->prepare(sql);
-    for (int i = from; i >= 0 && i < int(rows_.size()); i += step) {
+    if (step < 0) fetchAll();
+    for (int i = from; i >= 0 && ensureRow(i); i += step) {
         StmtGuard g(s);
         for (int p = 0; p < int(params.size()); ++p) bindValue(s, p + 1, params[p]);
         for (int c = 0; c < fieldCount(); ++c) bindValue(s, 1001 + c, rows_[i].stored[c]);
@@ -194,7 +226,10 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
 }
 
 void QueryRecordset::findFirst(const QString& c, const std::vector<Value>& p) { find(c, p, 0, 1); }
-void QueryRecordset::findLast(const QString& c, const std::vector<Value>& p) { find(c, p, int(rows_.size()) - 1, -1); }
+void QueryRecordset::findLast(const QString& c, const std::vector<Value>& p) {
+    fetchAll();
+    find(c, p, int(rows_.size()) - 1, -1);
+}
 void QueryRecordset::findNext(const QString& c, const std::vector<Value>& p) { find(c, p, gap_ ? pos_ : pos_ + 1, 1); }
 void QueryRecordset::findPrevious(const QString& c, const std::vector<Value>& p) { find(c, p, pos_ - 1, -1); }
 
@@ -238,12 +273,16 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
 
 long long QueryRecordset::recordCount() {
     checkOpen();
+    fetchAll();
     return static_cast<long long>(rows_.size());
 }
 
-void QueryRecordset::requery() { load(); }
+void QueryRecordset::requery() { restart(); }
 
-void QueryRecordset::afterInsert(qint64, const Row& added) {
+void QueryRecordset::afterInsert(qint64 rowid, const Row& added) {
+    // An added row goes after all the others, once: the query may find it too.
+    rowids_.insert(rowid);
+    fetchAll();
     Row r = added;
     r.serial = nextSerial_++;
     rows_.push_back(std::move(r));

@@ -1,5 +1,7 @@
 #include "DbFixture.h"
 
+#include "platform/db/QueryRecordset.h"
+
 using namespace db;
 using dbtest::errorOf;
 
@@ -157,4 +159,40 @@ TEST_F(Records, ReadOnlySets) {
     EXPECT_EQ(errorOf([&] { db_.openRecordset(QStringLiteral("SELECT * FROM TARTI"), RecordsetType::Table); }),
               err::NotSupported);
     EXPECT_EQ(errorOf([&] { db_.openRecordset(QStringLiteral("TNOPE")); }), err::TableNotFound);
+}
+
+TEST_F(Records, LargeQueryIsReadInBatchesWithoutHoldingTheFile) {
+    {
+        Transaction tx;
+        for (int i = 0; i < 5000; ++i)
+            db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_QTE) VALUES ('X', ?)"), {i});
+        tx.commit();
+    }
+    auto rs = db_.openRecordset(QStringLiteral("SELECT TMVTS_NUM, TMVTS_QTE FROM TMVTS ORDER BY TMVTS_NUM"),
+                                RecordsetType::Dynaset);
+    auto* query = dynamic_cast<detail::QueryRecordset*>(rs.get());
+    ASSERT_NE(query, nullptr);
+    EXPECT_LT(query->fetchedCount(), 5000);  // the first rows only
+    EXPECT_FALSE(query->complete());
+
+    // Between calls the file is free: another workstation writes at once.
+    Database other = Database::open(file());
+    other.setBusyTimeout(0);
+    other.execute(QStringLiteral("UPDATE TMVTS SET TMVTS_QTE = -1 WHERE TMVTS_NUM = 4000"), {}, Exec::FailOnError);
+
+    double sum = 0;
+    long long n = 0;
+    for (; !rs->eof(); rs->moveNext(), ++n) sum += rs->value(1).toDouble();
+    EXPECT_EQ(n, 5000);
+    EXPECT_DOUBLE_EQ(sum, 4999.0 * 5000 / 2 - 3999 - 1);  // the change made meanwhile is seen
+    EXPECT_EQ(rs->recordCount(), 5000);
+
+    // An added row comes once, at the end, even though the query finds it too.
+    auto again = db_.openRecordset(QStringLiteral("SELECT * FROM TMVTS WHERE TMVTS_CODART = 'X'"));
+    again->addNew();
+    (*again)[QStringLiteral("TMVTS_CODART")] = QStringLiteral("X");
+    again->update();
+    EXPECT_EQ(again->recordCount(), 5001);
+    again->moveLast();
+    EXPECT_EQ(again->value(QStringLiteral("TMVTS_NUM")).toLong(), 5001);
 }

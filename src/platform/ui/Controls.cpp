@@ -1,0 +1,69 @@
+#include "Controls.h"
+
+#include <QAction>
+#include <QVariant>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+constexpr const char* IndexProperty = "Index";
+constexpr const char* TagProperty = "Tag";
+
+// Qt names the parts it builds inside its own widgets "qt_..."; nameless
+// objects are parts too. Neither is a control of ours.
+bool isNamedControl(const QObject* object) {
+    const QString name = object->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+ControlInfo infoOf(QObject* object) {
+    return {object, QString::fromLatin1(object->metaObject()->className()), object->objectName(),
+            controlIndex(object), tagOf(object)};
+}
+
+void collect(const QObject* parent, QList<ControlInfo>& out) {
+    for (QObject* child : parent->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) {
+            // Windows of their own are other windows; drop-down menus belong to this one.
+            if (widget->isWindow() && widget->windowType() != Qt::Popup) continue;
+            if (isNamedControl(widget)) out.append(infoOf(widget));
+            collect(widget, out);
+        } else if (qobject_cast<QAction*>(child) && isNamedControl(child)) {
+            out.append(infoOf(child));
+        }
+    }
+}
+
+}  // namespace
+
+void setControlName(QObject* control, const QString& name, int index) {
+    control->setObjectName(name);
+    control->setProperty(IndexProperty, index >= 0 ? QVariant(index) : QVariant());
+}
+
+int controlIndex(const QObject* control) {
+    const QVariant index = control->property(IndexProperty);
+    return index.isValid() ? index.toInt() : -1;
+}
+
+QString tagOf(const QObject* control) { return control->property(TagProperty).toString(); }
+
+void setTag(QObject* control, const QString& tag) { control->setProperty(TagProperty, tag); }
+
+QList<ControlInfo> controlsOf(const QWidget* window) {
+    QList<ControlInfo> out;
+    collect(window, out);
+    return out;
+}
+
+QObject* findControl(const QWidget* window, const QString& name, int index) {
+    for (const ControlInfo& control : controlsOf(window)) {
+        if (control.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (index == -1 || control.index == index) return control.object;
+    }
+    return nullptr;
+}
+
+}  // namespace ui

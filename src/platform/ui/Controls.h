@@ -1,0 +1,36 @@
+#pragma once
+// The controls of a window, found by the names the business code gives them
+// (the Qt objectName, compared without regard to case). Several controls may
+// share one name as a control array, each then carrying its own index. Any
+// control may carry a free text, its tag.
+
+#include <QList>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace ui {
+
+struct ControlInfo {
+    QObject* object = nullptr;
+    QString kind;    // the control's class, e.g. "QLineEdit" or "QAction"
+    QString name;
+    int index = -1;  // its place in a control array; -1 for a control on its own
+    QString tag;
+};
+
+void setControlName(QObject* control, const QString& name, int index = -1);
+int controlIndex(const QObject* control);
+
+QString tagOf(const QObject* control);
+void setTag(QObject* control, const QString& tag);
+
+// Every named control of the window, depth first in the order the controls
+// were made: widgets and menu items. Windows of their own are left out.
+QList<ControlInfo> controlsOf(const QWidget* window);
+
+// The control of that name (and index, when index is not -1), or nullptr.
+QObject* findControl(const QWidget* window, const QString& name, int index = -1);
+
+}  // namespace ui
