@@ -14,6 +14,7 @@ QString standardText(int number) {
     case err::InvalidCall: return QStringLiteral("Appel de procédure ou argument incorrect");
     case err::Overflow: return QStringLiteral("Dépassement de capacité");
     case err::TypeMismatch: return QStringLiteral("Type incompatible");
+    case err::ObjectNotSet: return QStringLiteral("Variable objet ou variable de bloc With non définie");
     case err::InvalidUseOfNull: return QStringLiteral("Utilisation incorrecte de Null");
     case err::TableExists: return QStringLiteral("La table '%1' existe déjà.");
     case err::NoCurrentRecord: return QStringLiteral("Aucun enregistrement en cours.");

@@ -12,6 +12,7 @@ namespace err {
 constexpr int InvalidCall = 5;            // invalid procedure call or argument
 constexpr int Overflow = 6;               // value out of the field's range
 constexpr int TypeMismatch = 13;
+constexpr int ObjectNotSet = 91;          // a database or record set that is not open
 constexpr int InvalidUseOfNull = 94;      // a Null read as a typed value
 constexpr int TableExists = 3010;
 constexpr int NoCurrentRecord = 3021;
