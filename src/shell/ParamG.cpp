@@ -115,20 +115,24 @@ void Init_ParamG() {
             const db::FieldDef* f = def.field(QString::fromLatin1(name));
             return f ? f->defaultValue : db::Null;
         };
+        auto yes = [&](const char* name) {
+            const db::Value v = field(name);
+            return !v.isNull() && v.toBool();
+        };
         ParamG.Par_TYPDEF = field("TPARA_TYPDEF").str();
-        ParamG.Par_STNEG = field("TPARA_STNEG").isNull() ? false : field("TPARA_STNEG").toBool();
-        ParamG.Par_NBRDEC = field("TPARA_NBRDEC").isNull() ? 3 : field("TPARA_NBRDEC").toInt();
+        ParamG.Par_STNEG = yes("TPARA_STNEG");
+        const db::Value decimals = field("TPARA_NBRDEC");
+        ParamG.Par_NBRDEC = decimals.isNull() ? 3 : decimals.toInt();
         for (int i = 1; i <= 8; ++i) ParamG.labart(i) = rs->value(QStringLiteral("TPARA_LABART%1").arg(i)).str();
         ParamG.Par_LABIMP1 = field("TPARA_LABIMP1").str();
         ParamG.Par_LABIMP2 = field("TPARA_LABIMP2").str();
         ParamG.Par_LIBIMPINV1 = field("TPARA_LIBIMPINV1").str();
         ParamG.Par_LIBIMPINV2 = field("TPARA_LIBIMPINV2").str();
-        ParamG.Par_GestLots = !field("TPARA_GestLots").isNull() && field("TPARA_GestLots").toBool();
+        ParamG.Par_GestLots = yes("TPARA_GestLots");
         ParamG.Par_TYPVALO = field("TPARA_TYPVALO").str();
-        ParamG.Par_EenDEPREC = !field("TPARA_EenDEPREC").isNull() && field("TPARA_EenDEPREC").toBool();
+        ParamG.Par_EenDEPREC = yes("TPARA_EenDEPREC");
 
-        const bool valocde = !rs->value(QStringLiteral("TPARA_VALOCDE")).isNull() &&
-                             rs->value(QStringLiteral("TPARA_VALOCDE")).toBool();
+        const bool valocde = yes("TPARA_VALOCDE");  // an empty field counts as No
         if (!Path_Achat.isEmpty()) {
             ParamG.Par_VALOCDE = valocde;
         } else {
@@ -140,9 +144,9 @@ void Init_ParamG() {
         }
         ParamG.Par_PATH_IMAGE = field("TPARA_PATH_IMAGE").str();
         ParamG.Par_TitreSoc = field("TPARA_TitreSoc").str();
-        ParamG.Par_MultiEmpl = !field("TPARA_MultiEmpl").isNull() && field("TPARA_MultiEmpl").toBool();
-        const db::Value decimals = rs->value(QStringLiteral("TPARA_NBRDEC_MONTANT"));
-        ParamG.Par_NBRDEC_MONTANT = decimals.isNull() ? 2 : decimals.toInt();
+        ParamG.Par_MultiEmpl = yes("TPARA_MultiEmpl");
+        const db::Value amountDecimals = rs->value(QStringLiteral("TPARA_NBRDEC_MONTANT"));
+        ParamG.Par_NBRDEC_MONTANT = amountDecimals.isNull() ? 2 : amountDecimals.toInt();
         ParamG.Par_MultiSite = DB_Stock.scalar(QStringLiteral("SELECT count(*) FROM TSITE")).toInt64() > 0;
     } catch (const os::ProgramEnd&) {
         throw;
