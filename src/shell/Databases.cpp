@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/FileLock.h"
+#include "platform/db/Workspace.h"
 #include "platform/os/EndProgram.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Globals.h"
@@ -70,11 +71,14 @@ bool Ouverture_Bases() {
     try {
         // The work tables, names as written in upper case, come from the
         // database itself; they arrive with their rows and without index.
+        // All the copies are one change of the local file: written at once.
         db::Database& product = *own->handle;
+        db::Transaction copies;
         for (const QString& table : product.tableNames())
             if (table.startsWith(QLatin1String("TMP_")))
                 product.makeTable(table, QStringLiteral("SELECT * FROM \"%1\"").arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
                                   {}, &DB_Local);
+        copies.commit();
         DB_Local.close();
         DB_Local = db::Database::open(localPath);
     } catch (const std::exception&) {
