@@ -155,6 +155,7 @@ void QueryRecordset::fetchAll() {
 }
 
 void QueryRecordset::goTo(int pos) {
+    discardEdit();
     gap_ = false;
     pos_ = pos;
     if (pos < 0) {
@@ -198,6 +199,7 @@ void QueryRecordset::movePrevious() {
 
 void QueryRecordset::find(const QString& criteria, const std::vector<Value>& params, int from, int step) {
     checkOpen();
+    discardEdit();
     // The criteria is evaluated by SQLite on one row at a time: the row's
     // fields are bound as the columns of a one-row subquery, text columns with
     // the case-blind collation, the caller's parameters in front of them.
@@ -279,14 +281,16 @@ long long QueryRecordset::recordCount() {
 
 void QueryRecordset::requery() { restart(); }
 
-void QueryRecordset::afterInsert(qint64 rowid, const Row& added) {
+Bookmark QueryRecordset::afterInsert(qint64 rowid, const Row& added) {
     // An added row goes after all the others, once: the query may find it too.
     rowids_.insert(rowid);
     fetchAll();
     Row r = added;
     r.serial = nextSerial_++;
+    const Bookmark mark{r.serial, true};
     rows_.push_back(std::move(r));
     if (!hasCurrent_ && pos_ >= 0 && pos_ < int(rows_.size()) && !gap_) setCurrent(rows_[pos_]);
+    return mark;
 }
 
 void QueryRecordset::afterUpdate(const Row& updated) {

@@ -40,7 +40,7 @@ public:
     bool complete() const { return complete_; }
 
 protected:
-    void afterInsert(qint64 rowid, const Row& added) override;
+    Bookmark afterInsert(qint64 rowid, const Row& added) override;
     void afterUpdate(const Row& updated) override;
     void afterDelete() override;
 

@@ -159,8 +159,7 @@ void Recordset::update() {
                 added.stored[i] = Value::null();
         }
         discardEdit();
-        lastModified_ = {rowid, true};
-        afterInsert(rowid, added);
+        lastModified_ = afterInsert(rowid, added);
         break;
     }
     case EditMode::Editing:

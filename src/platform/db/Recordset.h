@@ -154,11 +154,13 @@ protected:
     void clearCurrent();
     void setPastEnd();
     void setBeforeStart();
+    // A move abandons an edit or an addition still pending, as the engine does.
     void discardEdit();
 
     // Hooks of the kinds: where an added row goes, what an updated or
     // deleted row becomes, and re-reading a row.
-    virtual void afterInsert(qint64 rowid, const Row& added) = 0;
+    // Returns the bookmark of the added row in this set.
+    virtual Bookmark afterInsert(qint64 rowid, const Row& added) = 0;
     virtual void afterUpdate(const Row& updated) = 0;
     virtual void afterDelete() = 0;
 

@@ -112,6 +112,7 @@ bool TableRecordset::fetchBeyond(const std::vector<Value>& key, int count, bool 
 }
 
 void TableRecordset::moveFirst() {
+    discardEdit();
     if (!fetch(First, [] { return QByteArray(); }, 0, false, {})) {
         hasPosition_ = false;
         clearCurrent();
@@ -121,6 +122,7 @@ void TableRecordset::moveFirst() {
 }
 
 void TableRecordset::moveLast() {
+    discardEdit();
     if (!fetch(Last, [] { return QByteArray(); }, 0, true, {})) {
         hasPosition_ = false;
         clearCurrent();
@@ -131,6 +133,7 @@ void TableRecordset::moveLast() {
 
 void TableRecordset::moveNext() {
     checkOpen();
+    discardEdit();
     if (eof_) throw Error::make(err::NoCurrentRecord);
     if (bof_ && !hasCurrent_) {
         moveFirst();
@@ -141,6 +144,7 @@ void TableRecordset::moveNext() {
 
 void TableRecordset::movePrevious() {
     checkOpen();
+    discardEdit();
     if (bof_) throw Error::make(err::NoCurrentRecord);
     if (eof_ && !hasCurrent_) {
         moveLast();
@@ -172,6 +176,7 @@ void TableRecordset::setIndex(const QString& name) {
 
 void TableRecordset::seek(const QString& comparison, const std::vector<Value>& keyIn) {
     checkOpen();
+    discardEdit();
     const int count = int(keyIn.size());
     if (count == 0 || count >= int(parts_.size()))
         throw Error::make(err::InvalidArgument, QStringLiteral("clé de recherche"));
@@ -204,6 +209,7 @@ Bookmark TableRecordset::bookmark() const {
 
 void TableRecordset::setBookmark(const Bookmark& b) {
     checkOpen();
+    discardEdit();
     if (!b.valid) throw Error::make(err::InvalidArgument, QStringLiteral("signet"));
     if (!fetch(Rowid, [] { return QByteArray("rowid=?"); }, int(parts_.size()), false,
                {Value(static_cast<long long>(b.id))})) {
@@ -225,8 +231,9 @@ void TableRecordset::requery() {
     else moveFirst();
 }
 
-void TableRecordset::afterInsert(qint64, const Row&) {
+Bookmark TableRecordset::afterInsert(qint64 rowid, const Row&) {
     // The row that was current before the addition stays current.
+    return {rowid, true};
 }
 
 void TableRecordset::afterUpdate(const Row&) { rememberPosition(); }

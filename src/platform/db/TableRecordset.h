@@ -24,7 +24,7 @@ public:
     void requery() override;
 
 protected:
-    void afterInsert(qint64 rowid, const Row& added) override;
+    Bookmark afterInsert(qint64 rowid, const Row& added) override;
     void afterUpdate(const Row& updated) override;
     void afterDelete() override;
 

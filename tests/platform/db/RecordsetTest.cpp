@@ -2,6 +2,8 @@
 
 #include "platform/db/QueryRecordset.h"
 
+#include <functional>
+
 using namespace db;
 using dbtest::errorOf;
 
@@ -195,4 +197,46 @@ TEST_F(Records, LargeQueryIsReadInBatchesWithoutHoldingTheFile) {
     EXPECT_EQ(again->recordCount(), 5001);
     again->moveLast();
     EXPECT_EQ(again->value(QStringLiteral("TMVTS_NUM")).toLong(), 5001);
+}
+
+TEST_F(Records, AMoveAbandonsAPendingEdit) {
+    struct Case { const char* what; std::function<void(Recordset&)> move; };
+    const Case cases[] = {
+        {"moveNext", [](Recordset& rs) { rs.moveNext(); }},
+        {"seek", [](Recordset& rs) { rs.seek(QStringLiteral("="), {QStringLiteral("D'4")}); }},
+        {"bookmark", [](Recordset& rs) { rs.setBookmark(rs.bookmark()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rs = db_.openRecordset(QStringLiteral("TARTI"));
+        rs->setIndex(QStringLiteral("PrimaryKey"));
+        rs->seek(QStringLiteral("="), {QStringLiteral("B2")});
+        rs->edit();
+        (*rs)[QStringLiteral("TARTI_LIB")] = QStringLiteral("jamais écrit");
+        c.move(*rs);
+        EXPECT_EQ(rs->editMode(), EditMode::None);
+        EXPECT_EQ(errorOf([&] { rs->update(); }), err::UpdateWithoutEdit);
+        EXPECT_EQ(db_.scalar(QStringLiteral("SELECT count(*) FROM TARTI WHERE TARTI_LIB = 'jamais écrit'")).toLong(), 0);
+    }
+    auto query = db_.openRecordset(QStringLiteral("SELECT * FROM TARTI ORDER BY TARTI_CODART"));
+    query->addNew();
+    (*query)[QStringLiteral("TARTI_CODART")] = QStringLiteral("ZZ");
+    query->moveLast();
+    EXPECT_EQ(errorOf([&] { query->update(); }), err::UpdateWithoutEdit);
+}
+
+TEST_F(Records, LastModifiedIsABookmarkOfTheSet) {
+    auto rs = db_.openRecordset(QStringLiteral("SELECT TARTI_CODART, TARTI_QTEDISP FROM TARTI ORDER BY TARTI_CODART"));
+    rs->moveFirst();
+    rs->addNew();
+    (*rs)[QStringLiteral("TARTI_CODART")] = QStringLiteral("NEW");
+    rs->update();
+    rs->setBookmark(rs->lastModified());
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("NEW"));
+    rs->edit();
+    (*rs)[1] = 7;
+    rs->update();
+    rs->moveFirst();
+    rs->setBookmark(rs->lastModified());
+    EXPECT_EQ(rs->value(1).toDouble(), 7.0);
 }
