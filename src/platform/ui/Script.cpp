@@ -16,6 +16,10 @@ Script* currentScript = nullptr;
 QString describe(const ShownBox& box) {
     if (box.kind == ShownBox::Kind::Input)
         return QStringLiteral("InputBox(\"%1\", \"%2\", \"%3\")").arg(box.text, box.title, box.value);
+    if (box.isFileDialog())
+        return QStringLiteral("%1(\"%2\", \"%3\", \"%4\")")
+            .arg(box.kind == ShownBox::Kind::OpenFile ? QStringLiteral("ShowOpen") : QStringLiteral("ShowSave"),
+                 box.text, box.title, box.value);
     return QStringLiteral("MsgBox(\"%1\", %2, \"%3\")").arg(box.text, msgBoxStyleName(box.style), box.title);
 }
 
@@ -27,6 +31,14 @@ ShownBox ShownBox::message(const QString& text, int style, const QString& title)
 
 ShownBox ShownBox::input(const QString& prompt, const QString& title, const QString& value) {
     return {Kind::Input, prompt, 0, title, value};
+}
+
+ShownBox ShownBox::openFile(const QString& filter, const QString& title, const QString& folder) {
+    return {Kind::OpenFile, filter, 0, title, folder};
+}
+
+ShownBox ShownBox::saveFile(const QString& filter, const QString& title, const QString& folder) {
+    return {Kind::SaveFile, filter, 0, title, folder};
 }
 
 std::ostream& operator<<(std::ostream& out, const ShownBox& box) {
@@ -55,6 +67,17 @@ Script& Script::answerInput(const QString& text) {
 
 Script& Script::cancelInput() {
     answers_.push_back({ShownBox::Kind::Input, 0, std::nullopt});
+    return *this;
+}
+
+// File answers are stored as OpenFile; they answer a save dialog as well.
+Script& Script::answerFile(const QString& path) {
+    answers_.push_back({ShownBox::Kind::OpenFile, 0, path});
+    return *this;
+}
+
+Script& Script::cancelFile() {
+    answers_.push_back({ShownBox::Kind::OpenFile, 0, std::nullopt});
     return *this;
 }
 
@@ -99,6 +122,15 @@ std::optional<QString> Script::answerInput(const ShownBox& box) {
     const std::optional<QString> text = answers_.front().text;
     answers_.pop_front();
     return text;
+}
+
+std::optional<QString> Script::answerFile(const ShownBox& box) {
+    shown_.push_back(box);
+    if (answers_.empty() || answers_.front().kind != ShownBox::Kind::OpenFile)
+        throw failure(QStringLiteral("no scripted answer for %1").arg(describe(box)));
+    const std::optional<QString> path = answers_.front().text;
+    answers_.pop_front();
+    return path;
 }
 
 std::exception_ptr Script::drive(Form& form) {

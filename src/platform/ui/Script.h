@@ -1,8 +1,9 @@
 #pragma once
-// A test's stand-in for the user. While a Script exists, every message box and
-// input box takes the next answer scripted in advance, every modal window is
-// handed to the function the test gave for it, and everything shown is written
-// down: the boxes, the modal windows, the beeps and the keys sent.
+// A test's stand-in for the user. While a Script exists, every message box,
+// input box and file dialog takes the next answer scripted in advance, every
+// modal window is handed to the function the test gave for it, and everything
+// shown is written down: the boxes, the file dialogs, the modal windows, the
+// beeps and the keys sent.
 //
 // A box that no answer is scripted for, a modal window that no function drives
 // or leaves open, fails: the failure is written down, handed to the function
@@ -29,15 +30,18 @@ class Form;
 
 // One box as it was shown.
 struct ShownBox {
-    enum class Kind { Message, Input };
+    enum class Kind { Message, Input, OpenFile, SaveFile };
     Kind kind = Kind::Message;
-    QString text;   // message, or prompt of an input box
+    QString text;   // message, prompt of an input box, or filter of a file dialog
     int style = 0;  // message box: buttons + icon + default button, as passed to MsgBox
-    QString title;  // as passed; empty means the program's own title
-    QString value;  // input box: the value proposed
+    QString title;  // as passed; empty means the program's own title (or the dialog's own)
+    QString value;  // input box: the value proposed; file dialog: the folder it opens in
 
     static ShownBox message(const QString& text, int style = 0, const QString& title = {});
     static ShownBox input(const QString& prompt, const QString& title = {}, const QString& value = {});
+    static ShownBox openFile(const QString& filter, const QString& title = {}, const QString& folder = {});
+    static ShownBox saveFile(const QString& filter, const QString& title = {}, const QString& folder = {});
+    bool isFileDialog() const { return kind == Kind::OpenFile || kind == Kind::SaveFile; }
     bool operator==(const ShownBox&) const = default;
 };
 using Shown = std::vector<ShownBox>;
@@ -59,6 +63,10 @@ public:
     Script& answer(int vbAnswer);              // next message box: press this button (vbYes ...)
     Script& answerInput(const QString& text);  // next input box: type this, then OK
     Script& cancelInput();                     // next input box: Cancel
+    // Next file dialog (open or save): choose this file, as typed in the
+    // dialog (a name without folder is taken in the dialog's folder), or Cancel.
+    Script& answerFile(const QString& path);
+    Script& cancelFile();
 
     // Drives the modal window of that name each time it opens; the function
     // must close or hide it.
@@ -80,6 +88,7 @@ public:
     // Used by the layer itself.
     int answerMessage(const ShownBox& box, const QList<int>& buttons);
     std::optional<QString> answerInput(const ShownBox& box);  // nullopt: cancelled
+    std::optional<QString> answerFile(const ShownBox& box);   // nullopt: cancelled
     std::exception_ptr drive(Form& form);
     void recordBeep() { ++beeps_; }
     void recordKeys(const QString& keys) { keysSent_.append(keys); }

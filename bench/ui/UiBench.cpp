@@ -1,0 +1,163 @@
+// Opening a list window's grid bound to a data control on a 100 000-record
+// article table and showing its first screen, against reading the same first
+// rows with raw SQLite statements. Prints both times and their ratio.
+#include "platform/db/Database.h"
+#include "platform/db/TextCompare.h"
+#include "platform/db/Workspace.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Render.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kArticles = 100000;
+const char* const kQuery = "select * from TARTI order by TARTI_CODART";
+const char* const kFields[] = {"TARTI_CODART", "TARTI_LIB", "TARTI_TYPE", "TARTI_QTEDISP", "TARTI_PMP", "TARTI_DatDernInv"};
+constexpr int kColumns = 6;
+
+std::map<std::string, double> g_seconds;
+int g_screenRows = 0;
+
+db::TableDef articles() {
+    using db::FieldDef;
+    return {QStringLiteral("TARTI"),
+            {FieldDef::text("TARTI_CODART", 20), FieldDef::text("TARTI_LIB", 40), FieldDef::text("TARTI_TYPE", 1),
+             FieldDef::dbl("TARTI_QTEDISP"), FieldDef::dbl("TARTI_QTERES"), FieldDef::dbl("TARTI_PMP"),
+             FieldDef::dbl("TARTI_PVU1"), FieldDef::boolean("TARTI_GESTLOTS"), FieldDef::text("TARTI_Site", 10),
+             FieldDef::dateTime("TARTI_DatDernInv")},
+            {db::IndexDef::primaryKey({{"TARTI_CODART"}})}};
+}
+
+struct Firm {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/nolu-bench-XXXXXX")};
+    QString path = dir.filePath(QStringLiteral("NOLURANK.MDB"));
+    Firm() {
+        db::Database d = db::Database::create(path);
+        d.createTable(articles());
+        db::Transaction tx;
+        for (int i = 0; i < kArticles; ++i)
+            d.execute(QStringLiteral("INSERT INTO TARTI (TARTI_CODART, TARTI_LIB, TARTI_TYPE, TARTI_QTEDISP, TARTI_QTERES, "
+                                     "TARTI_PMP, TARTI_GESTLOTS, TARTI_DatDernInv) "
+                                     "VALUES (?, 'Article de série', 'A', ?, 0, 2.5, 0, '2026-12-17 00:00:00')"),
+                      {QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')), double(i % 500)});
+        tx.commit();
+        d.close();
+    }
+};
+
+Firm& firm() {
+    static Firm f;
+    return f;
+}
+
+double seconds(const std::chrono::steady_clock::time_point& t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The data control and the grid of a list window, opened; with `draw` the
+// first screen is drawn, otherwise only its rows are read into the grid.
+void openBoundGrid(benchmark::State& state, bool draw, const char* key) {
+    const QString path = firm().path;
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ui::DataControl data;
+        data.setDatabaseName(path);
+        data.setRecordSource(QString::fromLatin1(kQuery));
+        ui::Grid grid;
+        grid.resize(900, 600);
+        grid.setMaxCols(kColumns);
+        for (int c = 1; c <= kColumns; ++c) grid.setDataField(c, QString::fromLatin1(kFields[c - 1]));
+        grid.setDataSource(&data);
+        data.refresh();
+        if (draw) {
+            const QImage shown = ui::renderImage(grid);
+            benchmark::DoNotOptimize(shown.constBits());
+        } else {
+            benchmark::DoNotOptimize(grid.text(1, g_screenRows > 0 ? g_screenRows : 30));
+        }
+        total += seconds(t0);
+        if (draw) g_screenRows = grid.view()->rowAt(grid.view()->viewport()->height() - 1) + 1;
+        if (grid.text(1, 1) != QStringLiteral("ART000000") || grid.storedRows() >= kArticles)
+            state.SkipWithError("the first screen is not what it should be");
+        state.counters["rows read"] = grid.storedRows();
+    }
+    g_seconds[key] = total / double(state.iterations());
+}
+
+void Layer_BoundGridFirstScreen(benchmark::State& state) { openBoundGrid(state, true, "layer drawn"); }
+void Layer_BoundGridFirstRows(benchmark::State& state) { openBoundGrid(state, false, "layer rows"); }
+
+// The same first rows straight from SQLite: prepare, step, read each field.
+void Raw_FirstRows(benchmark::State& state) {
+    const QByteArray path = firm().path.toUtf8();
+    const int rows = g_screenRows > 0 ? g_screenRows : 30;
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h, "SELECT TARTI_CODART, TARTI_LIB, TARTI_TYPE, TARTI_QTEDISP, TARTI_PMP, TARTI_DatDernInv "
+                              "FROM TARTI ORDER BY TARTI_CODART", -1, &s, nullptr);
+        int read = 0;
+        for (; read < rows && sqlite3_step(s) == SQLITE_ROW; ++read) {
+            for (int c = 0; c < kColumns; ++c) {
+                const unsigned char* text = sqlite3_column_text(s, c);
+                benchmark::DoNotOptimize(text);
+            }
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(h);
+        total += seconds(t0);
+        if (read != rows) state.SkipWithError("rows missing");
+    }
+    state.counters["rows read"] = rows;
+    g_seconds["raw"] = total / double(state.iterations());
+}
+
+// The raw side opens SQLite without the layer's collation: register the same
+// NOCASE so that both sides read the same index.
+struct RawCollation {
+    RawCollation() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&registerNoCase)); }
+    static int registerNoCase(sqlite3* h, char**, const sqlite3_api_routines*) {
+        db::detail::registerTextFunctions(h);
+        return SQLITE_OK;
+    }
+};
+
+}  // namespace
+
+BENCHMARK(Layer_BoundGridFirstScreen)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Layer_BoundGridFirstRows)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_FirstRows)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RawCollation collation;
+    firm();  // made before anything is timed
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double drawn = g_seconds["layer drawn"], rows = g_seconds["layer rows"], raw = g_seconds["raw"];
+    if (drawn > 0 && rows > 0 && raw > 0) {
+        std::printf("\nfirst screen of a bound grid over %d records (%d rows shown)\n", kArticles, g_screenRows);
+        std::printf("%-40s %10.3f ms   ratio %6.1f\n", "data control + grid, screen drawn", drawn * 1000, drawn / raw);
+        std::printf("%-40s %10.3f ms   ratio %6.1f\n", "data control + grid, rows read only", rows * 1000, rows / raw);
+        std::printf("%-40s %10.3f ms\n", "raw SQLite, the same first rows", raw * 1000);
+    }
+    return 0;
+}

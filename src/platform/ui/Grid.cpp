@@ -1,0 +1,632 @@
+#include "Grid.h"
+
+#include "Beep.h"
+#include "DataControl.h"
+#include "GridBinding.h"
+#include "GridModel.h"
+#include "GridView.h"
+
+#include "platform/db/Error.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr int DefaultMaxRows = 500;
+constexpr int DefaultMaxCols = 500;
+constexpr double DefaultColWidth = 8.43;  // characters
+
+bool isInside(const QWidget* grid, const QWidget* w) { return w && (w == grid || grid->isAncestorOf(w)); }
+
+}  // namespace
+
+Grid::Grid(QWidget* parent) : QFrame(parent) {
+    model_ = new GridModel(this);
+    view_ = new GridView(this);
+    delegate_ = new GridDelegate(this);
+    view_->setItemDelegate(delegate_);
+    view_->setModel(model_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+    model_->setBaseFont(font());
+    model_->setMaxCols(DefaultMaxCols);
+    model_->setMaxRows(DefaultMaxRows);
+    syncView();
+
+    // A header clicked selects its whole column or row; a row's header also
+    // makes that row the active one (if the cell left lets it go).
+    for (QHeaderView* header : {view_->horizontalHeader(), view_->verticalHeader()}) {
+        QObject::disconnect(header, SIGNAL(sectionPressed(int)), view_, nullptr);
+        QObject::disconnect(header, SIGNAL(sectionEntered(int)), view_, nullptr);
+    }
+    connect(view_->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
+        selectBlock(section + 1, -1, section + 1, -1);
+        emit click(section + 1, 0);
+    });
+    connect(view_->verticalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
+        int col = activeCol();
+        for (int c = 1; c <= maxCols() && colHidden(col); ++c) col = c;
+        if (moveActive(col, section + 1, true)) selectBlock(-1, section + 1, -1, section + 1);
+        emit click(0, section + 1);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool was = isInside(this, old), is = isInside(this, now);
+        if (!was && is) emit gotFocus();
+        if (was && !is) emit lostFocus();
+    });
+}
+
+Grid::~Grid() = default;
+
+QTableView* Grid::view() const { return view_; }
+
+// ---- Size ------------------------------------------------------------------------
+
+int Grid::maxRows() const { return model_->maxRows(); }
+int Grid::maxCols() const { return model_->maxCols(); }
+
+void Grid::setMaxRows(int rows) { model_->setMaxRows(rows); }
+
+void Grid::setMaxCols(int cols) {
+    const int before = model_->maxCols();
+    model_->setMaxCols(cols);
+    for (int c = before + 1; c <= model_->maxCols(); ++c)
+        if (model_->column(c).width >= 0) applyColumnWidth(c);
+}
+
+// ---- The property cursor ---------------------------------------------------------
+
+Grid::Scope Grid::scope() const {
+    if (row_ == -1 && col_ == -1) return Scope::Sheet;
+    if (row_ == -1) return Scope::Column;
+    if (col_ == -1) return Scope::Row;
+    return Scope::Cell;
+}
+
+CellFormat* Grid::scopeFormat() {
+    switch (scope()) {
+    case Scope::Sheet: return &model_->sheetFormat();
+    case Scope::Column: return col_ >= 0 && col_ <= maxCols() ? &model_->column(col_).format : nullptr;
+    case Scope::Row: {
+        GridRow* r = model_->row(row_);
+        if (!r) return nullptr;
+        if (!r->format) r->format = std::make_unique<CellFormat>();
+        return r->format.get();
+    }
+    case Scope::Cell: {
+        GridRow* r = col_ >= 0 && col_ <= maxCols() ? model_->row(row_) : nullptr;
+        if (!r) return nullptr;
+        GridCell& c = r->cell(col_);
+        if (!c.format) c.format = std::make_unique<CellFormat>();
+        return c.format.get();
+    }
+    }
+    return nullptr;
+}
+
+EffectiveFormat Grid::cursorFormat() const {
+    switch (scope()) {
+    case Scope::Sheet: return EffectiveFormat::from(model_->sheetFormat());
+    case Scope::Column: return model_->columnFormat(col_);
+    case Scope::Row: {
+        CellFormat merged = model_->sheetFormat();
+        const GridRow* r = model_->rowAt(row_);
+        if (r && r->format) merged.overlay(*r->format);
+        return EffectiveFormat::from(merged);
+    }
+    case Scope::Cell: return model_->format(col_, row_);
+    }
+    return {};
+}
+
+void Grid::scopeChanged() {
+    switch (scope()) {
+    case Scope::Sheet: model_->cellsChanged(0, 0, maxCols(), maxRows()); break;
+    case Scope::Column: model_->cellsChanged(col_, 0, col_, maxRows()); break;
+    case Scope::Row: model_->cellsChanged(0, row_, maxCols(), row_); break;
+    case Scope::Cell: model_->cellsChanged(col_, row_, col_, row_); break;
+    }
+}
+
+template <class T>
+void Grid::setAttribute(Setting<T> CellFormat::*member, const T& value) {
+    if (CellFormat* f = scopeFormat()) {
+        assign(f->*member, value);
+        scopeChanged();
+    }
+}
+
+template <class F>
+void Grid::forScopeCells(F f) {
+    const bool wholeCols = row_ == -1, wholeRows = col_ == -1;
+    const int r1 = wholeCols ? 1 : row_, r2 = wholeCols ? maxRows() : row_;
+    const int c1 = wholeRows ? 1 : col_, c2 = wholeRows ? maxCols() : col_;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) f(c, r);
+}
+
+QString Grid::text() const { return scope() == Scope::Cell ? text(col_, row_) : QString(); }
+void Grid::setText(const QString& text) {
+    forScopeCells([&](int c, int r) { setText(c, r, text); });
+}
+QVariant Grid::value() const { return scope() == Scope::Cell ? value(col_, row_) : QVariant(); }
+void Grid::setValue(const QVariant& value) {
+    forScopeCells([&](int c, int r) { setValue(c, r, value); });
+}
+void Grid::clearText() {
+    forScopeCells([&](int c, int r) { model_->setCellData(c, r, QVariant()); });
+}
+
+CellType Grid::cellType() const { return cursorFormat().type; }
+void Grid::setCellType(CellType type) { setAttribute(&CellFormat::type, type); }
+int Grid::maxLength() const { return cursorFormat().maxLength; }
+void Grid::setMaxLength(int characters) { setAttribute(&CellFormat::maxLength, characters); }
+int Grid::decimals() const { return cursorFormat().decimals; }
+void Grid::setDecimals(int decimals) { setAttribute(&CellFormat::decimals, decimals); }
+double Grid::minValue() const { return cursorFormat().min; }
+void Grid::setMinValue(double min) { setAttribute(&CellFormat::min, min); }
+double Grid::maxValue() const { return cursorFormat().max; }
+void Grid::setMaxValue(double max) { setAttribute(&CellFormat::max, max); }
+QChar Grid::decimalChar() const { return cursorFormat().decimalChar; }
+void Grid::setDecimalChar(QChar c) { setAttribute(&CellFormat::decimalChar, c); }
+QString Grid::dateFormat() const { return cursorFormat().dateFormat; }
+void Grid::setDateFormat(const QString& qtFormat) { setAttribute(&CellFormat::dateFormat, qtFormat); }
+bool Grid::lock() const { return cursorFormat().lock; }
+void Grid::setLock(bool lock) { setAttribute(&CellFormat::lock, lock); }
+QColor Grid::backColor() const { return cursorFormat().backColor; }
+void Grid::setBackColor(const QColor& color) { setAttribute(&CellFormat::backColor, color); }
+QColor Grid::foreColor() const { return cursorFormat().foreColor; }
+void Grid::setForeColor(const QColor& color) { setAttribute(&CellFormat::foreColor, color); }
+QString Grid::fontName() const {
+    const QString name = cursorFormat().fontName;
+    return name.isEmpty() ? font().family() : name;
+}
+void Grid::setFontName(const QString& name) { setAttribute(&CellFormat::fontName, name); }
+double Grid::fontSize() const {
+    const double size = cursorFormat().fontSize;
+    return size > 0 ? size : font().pointSizeF();
+}
+void Grid::setFontSize(double points) { setAttribute(&CellFormat::fontSize, points); }
+bool Grid::fontBold() const { return cursorFormat().fontBold; }
+void Grid::setFontBold(bool bold) { setAttribute(&CellFormat::fontBold, bold); }
+bool Grid::fontItalic() const { return cursorFormat().fontItalic; }
+void Grid::setFontItalic(bool italic) { setAttribute(&CellFormat::fontItalic, italic); }
+bool Grid::fontUnderline() const { return cursorFormat().fontUnderline; }
+void Grid::setFontUnderline(bool underline) { setAttribute(&CellFormat::fontUnderline, underline); }
+
+// ---- Cells by address --------------------------------------------------------------
+
+QString Grid::text(int col, int row) const {
+    if (row > model_->storedRows() && model_->pendingRows() > 0) const_cast<GridModel*>(model_)->ensureStored(row);
+    return model_->text(col, row);
+}
+
+void Grid::setText(int col, int row, const QString& text) {
+    if (col < 0 || col > maxCols() || row < 0 || row > maxRows()) return;
+    const EffectiveFormat f = model_->format(col, row);
+    const auto parsed = row == 0 || col == 0 ? std::optional<QVariant>(QVariant(text)) : cells::parse(text, f);
+    model_->setCellData(col, row, parsed ? *parsed : QVariant(text));
+}
+
+QVariant Grid::value(int col, int row) const {
+    if (row > model_->storedRows() && model_->pendingRows() > 0) const_cast<GridModel*>(model_)->ensureStored(row);
+    return cells::plainValue(model_->cellData(col, row), model_->format(col, row));
+}
+
+void Grid::setValue(int col, int row, const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) {
+        setText(col, row, value.toString());
+        return;
+    }
+    if (col < 0 || col > maxCols() || row < 0 || row > maxRows()) return;
+    model_->setCellData(col, row, value);
+}
+
+CellType Grid::cellType(int col, int row) const { return model_->format(col, row).type; }
+bool Grid::isLocked(int col, int row) const { return model_->format(col, row).lock; }
+
+void Grid::clearRange(int col, int row, int col2, int row2) {
+    const int c1 = col == -1 ? 1 : std::min(col, col2), c2 = col == -1 ? maxCols() : std::max(col, col2);
+    const int r1 = row == -1 ? 1 : std::min(row, row2), r2 = row == -1 ? maxRows() : std::max(row, row2);
+    const bool redrawing = model_->redraw();
+    model_->setRedraw(false);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) model_->setCellData(c, r, QVariant());
+    model_->setRedraw(redrawing);
+}
+
+// ---- Rows and columns ---------------------------------------------------------------
+
+int Grid::pixelsFor(double characters) const {
+    return int(std::lround(characters * QFontMetricsF(font()).averageCharWidth() + 6));
+}
+
+void Grid::applyColumnWidth(int col) {
+    const double w = model_->column(col).width;
+    if (col == 0) {
+        if (w >= 0) view_->verticalHeader()->setFixedWidth(pixelsFor(w));
+        return;
+    }
+    view_->horizontalHeader()->resizeSection(col - 1, w >= 0 ? pixelsFor(w) : view_->horizontalHeader()->defaultSectionSize());
+}
+
+void Grid::applyRowHeight(int row) {
+    const GridRow* r = model_->rowAt(row);
+    if (!r || r->height < 0) return;
+    const int px = int(std::lround(r->height * 4.0 / 3.0));
+    if (row == 0)
+        view_->horizontalHeader()->setFixedHeight(px);
+    else
+        view_->verticalHeader()->resizeSection(row - 1, px);
+}
+
+void Grid::syncView() {
+    // Columns of the default width need nothing but the default section size.
+    view_->horizontalHeader()->setDefaultSectionSize(pixelsFor(DefaultColWidth));
+    for (int c = 0; c <= maxCols(); ++c) {
+        const GridColumn& column = model_->column(c);
+        if (column.width >= 0) applyColumnWidth(c);
+        if (c > 0 && column.hidden != view_->isColumnHidden(c - 1)) view_->setColumnHidden(c - 1, column.hidden);
+    }
+    view_->verticalHeader()->setVisible(rowHeadersShown_ && !model_->column(0).hidden);
+    applyRowHeight(0);
+    for (int r = 1; r <= model_->storedRows(); ++r) {
+        const GridRow* row = model_->rowAt(r);
+        if (row->hidden != view_->isRowHidden(r - 1)) view_->setRowHidden(r - 1, row->hidden);
+        if (row->height >= 0) applyRowHeight(r);
+    }
+}
+
+double Grid::colWidth(int col) const {
+    if (col < 0 || col > maxCols()) return 0;
+    const double w = model_->column(col).width;
+    return w >= 0 ? w : DefaultColWidth;
+}
+
+void Grid::setColWidth(int col, double characters) {
+    if (col < 0 || col > maxCols()) return;
+    model_->column(col).width = characters;
+    applyColumnWidth(col);
+}
+
+double Grid::rowHeight(int row) const {
+    const GridRow* r = model_->rowAt(row);
+    if (r && r->height >= 0) return r->height;
+    return view_->verticalHeader()->defaultSectionSize() * 3.0 / 4.0;
+}
+
+void Grid::setRowHeight(int row, double points) {
+    GridRow* r = model_->row(row);
+    if (!r) return;
+    r->height = points;
+    applyRowHeight(row);
+}
+
+bool Grid::colHidden(int col) const { return col >= 0 && col <= maxCols() && model_->column(col).hidden; }
+
+void Grid::setColHidden(int col, bool hidden) {
+    if (col < 0 || col > maxCols()) return;
+    model_->column(col).hidden = hidden;
+    if (col == 0)
+        view_->verticalHeader()->setVisible(rowHeadersShown_ && !hidden);
+    else
+        view_->setColumnHidden(col - 1, hidden);
+}
+
+bool Grid::rowHidden(int row) const {
+    if (row == 0) return view_->horizontalHeader()->isHidden();
+    const GridRow* r = model_->rowAt(row);
+    return r && r->hidden;
+}
+
+void Grid::setRowHidden(int row, bool hidden) {
+    if (row == 0) {
+        view_->horizontalHeader()->setVisible(!hidden);
+        return;
+    }
+    GridRow* r = model_->row(row);
+    if (!r) return;
+    r->hidden = hidden;
+    view_->setRowHidden(row - 1, hidden);
+}
+
+QString Grid::dataField(int col) const { return col >= 1 && col <= maxCols() ? model_->column(col).dataField : QString(); }
+
+void Grid::setDataField(int col, const QString& field) {
+    if (col >= 1 && col <= maxCols()) model_->column(col).dataField = field;
+}
+
+void Grid::insertRows(int row, int count) {
+    model_->insertRows(row, count);
+}
+
+void Grid::deleteRows(int row, int count) {
+    count = std::min(count, maxRows() - row + 1);
+    if (row < 1 || count <= 0) return;
+    if (binding_) count = binding_->beforeDelete(row, count);
+    model_->deleteRows(row, count);
+}
+
+void Grid::moveRows(int first, int last, int before) {
+    const QModelIndex current = view_->currentIndex();
+    model_->moveRows(first, last, before);
+    syncView();
+    if (current.isValid()) setActiveCell(current.column() + 1, current.row() + 1);
+}
+
+void Grid::sortRows(int keyCol, bool ascending, int firstRow, int lastRow) {
+    const QModelIndex current = view_->currentIndex();
+    model_->sortRows(firstRow, lastRow < 0 ? maxRows() : lastRow, keyCol, ascending);
+    syncView();
+    if (current.isValid()) setActiveCell(current.column() + 1, current.row() + 1);
+}
+
+// ---- Active cell, edit mode, block selection ------------------------------------------
+
+int Grid::activeCol() const {
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.column() + 1 : 1;
+}
+
+int Grid::activeRow() const {
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.row() + 1 : 1;
+}
+
+void Grid::setActiveCell(int col, int row) {
+    if (col < 1 || row < 1 || col > maxCols() || row > maxRows()) return;
+    view_->programMove = true;
+    view_->setCurrentIndex(model_->index(row - 1, col - 1));
+    view_->programMove = false;
+}
+
+bool Grid::moveActive(int col, int row, bool byUser) {
+    if (!byUser) {
+        setActiveCell(col, row);
+        return true;
+    }
+    const QModelIndex target = model_->index(row - 1, col - 1);
+    view_->setCurrentIndex(target);
+    return view_->currentIndex() == target;
+}
+
+void Grid::moveByKey(int key) {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid()) return;
+    int col = current.column() + 1, row = current.row() + 1;
+    auto visibleCol = [this](int c) { return !model_->column(c).hidden; };
+    auto visibleRow = [this](int r) { return !rowHidden(r); };
+    auto next = [&](int step) {
+        int c = col, r = row;
+        for (;;) {
+            c += step;
+            if (c < 1 || c > maxCols()) {
+                r += step;
+                while (r >= 1 && r <= maxRows() && !visibleRow(r)) r += step;
+                if (r < 1 || r > maxRows()) return;  // no cell beyond: stay
+                c = step > 0 ? 1 : maxCols();
+            }
+            if (visibleCol(c)) break;
+        }
+        col = c, row = r;
+    };
+    if (key == Qt::Key_Tab) {
+        next(1);
+    } else if (key == Qt::Key_Backtab) {
+        next(-1);
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (enterAction_ == EnterAction::Next) {
+            next(1);
+        } else if (enterAction_ == EnterAction::Down) {
+            int r = row + 1;
+            while (r <= maxRows() && !visibleRow(r)) ++r;
+            if (r <= maxRows()) row = r;
+        }
+    }
+    if (col != current.column() + 1 || row != current.row() + 1) moveActive(col, row, true);
+}
+
+bool Grid::editMode() const { return view_->editing(); }
+
+void Grid::setEditMode(bool on) {
+    if (on) {
+        QModelIndex i = view_->currentIndex();
+        if (!i.isValid() && maxRows() > 0 && maxCols() > 0) {
+            setActiveCell(1, 1);
+            i = view_->currentIndex();
+        }
+        if (i.isValid() && !editMode()) view_->edit(i);
+        return;
+    }
+    if (QWidget* editor = view_->editor()) {
+        emit delegate_->commitData(editor);
+        emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void Grid::setEditModePermanent(bool on) {
+    editModePermanent_ = on;
+    auto triggers = view_->editTriggers();
+    triggers.setFlag(QAbstractItemView::CurrentChanged, on);
+    view_->setEditTriggers(triggers);
+}
+
+void Grid::selectBlock(int col, int row, int col2, int row2) {
+    if (col == -1 || col2 == -1) {
+        blockCol_ = blockCol2_ = -1;
+    } else {
+        blockCol_ = std::min(col, col2);
+        blockCol2_ = std::max(col, col2);
+    }
+    if (row == -1 || row2 == -1) {
+        blockRow_ = blockRow2_ = -1;
+    } else {
+        blockRow_ = std::min(row, row2);
+        blockRow2_ = std::max(row, row2);
+    }
+    block_ = true;
+    view_->viewport()->update();
+}
+
+void Grid::clearSelection() {
+    if (!block_) return;
+    block_ = false;
+    view_->viewport()->update();
+}
+
+bool Grid::inBlock(int col, int row) const {
+    if (!block_) return false;
+    const bool inCols = blockCol_ == -1 || (col >= blockCol_ && col <= blockCol2_);
+    const bool inRows = blockRow_ == -1 || (row >= blockRow_ && row <= blockRow2_);
+    return inCols && inRows;
+}
+
+// ---- The sheet ------------------------------------------------------------------------
+
+bool Grid::redraw() const { return model_->redraw(); }
+
+void Grid::setRedraw(bool on) {
+    model_->setRedraw(on);
+    view_->setUpdatesEnabled(on);
+    if (on) view_->viewport()->update();
+}
+
+bool Grid::protect() const { return model_->protect(); }
+void Grid::setProtect(bool on) { model_->setProtect(on); }
+bool Grid::colHeadersShown() const { return !view_->horizontalHeader()->isHidden(); }
+void Grid::setColHeadersShown(bool shown) { view_->horizontalHeader()->setVisible(shown); }
+bool Grid::rowHeadersShown() const { return rowHeadersShown_; }
+
+void Grid::setRowHeadersShown(bool shown) {
+    rowHeadersShown_ = shown;
+    view_->verticalHeader()->setVisible(shown && !model_->column(0).hidden);
+}
+
+void Grid::setGridLinesShown(bool shown) { view_->setShowGrid(shown); }
+
+// ---- The user's doings ------------------------------------------------------------------
+
+bool Grid::filterKey(QKeyEvent* event) {
+    int key = event->key();
+    emit keyDown(key, event->modifiers());
+    if (key == 0) {
+        event->accept();
+        return true;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint()) {
+        QChar c = typed.at(0);
+        emit keyPress(c);
+        if (c.isNull()) {
+            event->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Grid::filterKeyUp(QKeyEvent* event) {
+    int key = event->key();
+    emit keyUp(key, event->modifiers());
+    if (key != 0) return false;
+    event->accept();
+    return true;
+}
+
+bool Grid::commitTyped(int col, int row, const QString& text) {
+    if (!model_->isEditable(col, row)) return false;
+    const EffectiveFormat f = model_->format(col, row);
+    const auto parsed = cells::parse(text, f);
+    if (!parsed || !cells::withinBounds(*parsed, f)) {
+        Beep();
+        return false;
+    }
+    const QVariant before = model_->cellData(col, row);
+    if (cells::display(before, f) == cells::display(*parsed, f) && before.isValid() == parsed->isValid()) return true;
+    model_->setCellData(col, row, *parsed);
+    userChanged(col, row);
+    return true;
+}
+
+void Grid::toggleCheck(int col, int row) {
+    if (!model_->isEditable(col, row)) return;
+    const bool checked = !cells::isChecked(model_->cellData(col, row));
+    model_->setCellData(col, row, checked);
+    userChanged(col, row);
+    emit buttonClicked(col, row, checked);
+}
+
+void Grid::clearByUser(int col, int row) {
+    if (!model_->isEditable(col, row)) return;
+    const QVariant before = model_->cellData(col, row);
+    if (!before.isValid() || (before.typeId() == QMetaType::QString && before.toString().isEmpty())) return;
+    model_->setCellData(col, row, model_->format(col, row).type == CellType::CheckBox ? QVariant(false) : QVariant());
+    userChanged(col, row);
+}
+
+void Grid::userChanged(int col, int row) {
+    if (GridRow* r = model_->row(row)) r->cell(col).changed = true;
+    changeMade_ = true;
+    emit change(col, row);
+}
+
+void Grid::activeRowLeft(int row) {
+    if (binding_ && autoSave_) binding_->rowLeft(row);
+}
+
+void Grid::loadRowsFor(int lastVisibleRow) {
+    if (model_->pendingRows() == 0 || model_->storedRows() >= lastVisibleRow || model_->fetching()) return;
+    try {
+        model_->ensureStored(std::min(lastVisibleRow, maxRows()));
+    } catch (const db::Error& e) {
+        if (DataControl* source = dataSource()) source->reportError(e);
+    }
+}
+
+// ---- Bound mode --------------------------------------------------------------------------
+
+void Grid::setDataSource(DataControl* source) {
+    binding_.reset();
+    if (!source) return;
+    binding_ = std::make_unique<GridBinding>(*this, source);
+    if (source->recordset()) binding_->rebind();
+}
+
+DataControl* Grid::dataSource() const { return binding_ ? binding_->source() : nullptr; }
+
+bool Grid::saveChanges() { return binding_ ? binding_->saveAll() : true; }
+
+void Grid::markRowChanged(int row) {
+    GridRow* r = model_->row(row);
+    if (!r) return;
+    for (int c = 1; c <= maxCols(); ++c) r->cell(c).changed = true;
+}
+
+void Grid::setCellChanged(int col, int row, bool changed) {
+    GridRow* r = col >= 1 && col <= maxCols() ? model_->row(row) : nullptr;
+    if (r) r->cell(col).changed = changed;
+}
+
+bool Grid::cellChanged(int col, int row) const {
+    const GridRow* r = model_->rowAt(row);
+    const GridCell* c = r ? r->find(col) : nullptr;
+    return c && c->changed;
+}
+
+db::Bookmark Grid::rowBookmark(int row) const {
+    const GridRow* r = model_->rowAt(row);
+    return r && row > 0 ? r->bookmark : db::Bookmark{};
+}
+
+int Grid::storedRows() const { return model_->storedRows(); }
+
+}  // namespace ui

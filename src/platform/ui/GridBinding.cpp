@@ -1,0 +1,238 @@
+#include "GridBinding.h"
+
+#include "DataControl.h"
+#include "Grid.h"
+#include "GridModel.h"
+
+#include "platform/db/Error.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+constexpr int FetchAtLeast = 64;  // records read at a time, beyond the rows asked for
+
+}  // namespace
+
+GridBinding::GridBinding(Grid& grid, DataControl* source) : QObject(&grid), grid_(grid), source_(source) {
+    connect(source, &DataControl::refreshed, this, &GridBinding::rebind);
+    connect(source, &DataControl::recordWritten, this, &GridBinding::reloadRecord);
+    grid_.model().setFetcher([this](int upto) { fetch(upto); });
+}
+
+GridBinding::~GridBinding() { grid_.model().setFetcher({}); }
+
+QStringList GridBinding::fields() const {
+    QStringList out;
+    for (int c = 1; c <= grid_.maxCols(); ++c) out.append(grid_.dataField(c));
+    return out;
+}
+
+void GridBinding::rebind() {
+    GridModel& model = grid_.model();
+    known_.clear();
+    deletions_.clear();
+    next_ = {};
+    done_ = true;
+    db::Recordset* rs = source_ ? source_->recordset() : nullptr;
+    if (!rs) {
+        model.resetForSource(0);
+        grid_.syncView();
+        return;
+    }
+    // Without columns of its own, the grid shows every field under its name.
+    bool anyField = false;
+    for (int c = 1; c <= grid_.maxCols(); ++c) anyField = anyField || !grid_.dataField(c).isEmpty();
+    if (!anyField) {
+        grid_.setMaxCols(rs->fieldCount());
+        for (int c = 1; c <= rs->fieldCount(); ++c) {
+            grid_.setDataField(c, rs->fieldName(c - 1));
+            if (!model.cellData(c, 0).isValid()) model.setCellData(c, 0, rs->fieldName(c - 1));
+        }
+    }
+    long long total = 0;
+    try {
+        total = source_->countRecords();
+    } catch (const db::Error& e) {
+        source_->reportError(e);
+    }
+    if (grid_.virtualMode() && grid_.virtualMaxRows() >= 0) total = std::min<long long>(total, grid_.virtualMaxRows());
+    done_ = false;
+    model.resetForSource(int(std::min<long long>(total, std::numeric_limits<int>::max())));
+    grid_.syncView();
+    int col = grid_.activeCol();
+    for (int c = 1; c <= grid_.maxCols() && grid_.colHidden(col); ++c) col = c;
+    if (model.maxRows() > 0 && model.maxCols() > 0) grid_.setActiveCell(col, 1);
+}
+
+void GridBinding::fetch(int upto) {
+    GridModel& model = grid_.model();
+    if (done_ || !source_ || !source_->recordset()) {
+        model.dropPending(model.pendingRows());
+        return;
+    }
+    if (source_->editMode() != db::EditMode::None) return;  // read once the edit is over
+    const int first = model.storedRows() + 1;
+    const int want = std::max(upto - model.storedRows(), 0) + FetchAtLeast;
+    const QStringList names = fields();
+    std::vector<DataControl::Record> records;
+    db::Bookmark next;
+    try {
+        try {
+            records = source_->readRecords(next_, want, names, &next);
+        } catch (const db::Error& e) {
+            if (e.number() != db::err::RecordDeleted) throw;
+            // The next record was deleted through the data control: read
+            // again from the first one, passing over the rows already here.
+            next_ = {};
+            records = source_->readRecords(next_, model.storedRows() + want, names, &next);
+        }
+    } catch (const db::Error& e) {
+        source_->reportError(e);
+        done_ = true;
+        model.dropPending(model.pendingRows());
+        return;
+    }
+    for (DataControl::Record& record : records) {
+        if (known_.contains(record.bookmark.id)) continue;
+        known_.insert(record.bookmark.id);
+        if (model.pendingRows() == 0) {
+            const bool limited = grid_.virtualMode() && grid_.virtualMaxRows() >= 0;
+            if (limited && model.storedRows() >= grid_.virtualMaxRows()) {
+                next = {};  // as many rows as the grid may show
+                break;
+            }
+            model.addPending(1);  // more records than were counted
+        }
+        GridRow row;
+        row.bookmark = record.bookmark;
+        for (int c = 1; c <= int(names.size()); ++c)
+            if (!names[c - 1].isEmpty()) row.cell(c).data = cells::fromField(record.values[c - 1]);
+        model.appendFetched(std::move(row));
+    }
+    next_ = next;
+    if (!next_.valid) {
+        done_ = true;
+        model.dropPending(model.pendingRows());  // fewer records than were counted
+    }
+    const int last = model.storedRows();
+    for (int r = first; r <= last; ++r) emit grid_.dataFill(r);
+    if (last >= first) model.cellsChanged(0, first, grid_.maxCols(), last);
+}
+
+bool GridBinding::writeRow(int r) {
+    GridRow* row = grid_.model().row(r);
+    db::Recordset* rs = source_ ? source_->recordset() : nullptr;
+    if (!row || !rs || !row->anyChanged()) return true;
+    std::vector<std::pair<QString, db::Value>> values;
+    bool anyData = false;
+    for (int c = 1; c <= grid_.maxCols(); ++c) {
+        const QString field = grid_.dataField(c);
+        const GridCell* cell = row->find(c);
+        if (field.isEmpty() || !cell) continue;
+        const bool filled = cell->data.isValid() && !cell->data.toString().isEmpty();
+        anyData = anyData || filled;
+        if (!cell->changed && (row->bookmark.valid || !filled)) continue;
+        const int index = rs->fieldIndex(field);
+        if (index < 0) continue;
+        values.emplace_back(field, cells::toField(cell->data, rs->fieldType(index)));
+    }
+    if (values.empty() || (!row->bookmark.valid && !anyData)) {
+        row->clearChanged();  // only cells of no field were changed
+        return true;
+    }
+    db::Bookmark written;
+    writing_ = true;
+    try {
+        written = source_->writeRecord(row->bookmark, values);
+    } catch (const db::Error& e) {
+        writing_ = false;
+        source_->reportError(e);
+        return false;
+    }
+    writing_ = false;
+    row = grid_.model().row(r);
+    known_.insert(written.id);
+    row->bookmark = written;
+    row->clearChanged();
+    return true;
+}
+
+void GridBinding::rowLeft(int row) { writeRow(row); }
+
+int GridBinding::beforeDelete(int row, int count) {
+    for (int i = 0; i < count; ++i) {
+        const GridRow* r = grid_.model().row(row + i);
+        if (!r || !r->bookmark.valid) continue;
+        if (!grid_.autoSave()) {
+            deletions_.push_back(r->bookmark);
+            continue;
+        }
+        writing_ = true;
+        try {
+            source_->deleteRecordAt(r->bookmark);
+        } catch (const db::Error& e) {
+            writing_ = false;
+            source_->reportError(e);
+            return i;
+        }
+        writing_ = false;
+    }
+    return count;
+}
+
+bool GridBinding::saveAll() {
+    if (!source_) return true;
+    while (!deletions_.empty()) {
+        writing_ = true;
+        try {
+            source_->deleteRecordAt(deletions_.front());
+        } catch (const db::Error& e) {
+            writing_ = false;
+            if (e.number() != db::err::RecordDeleted) {
+                source_->reportError(e);
+                return false;
+            }
+        }
+        writing_ = false;
+        deletions_.erase(deletions_.begin());
+    }
+    bool ok = true;
+    for (int r = 1; r <= grid_.model().storedRows(); ++r) {
+        const GridRow* row = grid_.model().rowAt(r);
+        if (row && row->anyChanged()) ok = writeRow(r) && ok;
+    }
+    return ok;
+}
+
+void GridBinding::reloadRecord(const db::Bookmark& bookmark) {
+    if (writing_ || !source_) return;
+    GridModel& model = grid_.model();
+    for (int r = 1; r <= model.storedRows(); ++r) {
+        const GridRow* row = model.rowAt(r);
+        if (!row->bookmark.valid || !(row->bookmark == bookmark)) continue;
+        const QStringList names = fields();
+        std::vector<db::Value> values;
+        try {
+            values = source_->readRecord(bookmark, names);
+        } catch (const db::Error&) {
+            return;  // deleted: the row stays as it was shown
+        }
+        if (values.empty()) return;
+        GridRow* stored = model.row(r);
+        for (int c = 1; c <= int(names.size()); ++c) {
+            if (names[c - 1].isEmpty()) continue;
+            GridCell& cell = stored->cell(c);
+            cell.data = cells::fromField(values[c - 1]);
+            cell.changed = false;
+        }
+        emit grid_.dataFill(r);
+        model.cellsChanged(0, r, grid_.maxCols(), r);
+        return;
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,350 @@
+#include "GridModel.h"
+
+#include <QBrush>
+#include <algorithm>
+#include <iterator>
+
+namespace ui {
+
+// ---- Rows ---------------------------------------------------------------------
+
+GridCell& GridRow::cell(int col) {
+    if (col >= int(cells.size())) cells.resize(col + 1);
+    return cells[col];
+}
+
+const GridCell* GridRow::find(int col) const { return col >= 0 && col < int(cells.size()) ? &cells[col] : nullptr; }
+
+bool GridRow::anyChanged() const {
+    return std::any_of(cells.begin(), cells.end(), [](const GridCell& c) { return c.changed; });
+}
+
+void GridRow::clearChanged() {
+    for (GridCell& c : cells) c.changed = false;
+}
+
+QString columnLetters(int col) {
+    QString out;
+    for (int n = col; n > 0; n = (n - 1) / 26) out.prepend(QChar(u'A' + (n - 1) % 26));
+    return out;
+}
+
+// ---- Model ----------------------------------------------------------------------
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), columns_(1) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : maxRows_; }
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : maxCols(); }
+
+const GridRow* GridModel::rowAt(int r) const {
+    if (r == 0) return &header_;
+    if (r < 1 || r > int(rows_.size())) return nullptr;
+    return &rows_[r - 1];
+}
+
+bool GridModel::ensureStored(int r) {
+    while (int(rows_.size()) < r) {
+        if (r > maxRows_) return false;
+        if (pending_ > 0 && fetcher_) {
+            if (fetching_) return false;  // asked for while reading: later
+            const size_t before = rows_.size();
+            fetching_ = true;
+            try {
+                fetcher_(r);
+            } catch (...) {
+                fetching_ = false;
+                throw;
+            }
+            fetching_ = false;
+            if (rows_.size() == before && pending_ > 0) return false;  // the source cannot be read now
+        } else {
+            pending_ = 0;  // nothing to read them from any more: blank rows
+            rows_.resize(r);
+        }
+    }
+    return true;
+}
+
+GridRow* GridModel::row(int r) {
+    if (r == 0) return &header_;
+    if (r < 0 || !ensureStored(r)) return nullptr;
+    return &rows_[r - 1];
+}
+
+EffectiveFormat GridModel::columnFormat(int col) const {
+    CellFormat merged = sheet_;
+    if (col >= 0 && col < int(columns_.size())) merged.overlay(columns_[col].format);
+    return EffectiveFormat::from(merged);
+}
+
+EffectiveFormat GridModel::format(int col, int r) const {
+    CellFormat merged = sheet_;
+    if (col >= 0 && col < int(columns_.size())) merged.overlay(columns_[col].format);
+    if (const GridRow* row = rowAt(r)) {
+        if (row->format) merged.overlay(*row->format);
+        if (const GridCell* cell = row->find(col); cell && cell->format) merged.overlay(*cell->format);
+    }
+    EffectiveFormat f = EffectiveFormat::from(merged);
+    if (r == 0 || col == 0) f.type = CellType::StaticText;  // headers hold text, whatever their column holds
+    return f;
+}
+
+QVariant GridModel::cellData(int col, int r) const {
+    const GridRow* row = rowAt(r);
+    const GridCell* cell = row ? row->find(col) : nullptr;
+    return cell ? cell->data : QVariant();
+}
+
+QString GridModel::text(int col, int r) const { return cells::display(cellData(col, r), format(col, r)); }
+
+bool GridModel::isEditable(int col, int r) const {
+    if (col < 1 || r < 1) return false;
+    const EffectiveFormat f = format(col, r);
+    if (f.lock && protect_) return false;
+    return f.type != CellType::StaticText;
+}
+
+void GridModel::setCellData(int col, int r, const QVariant& data) {
+    GridRow* row = this->row(r);
+    if (!row || col < 0 || col > maxCols()) return;
+    row->cell(col).data = data;
+    cellsChanged(col, r, col, r);
+}
+
+void GridModel::setProtect(bool protect) {
+    protect_ = protect;
+    cellsChanged(1, 1, maxCols(), maxRows_);
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int col = index.column() + 1, r = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const EffectiveFormat f = format(col, r);
+        if (f.type == CellType::CheckBox) return QString();
+        return cells::display(cellData(col, r), f);
+    }
+    case Qt::CheckStateRole: {
+        const EffectiveFormat f = format(col, r);
+        if (f.type != CellType::CheckBox) return {};
+        return cells::isChecked(cellData(col, r)) ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole: {
+        const CellType t = format(col, r).type;
+        if (isNumeric(t)) return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (t == CellType::CheckBox) return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole: {
+        const QColor c = format(col, r).backColor;
+        return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor c = format(col, r).foreColor;
+        return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+    }
+    case Qt::FontRole: {
+        const EffectiveFormat f = format(col, r);
+        if (f.fontName.isEmpty() && f.fontSize <= 0 && !f.fontBold && !f.fontItalic && !f.fontUnderline) return {};
+        return f.font(baseFont_);
+    }
+    default: return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const int col = orientation == Qt::Horizontal ? section + 1 : 0;
+    const int r = orientation == Qt::Horizontal ? 0 : section + 1;
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant data = cellData(col, r);
+        if (data.isValid()) return cells::display(data, format(col, r));
+        return orientation == Qt::Horizontal ? columnLetters(col) : QString::number(r);
+    }
+    case Qt::FontRole: {
+        const EffectiveFormat f = format(col, r);
+        if (f.fontName.isEmpty() && f.fontSize <= 0 && !f.fontBold && !f.fontItalic && !f.fontUnderline) return {};
+        return f.font(baseFont_);
+    }
+    case Qt::ForegroundRole: {
+        const QColor c = format(col, r).foreColor;
+        return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+    }
+    default: return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int col = index.column() + 1, r = index.row() + 1;
+    if (isEditable(col, r) && format(col, r).type != CellType::CheckBox) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ---- Structure --------------------------------------------------------------------
+
+void GridModel::setMaxRows(int rows) {
+    rows = std::max(0, rows);
+    if (rows > maxRows_) {
+        beginInsertRows({}, maxRows_, rows - 1);
+        maxRows_ = rows;
+        endInsertRows();
+    } else if (rows < maxRows_) {
+        beginRemoveRows({}, rows, maxRows_ - 1);
+        if (int(rows_.size()) > rows) rows_.resize(rows);
+        pending_ = std::min(pending_, rows - int(rows_.size()));
+        maxRows_ = rows;
+        endRemoveRows();
+    }
+}
+
+void GridModel::setMaxCols(int cols) {
+    cols = std::max(0, cols);
+    const int now = maxCols();
+    if (cols > now) {
+        beginInsertColumns({}, now, cols - 1);
+        columns_.resize(cols + 1);
+        endInsertColumns();
+    } else if (cols < now) {
+        beginRemoveColumns({}, cols, now - 1);
+        columns_.resize(cols + 1);
+        for (GridRow& r : rows_)
+            if (int(r.cells.size()) > cols + 1) r.cells.resize(cols + 1);
+        if (int(header_.cells.size()) > cols + 1) header_.cells.resize(cols + 1);
+        endRemoveColumns();
+    }
+}
+
+void GridModel::insertRows(int r, int count) {
+    if (count <= 0 || r < 1 || r > maxRows_ + 1) return;
+    if (!ensureStored(r - 1)) return;
+    beginInsertRows({}, r - 1, r + count - 2);
+    std::vector<GridRow> blank(count);
+    rows_.insert(rows_.begin() + (r - 1), std::make_move_iterator(blank.begin()), std::make_move_iterator(blank.end()));
+    maxRows_ += count;
+    endInsertRows();
+}
+
+void GridModel::deleteRows(int r, int count) {
+    count = std::min(count, maxRows_ - r + 1);
+    if (count <= 0 || r < 1) return;
+    if (!ensureStored(r + count - 1)) return;
+    beginRemoveRows({}, r - 1, r + count - 2);
+    rows_.erase(rows_.begin() + (r - 1), rows_.begin() + (r - 1 + count));
+    maxRows_ -= count;
+    endRemoveRows();
+    beginInsertRows({}, maxRows_, maxRows_ + count - 1);
+    maxRows_ += count;
+    endInsertRows();
+}
+
+void GridModel::moveRows(int first, int last, int before) {
+    if (first < 1 || last < first || last > maxRows_ || before < 1 || before > maxRows_ + 1) return;
+    if (before >= first && before <= last + 1) return;
+    if (!ensureStored(std::max(last, before - 1))) return;
+    beginResetModel();
+    auto b = rows_.begin();
+    if (before < first)
+        std::rotate(b + (before - 1), b + (first - 1), b + last);
+    else
+        std::rotate(b + (first - 1), b + last, b + (before - 1));
+    endResetModel();
+}
+
+namespace {
+
+int compareCells(const QVariant& a, const QVariant& b) {
+    const bool ea = !a.isValid() || a.isNull(), eb = !b.isValid() || b.isNull();
+    if (ea || eb) return ea == eb ? 0 : (ea ? 1 : -1);  // empty cells last
+    const auto numeric = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Bool;
+    };
+    if (numeric(a) && numeric(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate) {
+        const QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void GridModel::sortRows(int first, int last, int keyCol, bool ascending) {
+    first = std::max(first, 1);
+    last = std::min(last, maxRows_);
+    if (last <= first || !ensureStored(last)) return;
+    beginResetModel();
+    std::stable_sort(rows_.begin() + (first - 1), rows_.begin() + last, [&](const GridRow& x, const GridRow& y) {
+        const GridCell* a = x.find(keyCol);
+        const GridCell* b = y.find(keyCol);
+        const int c = compareCells(a ? a->data : QVariant(), b ? b->data : QVariant());
+        return ascending ? c < 0 : c > 0;
+    });
+    endResetModel();
+}
+
+void GridModel::resetForSource(int pending) {
+    beginResetModel();
+    rows_.clear();
+    pending_ = std::max(0, pending);
+    maxRows_ = pending_;
+    endResetModel();
+}
+
+void GridModel::appendFetched(GridRow&& row) {
+    rows_.push_back(std::move(row));
+    if (pending_ > 0) --pending_;
+}
+
+void GridModel::dropPending(int count) {
+    count = std::min(count, pending_);
+    if (count <= 0) return;
+    const int first = int(rows_.size());
+    beginRemoveRows({}, first, first + count - 1);
+    pending_ -= count;
+    maxRows_ -= count;
+    endRemoveRows();
+}
+
+void GridModel::addPending(int count) {
+    if (count <= 0) return;
+    const int first = int(rows_.size()) + pending_;
+    beginInsertRows({}, first, first + count - 1);
+    pending_ += count;
+    maxRows_ += count;
+    endInsertRows();
+}
+
+// ---- Drawing ------------------------------------------------------------------------
+
+void GridModel::cellsChanged(int col1, int row1, int col2, int row2) {
+    if (!redraw_) {
+        dirty_ = true;
+        return;
+    }
+    if (row1 <= 0 || col1 <= 0) {
+        if (row1 <= 0 && maxCols() > 0) emit headerDataChanged(Qt::Horizontal, 0, maxCols() - 1);
+        if (col1 <= 0 && maxRows_ > 0)
+            emit headerDataChanged(Qt::Vertical, std::max(row1, 1) - 1, std::clamp(row2, 1, maxRows_) - 1);
+    }
+    const int c1 = std::max(col1, 1), r1 = std::max(row1, 1);
+    const int c2 = std::min(col2, maxCols()), r2 = std::min(row2, maxRows_);
+    if (c1 <= c2 && r1 <= r2) emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
+}
+
+void GridModel::setRedraw(bool on) {
+    redraw_ = on;
+    if (on && dirty_) {
+        dirty_ = false;
+        cellsChanged(0, 0, maxCols(), maxRows_);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,134 @@
+#pragma once
+// The sheet of a grid: rows 1 to MaxRows and columns 1 to MaxCols, row 0
+// holding the column headers and column 0 the row headers, each cell with
+// its content, its format settings and its changed mark. It is also the
+// model the grid's view shows (view row i is sheet row i + 1).
+//
+// Rows are stored from the first one on, as far as they have been used. The
+// rows past the stored ones are first the rows still to be read from the
+// data source of a bound grid (the pending rows: a fetcher reads them when
+// they are needed), then blank rows up to MaxRows. So a bound grid over a
+// large table stores only the rows that were shown or asked for.
+
+#include "GridCells.h"
+
+#include "platform/db/Recordset.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+struct GridCell {
+    QVariant data;
+    std::unique_ptr<CellFormat> format;
+    bool changed = false;  // altered since the row was read from, or written to, its record
+};
+
+struct GridRow {
+    std::vector<GridCell> cells;  // by column, 0 the row header; shorter when the last ones are untouched
+    std::unique_ptr<CellFormat> format;
+    bool hidden = false;
+    double height = -1;     // points; below 0 the grid's default
+    db::Bookmark bookmark;  // the record it shows, in a bound grid
+
+    GridCell& cell(int col);
+    const GridCell* find(int col) const;
+    bool anyChanged() const;
+    void clearChanged();
+};
+
+struct GridColumn {
+    CellFormat format;
+    double width = -1;  // in characters of the grid's font; below 0 the default
+    bool hidden = false;
+    QString dataField;
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    int maxRows() const { return maxRows_; }
+    int maxCols() const { return int(columns_.size()) - 1; }
+    void setMaxRows(int rows);
+    void setMaxCols(int cols);
+
+    // Rows stored, rows still to come from the data source.
+    int storedRows() const { return int(rows_.size()); }
+    int pendingRows() const { return pending_; }
+    // Reads pending rows until row `upto` is stored (or the source is done).
+    void setFetcher(std::function<void(int upto)> fetcher) { fetcher_ = std::move(fetcher); }
+    bool fetching() const { return fetching_; }
+
+    // Row r (0 the header row), or nullptr when it is not stored.
+    const GridRow* rowAt(int r) const;
+    // Row r, stored first when needed (reading pending rows); nullptr when
+    // it cannot be (out of the sheet, or the source cannot be read now).
+    GridRow* row(int r);
+    bool ensureStored(int r);
+    GridColumn& column(int c) { return columns_.at(c); }
+    const GridColumn& column(int c) const { return columns_.at(c); }
+    CellFormat& sheetFormat() { return sheet_; }
+
+    EffectiveFormat format(int col, int row) const;
+    EffectiveFormat columnFormat(int col) const;  // the whole column, as its cells inherit it
+    QVariant cellData(int col, int row) const;
+    QString text(int col, int row) const;
+    bool isEditable(int col, int row) const;
+    void setCellData(int col, int row, const QVariant& data);
+
+    bool protect() const { return protect_; }
+    void setProtect(bool protect);
+    void setBaseFont(const QFont& font) { baseFont_ = font; }
+
+    // Structure: inserting rows raises MaxRows; deleting them leaves MaxRows
+    // as it is, blank rows coming in at the end.
+    void insertRows(int row, int count);
+    void deleteRows(int row, int count);
+    void moveRows(int first, int last, int before);
+    // Rows first..last ordered on one column (stable).
+    void sortRows(int first, int last, int keyCol, bool ascending);
+
+    // The data source: no row stored, `pending` rows to come, MaxRows = pending.
+    void resetForSource(int pending);
+    void appendFetched(GridRow&& row);
+    // The source holds fewer (or more) rows than counted.
+    void dropPending(int count);
+    void addPending(int count);
+
+    // Tell the views that cells (or headers) changed; nothing is redrawn
+    // while drawing is off, and everything is when it comes back on.
+    void cellsChanged(int col1, int row1, int col2, int row2);
+    bool redraw() const { return redraw_; }
+    void setRedraw(bool on);
+
+private:
+    std::vector<GridRow> rows_;
+    GridRow header_;
+    std::vector<GridColumn> columns_;
+    CellFormat sheet_;
+    int maxRows_ = 0;
+    int pending_ = 0;
+    std::function<void(int)> fetcher_;
+    bool fetching_ = false;
+    bool protect_ = true;
+    bool redraw_ = true;
+    bool dirty_ = false;
+    QFont baseFont_;
+};
+
+QString columnLetters(int col);  // 1 "A", 27 "AA"
+
+}  // namespace ui

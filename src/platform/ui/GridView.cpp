@@ -1,0 +1,216 @@
+#include "GridView.h"
+
+#include "Grid.h"
+#include "GridModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+
+namespace ui {
+
+// ---- View -------------------------------------------------------------------------
+
+GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    verticalHeader()->setSectionsClickable(true);
+}
+
+QWidget* GridView::editor() const {
+    return state() == EditingState ? static_cast<GridDelegate*>(itemDelegate())->editor() : nullptr;
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (reverting_ || programMove || !previous.isValid() || !current.isValid()) {
+        QTableView::currentChanged(current, previous);
+        if (previous.isValid() && current.isValid() && previous.row() != current.row() && !reverting_)
+            grid_->activeRowLeft(previous.row() + 1);
+        return;
+    }
+    // What is being typed counts as the cell's content when the cell is left.
+    if (QWidget* open = editor()) commitData(open);
+    bool cancel = false;
+    emit grid_->leaveCell(previous.column() + 1, previous.row() + 1, current.column() + 1, current.row() + 1, cancel);
+    if (cancel) {
+        // The cell stays active.
+        reverting_ = true;
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+        reverting_ = false;
+        if (grid_->editModePermanent() && grid_->model().isEditable(previous.column() + 1, previous.row() + 1))
+            QTableView::edit(previous);
+        return;
+    }
+    if (currentIndex() != current) return;  // the handler moved the active cell itself
+    QTableView::currentChanged(current, previous);
+    if (previous.row() != current.row()) grid_->activeRowLeft(previous.row() + 1);
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && !grid_->model().isEditable(index.column() + 1, index.row() + 1)) return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The moves that ending an edit asks for go through the grid, so that
+    // leaveCell can refuse them.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    switch (hint) {
+    case QAbstractItemDelegate::EditNextItem: grid_->moveByKey(Qt::Key_Tab); break;
+    case QAbstractItemDelegate::EditPreviousItem: grid_->moveByKey(Qt::Key_Backtab); break;
+    case QAbstractItemDelegate::SubmitModelCache: grid_->moveByKey(Qt::Key_Return); break;
+    default: break;
+    }
+    if (hasFocus() || !editor) return;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    // While editing, a key comes here only when the editor passed it on: the
+    // handlers have seen it already.
+    if (editing()) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    if (grid_->filterKey(event)) return;
+    const QModelIndex current = currentIndex();
+    const int col = current.column() + 1, row = current.row() + 1;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (event->key() == Qt::Key_Tab && event->modifiers() & Qt::ShiftModifier)
+            grid_->moveByKey(Qt::Key_Backtab);
+        else
+            grid_->moveByKey(event->key());
+        event->accept();
+        return;
+    case Qt::Key_Space:
+        if (current.isValid() && grid_->model().format(col, row).type == CellType::CheckBox) {
+            grid_->toggleCheck(col, row);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (current.isValid() && event->modifiers() == Qt::NoModifier) {
+            grid_->clearByUser(col, row);
+            event->accept();
+            return;
+        }
+        break;
+    default: break;
+    }
+    forwarding = true;
+    QTableView::keyPressEvent(event);
+    forwarding = false;
+}
+
+void GridView::keyReleaseEvent(QKeyEvent* event) {
+    if (!editing() && grid_->filterKeyUp(event)) return;
+    QTableView::keyReleaseEvent(event);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        if (index.isValid())
+            emit grid_->rightClick(index.column() + 1, index.row() + 1, event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    grid_->clearSelection();
+    anchor_ = index;
+    QTableView::mousePressEvent(event);
+    if (!index.isValid() || event->button() != Qt::LeftButton) return;
+    const int col = index.column() + 1, row = index.row() + 1;
+    if (currentIndex() == index && grid_->model().format(col, row).type == CellType::CheckBox) grid_->toggleCheck(col, row);
+    emit grid_->click(col, row);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton && anchor_.isValid() && state() != EditingState) {
+        const QModelIndex here = indexAt(event->position().toPoint());
+        if (here.isValid() && here != anchor_)
+            grid_->selectBlock(anchor_.column() + 1, anchor_.row() + 1, here.column() + 1, here.row() + 1);
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton) emit grid_->dblClick(index.column() + 1, index.row() + 1);
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridView::paintEvent(QPaintEvent* event) {
+    // A bound grid reads the rows it is about to show.
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0) last = model()->rowCount() - 1;
+    grid_->loadRowsFor(last + 1);
+    QTableView::paintEvent(event);
+}
+
+// ---- Delegate -----------------------------------------------------------------------
+
+GridDelegate::GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const EffectiveFormat f = grid_->model().format(index.column() + 1, index.row() + 1);
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    line->setFont(f.font(grid_->font()));
+    line->setAlignment(isNumeric(f.type) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    if (f.type == CellType::Edit && f.maxLength > 0) line->setMaxLength(f.maxLength);
+    if (isNumeric(f.type)) {
+        const QString pattern = f.decimals > 0 ? QStringLiteral("^[+-]?[0-9 ]*([.,][0-9 ]*)?$") : QStringLiteral("^[+-]?[0-9 ]*$");
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
+    } else if (f.type == CellType::Date) {
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9/.\\-]{0,10}$")), line));
+    }
+    editor_ = line;
+    return line;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(index.data(Qt::EditRole).toString());
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) grid_->commitTyped(index.column() + 1, index.row() + 1, line->text());
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem o(option);
+    if (grid_->inBlock(index.column() + 1, index.row() + 1)) o.state |= QStyle::State_Selected;
+    QStyledItemDelegate::paint(painter, o, index);
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (static_cast<GridView*>(grid_->view())->forwarding) return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (grid_->filterKey(key)) return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Ends the edit at once (not after the key is passed on), so
+            // that the move it asks for happens once.
+            auto* editor = qobject_cast<QWidget*>(object);
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyRelease && grid_->filterKeyUp(static_cast<QKeyEvent*>(event))) return true;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+}  // namespace ui

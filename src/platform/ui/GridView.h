@@ -1,0 +1,62 @@
+#pragma once
+// The inside of the grid: the table view the user works in and the delegate
+// that draws the block selection and makes the cell editors. They hand the
+// user's doings to the Grid, which decides; not used outside the grid.
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace ui {
+
+class Grid;
+
+class GridView : public QTableView {
+public:
+    explicit GridView(Grid* grid);
+
+    bool programMove = false;  // the program moves the active cell: no leaveCell
+    bool forwarding = false;   // a key already shown to the handlers goes on to an editor
+    QWidget* editor() const;
+    bool editing() const { return state() == EditingState; }
+    using QTableView::edit;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyboardSearch(const QString&) override {}  // typing never jumps to another cell
+
+private:
+    Grid* grid_;
+    bool reverting_ = false;
+    QModelIndex anchor_;  // where a drag that selects a block started
+};
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(Grid* grid);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    QWidget* editor() const { return editor_.data(); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    Grid* grid_;
+    mutable QPointer<QLineEdit> editor_;
+};
+
+}  // namespace ui

@@ -1,0 +1,227 @@
+// The grid bound to a data control, on a real database file: rows read as
+// they are shown, the data-fill event, the user's edits, new and deleted rows
+// written back, the export of a bound list, and a large table.
+
+#include "DataFixture.h"
+#include "platform/db/QueryRecordset.h"
+#include "platform/sheet/SheetReader.h"
+#include "platform/ui/BoundControls.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
+#include "platform/ui/KeySender.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Render.h"
+#include "platform/ui/Script.h"
+
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// A list window: code, quantity, cost and a value worked out per row.
+class FLISTE : public ui::Form {
+public:
+    explicit FLISTE(const QString& file) : ui::Form(QStringLiteral("FLISTE")) {
+        auto* layout = new QVBoxLayout(this);
+        data = new ui::DataControl(this);
+        data->setObjectName(QStringLiteral("DBD_TARTI"));
+        data->setDatabaseName(file);
+        data->setRecordSource(QStringLiteral("select * from TARTI order by TARTI_CODART"));
+        data->hide();
+        grid = new ui::Grid(this);
+        grid->setObjectName(QStringLiteral("DBG_Liste"));
+        grid->setMaxCols(4);
+        const char* headers[] = {"Code", "Qté", "PMP", "Valeur"};
+        const char* fields[] = {"TARTI_CODART", "TARTI_QTEDISP", "TARTI_PMP", ""};
+        for (int c = 1; c <= 4; ++c) {
+            grid->setText(c, 0, QString::fromUtf8(headers[c - 1]));
+            grid->setDataField(c, QString::fromUtf8(fields[c - 1]));
+        }
+        grid->setRow(-1);
+        for (int c = 2; c <= 4; ++c) {
+            grid->setCol(c);
+            grid->setCellType(ui::CellType::Float);
+            grid->setDecimals(c == 2 ? 3 : 2);
+        }
+        grid->setCol(4);
+        grid->setLock(true);
+        grid->setEnterAction(ui::EnterAction::Down);
+        layout->addWidget(data);
+        layout->addWidget(grid);
+        resize(640, 400);
+        QObject::connect(grid, &ui::Grid::dataFill, this, [this](int row) {
+            ++filled;
+            const QVariant q = grid->value(2, row), p = grid->value(3, row);
+            if (q.isValid() && p.isValid()) grid->setValue(4, row, q.toDouble() * p.toDouble());
+        });
+        grid->setDataSource(data);
+    }
+
+    void open() {
+        show();
+        data->refresh();
+        ui::renderImage(*this);  // the first screen is drawn
+    }
+
+    ui::DataControl* data;
+    ui::Grid* grid;
+    int filled = 0;
+};
+
+class GridBoundTest : public uitest::DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        addArticle(QStringLiteral("A1"), QStringLiteral("Vis"), 10, 2.5);
+        addArticle(QStringLiteral("A2"), QStringLiteral("Ecrou"), 4, 1.25);
+        addArticle(QStringLiteral("A3"), QStringLiteral("Rondelle"), 0.5, 0.1);
+    }
+};
+
+QStringList columnTexts(ui::Grid& g, int col) {
+    QStringList out;
+    for (int r = 1; r <= g.maxRows(); ++r) out.append(g.text(col, r));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(GridBoundTest, data_fill_completes_each_row_read_from_the_source) {
+    FLISTE f(path);
+    f.open();
+    EXPECT_EQ(f.grid->maxRows(), 3);
+    EXPECT_EQ(columnTexts(*f.grid, 1), QStringList({"A1", "A2", "A3"}));
+    EXPECT_EQ(columnTexts(*f.grid, 2), QStringList({"10.000", "4.000", "0.500"}));
+    EXPECT_EQ(columnTexts(*f.grid, 4), QStringList({"25.00", "5.00", "0.05"}));
+    EXPECT_EQ(f.filled, 3);
+    EXPECT_EQ(f.grid->model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Valeur"));
+
+    // A new query: the grid starts over.
+    f.data->setRecordSource(QStringLiteral("select * from TARTI where TARTI_QTEDISP > ? order by TARTI_CODART desc"), {1});
+    f.data->refresh();
+    EXPECT_EQ(columnTexts(*f.grid, 1), QStringList({"A2", "A1"}));
+    EXPECT_EQ(f.grid->text(4, 1), QStringLiteral("5.00"));
+
+    // Without columns of its own a grid shows every field under its name.
+    ui::Grid plain;
+    plain.setDataSource(f.data);
+    EXPECT_EQ(plain.maxCols(), f.data->recordset()->fieldCount());
+    EXPECT_EQ(plain.dataField(2), QStringLiteral("TARTI_LIBART"));
+    EXPECT_EQ(plain.model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("TARTI_LIBART"));
+    EXPECT_EQ(plain.text(2, 2), QStringLiteral("Vis"));
+}
+
+TEST_F(GridBoundTest, a_row_the_user_changed_is_written_when_the_active_cell_leaves_it) {
+    FLISTE f(path);
+    f.open();
+    f.grid->setFocus();
+    f.grid->setActiveCell(2, 1);
+    ui::sendKeys(QStringLiteral("7,5~"));
+    settle();
+    EXPECT_EQ(f.grid->activeRow(), 2);
+    EXPECT_EQ(field(QStringLiteral("A1"), QStringLiteral("TARTI_QTEDISP")).num(), 7.5);
+    EXPECT_EQ(field(QStringLiteral("A1"), QStringLiteral("TARTI_PMP")).num(), 2.5);  // untouched cells are not written
+    EXPECT_FALSE(f.grid->cellChanged(2, 1));
+
+    // A row added at the end becomes a new record; a refused one is reported and kept.
+    ui::Script script;
+    script.answer(ui::vbOK);
+    f.grid->setMaxRows(5);
+    f.grid->setActiveCell(1, 4);
+    ui::sendKeys(QStringLiteral("A2{TAB}3~"));  // the code of an existing article
+    settle();
+    EXPECT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(articleCount(), 3);
+    EXPECT_TRUE(f.grid->cellChanged(1, 4));
+    f.grid->setActiveCell(1, 4);
+    ui::sendKeys(QStringLiteral("A4~"));
+    settle();
+    EXPECT_EQ(articleCount(), 4);
+    EXPECT_EQ(field(QStringLiteral("A4"), QStringLiteral("TARTI_QTEDISP")).num(), 3.0);
+    EXPECT_TRUE(f.grid->rowBookmark(4).valid);
+
+    // The row is written again, not added twice.
+    f.grid->setActiveCell(2, 4);
+    ui::sendKeys(QStringLiteral("6~"));
+    settle();
+    EXPECT_EQ(articleCount(), 4);
+    EXPECT_EQ(field(QStringLiteral("A4"), QStringLiteral("TARTI_QTEDISP")).num(), 6.0);
+}
+
+TEST_F(GridBoundTest, without_autosave_the_changes_wait_for_save_changes) {
+    FLISTE f(path);
+    f.grid->setAutoSave(false);
+    f.open();
+    f.grid->setText(2, 1, QStringLiteral("99"));
+    f.grid->setCellChanged(2, 1);
+    f.grid->setActiveCell(1, 2);
+    f.grid->deleteRows(3);
+    EXPECT_EQ(columnTexts(*f.grid, 1), QStringList({"A1", "A2", ""}));  // the row count stays
+    EXPECT_EQ(articleCount(), 3);
+    EXPECT_EQ(field(QStringLiteral("A1"), QStringLiteral("TARTI_QTEDISP")).num(), 10.0);
+    ASSERT_TRUE(f.grid->saveChanges());
+    EXPECT_EQ(articleCount(), 2);
+    EXPECT_EQ(field(QStringLiteral("A1"), QStringLiteral("TARTI_QTEDISP")).num(), 99.0);
+
+    // With AutoSave, a deleted row's record goes at once.
+    f.grid->setAutoSave(true);
+    f.grid->deleteRows(1);
+    EXPECT_EQ(articleCount(), 1);
+    EXPECT_EQ(f.grid->text(1, 1), QStringLiteral("A2"));
+}
+
+TEST_F(GridBoundTest, a_record_written_through_the_bound_boxes_shows_in_the_grid) {
+    FLISTE f(path);
+    auto* label = new ui::BoundTextBox(&f);
+    label->setDataField(QStringLiteral("TARTI_QTEDISP"));
+    label->setDataSource(f.data);
+    f.open();
+    f.data->moveNext();
+    label->setText(QStringLiteral("8"));
+    f.data->updateRecord();
+    EXPECT_EQ(f.grid->text(2, 2), QStringLiteral("8.000"));
+    EXPECT_EQ(f.grid->text(4, 2), QStringLiteral("10.00"));  // filled again
+    EXPECT_EQ(f.data->recordset()->value(QStringLiteral("TARTI_CODART")).str(), QStringLiteral("A2"));
+}
+
+TEST_F(GridBoundTest, the_export_of_a_bound_list_reads_back_as_the_grid_shows_it) {
+    FLISTE f(path);
+    f.open();
+    const QString file = dir.file(QStringLiteral("Liste.XLS"));
+    ASSERT_TRUE(f.grid->exportToExcel(file, QStringLiteral("Feuille1"))) << f.grid->lastError().toStdString();
+    const sheet::Workbook book = sheet::readWorkbook(file);
+    EXPECT_EQ(book.sheetName, QStringLiteral("Feuille1"));
+    const std::vector<std::vector<QVariant>> expected = f.grid->sheetValues();
+    ASSERT_EQ(expected.size(), 4u);
+    ASSERT_EQ(book.cells.size(), expected.size());
+    EXPECT_EQ(book.cell(0, 0), QVariant(QStringLiteral("Code")));
+    EXPECT_EQ(book.cell(2, 3), QVariant(5.0));
+    for (size_t r = 0; r < expected.size(); ++r)
+        for (size_t c = 0; c < expected[r].size(); ++c) EXPECT_EQ(book.cell(int(r), int(c)), expected[r][c]) << r << "," << c;
+}
+
+TEST_F(GridBoundTest, a_grid_over_a_large_table_shows_its_first_screen_without_reading_every_record) {
+    base.execute(QStringLiteral("DELETE FROM TARTI"));
+    constexpr int Records = 50000;
+    addArticles(Records);
+    FLISTE f(path);
+    f.open();
+    EXPECT_EQ(f.grid->maxRows(), Records);
+    EXPECT_EQ(f.grid->text(1, 1), QStringLiteral("A000001"));
+    const int firstScreen = f.grid->view()->rowAt(f.grid->view()->viewport()->height() - 1) + 1;
+    EXPECT_GT(firstScreen, 3);
+    EXPECT_GE(f.grid->storedRows(), firstScreen);
+    EXPECT_LT(f.grid->storedRows(), 500);
+    EXPECT_EQ(f.filled, f.grid->storedRows());
+    auto* rs = dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    ASSERT_NE(rs, nullptr);
+    EXPECT_LT(rs->fetchedCount(), 1000);
+    EXPECT_FALSE(rs->complete());
+
+    // The rows further down are read when they are asked for.
+    EXPECT_EQ(f.grid->text(1, Records), QStringLiteral("A050000"));
+    EXPECT_EQ(f.grid->storedRows(), Records);
+    EXPECT_EQ(f.grid->text(4, Records), QStringLiteral("0.00"));
+    EXPECT_EQ(f.data->recordset()->value(QStringLiteral("TARTI_CODART")).str(), QStringLiteral("A000001"));  // still current
+}
