@@ -1,0 +1,26 @@
+#pragma once
+// The menu rights of a profile, marked on the main window at login: a menu
+// item with access 0 is hidden, one with access 1 carries the Tag "*RO*",
+// which the windows opened from it read to know they allow no change.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+namespace ui { class Form; }
+
+namespace accessctl {
+
+// The Tag of a read-only menu item.
+inline const QString kReadOnlyMark = QStringLiteral("*RO*");
+
+// The main window (MENUSTK) when it is loaded, else nullptr.
+ui::Form* mainWindow();
+
+// Marks the profile's TZMN rows of access 0 and 1 on the main window.
+// Throws (a database failure, or std::runtime_error when rights are to be
+// marked and there is no main window): a profile whose rights could not be
+// marked must not be let in.
+void applyMenuRights(db::Database& base, const QString& profile);
+
+}  // namespace accessctl
