@@ -1,0 +1,16 @@
+#include "ProgramWiring.h"
+
+#include "access/AccessStructure.h"
+#include "access/MDP.h"
+#include "shell/ProgramHooks.h"
+
+namespace app {
+
+void wireSubsystems() {
+    // The fields the structure upgrade adds for the other subsystems, before
+    // the start-up runs it.
+    accessctl::registerStructure();
+    shell::setLoginCheck([](db::Database& product) { return accessctl::Controle_MDP(product); });
+}
+
+}  // namespace app
