@@ -148,6 +148,8 @@ TEST(SuiteTables, keys_the_program_seeks_on_exist) {
         const db::IndexDef* idx = def.index(k.index);
         ASSERT_NE(idx, nullptr);
         ASSERT_FALSE(idx->fields.empty());
-        if (k.firstField) EXPECT_EQ(idx->fields.front().name.toUpper(), QString(k.firstField).toUpper());
+        if (k.firstField) {
+            EXPECT_EQ(idx->fields.front().name.toUpper(), QString(k.firstField).toUpper());
+        }
     }
 }
