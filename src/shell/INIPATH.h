@@ -7,7 +7,7 @@
 
 namespace shell {
 
-// The part of a path up to and including its last separator ("/", "\" or
+// The beginning of a path up to and including its last separator ("/", "\" or
 // ":"); "" when it holds none.
 QString Repert_Pere(const QString& path);
 

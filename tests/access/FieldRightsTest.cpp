@@ -104,7 +104,7 @@ public:
         }
         return w<QTableView>(name)->editTriggers() == QAbstractItemView::NoEditTriggers;
     }
-    // The controls made here, without the parts Qt makes inside its own widgets.
+    // The controls made here, without the pieces Qt makes inside its own widgets.
     QStringList names;
 
     bool toolbarButtonEnabled(int number) const {

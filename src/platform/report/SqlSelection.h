@@ -1,5 +1,5 @@
 #pragma once
-// The part of a record selection that the database can apply itself: the
+// That portion of a record selection that the database can apply itself: the
 // conditions joined by "and" at the top of the selection whose every piece
 // has the same meaning in SQL (fields, literals, comparisons, and / or /
 // not, + - * on numbers, left, Date of constants). Literals become bound

@@ -32,7 +32,7 @@ public:
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 
-    // The part of that name (without a leading "/"), or nullopt when absent.
+    // The archive member of that name (without a leading "/"), or nullopt when absent.
     std::optional<QByteArray> part(const QString& name) const {
         const zip_int64_t index = locate(name);
         if (index < 0) return std::nullopt;
@@ -96,7 +96,7 @@ QString decodeEscapes(const QString& text) {
 struct Relationship {
     QString id;
     QString type;    // its type URI
-    QString target;  // full name of the part in the archive
+    QString target;  // full name of the member in the archive
 };
 
 // The relationships of a part ("" for the package itself) to other parts.

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* IndexProperty = "Index";
 constexpr const char* TagProperty = "Tag";
 
-// Qt names the parts it builds inside its own widgets "qt_..."; nameless
+// Qt names the pieces it builds inside its own widgets "qt_..."; nameless
 // objects are parts too. Neither is a control of ours.
 bool isNamedControl(const QObject* object) {
     const QString name = object->objectName();
