@@ -6,6 +6,7 @@
 #include "platform/os/EndProgram.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
@@ -207,6 +208,24 @@ void Traduire_Feuille(ui::Form& form) {
             // a control that cannot be translated keeps its texts
         }
     }
+}
+
+void Marquer_Colonne(ui::Grid& grid) {
+    const int active = grid.activeCol();
+    if (active <= 0) return;
+    const int row = grid.row(), col = grid.col();
+    grid.setRow(0);
+    for (int c = 1; c <= grid.maxCols(); ++c) {
+        grid.setCol(c);
+        if (grid.fontItalic()) {
+            grid.setFontItalic(false);  // only the first italic header
+            break;
+        }
+    }
+    grid.setCol(active);
+    grid.setFontItalic(true);
+    grid.setRow(row);
+    grid.setCol(col);
 }
 
 }  // namespace shell

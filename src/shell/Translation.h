@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-namespace ui { class Form; }
+namespace ui { class Form; class Grid; }
 
 namespace shell {
 
@@ -31,6 +31,10 @@ QString TRAD(const QString& text, bool noConversion);
 // Translates a window's caption and its controls' texts, and gives them the
 // chosen font; does nothing while translation is off.
 void Traduire_Feuille(ui::Form& form);
+
+// Shows a list grid's active column by its header in italics (the header
+// italic before is set upright again).
+void Marquer_Colonne(ui::Grid& grid);
 
 // Back to the start-up state (translation off); used by test fixtures.
 void resetTranslation();

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -130,4 +131,27 @@ TEST_F(Translation, OffAndFailures) {
     Init_Path();
     EXPECT_TRUE(ends([] { Ouverture_Bases(); }));
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Base de traduction non trouvée (Translation database not found)")});
+}
+
+TEST(Marquer_Colonne, ItalicHeaderFollowsTheActiveColumn) {
+    ui::Grid grid;
+    grid.setMaxCols(4);
+    grid.setMaxRows(3);
+    auto italic = [&](int c) {
+        grid.setRow(0);
+        grid.setCol(c);
+        return grid.fontItalic();
+    };
+    grid.setActiveCell(2, 1);
+    Marquer_Colonne(grid);
+    EXPECT_TRUE(italic(2));
+    // Two italic headers: only the first is set upright.
+    grid.setRow(0);
+    grid.setCol(4);
+    grid.setFontItalic(true);
+    grid.setActiveCell(3, 1);
+    Marquer_Colonne(grid);
+    EXPECT_FALSE(italic(2));
+    EXPECT_TRUE(italic(3));
+    EXPECT_TRUE(italic(4));
 }
