@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/TabStrip.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
@@ -178,6 +179,20 @@ void translateControl(QObject* o) {
         translateTag(o);
     } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
         if (!g->title().isEmpty()) g->setTitle(TRAD(g->title(), false));
+    } else if (auto* grid = qobject_cast<ui::Grid*>(o)) {
+        // Every column's header, empty or not.
+        const int row = grid->row(), col = grid->col();
+        grid->setRow(0);
+        for (int c = 1; c <= grid->maxCols(); ++c) {
+            grid->setCol(c);
+            grid->setText(TRAD(grid->text()));
+        }
+        grid->setRow(row);
+        grid->setCol(col);
+        translateProperty(o, "toolTip");
+    } else if (auto* strip = qobject_cast<ui::TabStrip*>(o)) {
+        for (int i = 0; i < strip->tabCount(); ++i) strip->setTabCaption(i, TRAD(strip->tabCaption(i)));
+        translateProperty(o, "toolTip");
     } else if (auto* t = qobject_cast<QTabWidget*>(o)) {
         for (int i = 0; i < t->count(); ++i) t->setTabText(i, TRAD(t->tabText(i)));
         translateProperty(o, "toolTip");

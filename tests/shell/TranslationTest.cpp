@@ -87,6 +87,14 @@ TEST_F(Translation, WindowsAreTranslatedControlByControl) {
     ui::setControlName(quit, QStringLiteral("M_QUITTER"));
     QAction* separator = menu->addAction(QStringLiteral("-"));
     ui::setControlName(separator, QStringLiteral("M_SEP"));
+    auto* grid = new ui::Grid(&form);
+    ui::setControlName(grid, QStringLiteral("DBG_Liste"));
+    grid->setMaxCols(2);
+    grid->setRow(0);
+    grid->setCol(1);
+    grid->setText(QStringLiteral("Code"));
+    grid->setRow(1);
+    grid->setText(QStringLiteral("Code"));  // a cell's content is data
 
     Traduire_Feuille(form);
     EXPECT_EQ(form.caption(), QStringLiteral("Item file"));
@@ -98,6 +106,11 @@ TEST_F(Translation, WindowsAreTranslatedControlByControl) {
     EXPECT_EQ(text->text(), QStringLiteral("saisie"));  // a text box's text is data
     EXPECT_EQ(quit->text(), QStringLiteral("&Quit"));
     EXPECT_EQ(separator->text(), QStringLiteral("-"));
+    grid->setCol(1);
+    grid->setRow(0);
+    EXPECT_EQ(grid->text(), QStringLiteral("Code EN"));
+    grid->setRow(1);
+    EXPECT_EQ(grid->text(), QStringLiteral("Code"));
 }
 
 TEST_F(Translation, OffAndFailures) {
