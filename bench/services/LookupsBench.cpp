@@ -1,0 +1,97 @@
+// The look-ups list windows call once per row, on the synthetic firm (50 000
+// articles, 1 000 000 movements) with five order lines per article in the
+// purchasing database. Target: under 50 µs per call for Dernier_Prix_Entree
+// and Qte_En_Commande.
+#include "SyntheticFirm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Workspace.h"
+#include "services/Achats.h"
+#include "shell/Globals.h"
+#include "shell/ParamG.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kArticles = 50000;
+
+QString code(int i) { return QStringLiteral("SYN%1").arg(i, 8, 10, QLatin1Char('0')); }
+
+// The firm is made once for both benchmarks.
+struct Firm {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/nolu-bench-XXXXXX")};
+
+    Firm() {
+        suite::SuiteOptions options = suite::SuiteOptions::purchasingOnly();
+        options.documentLink = false;
+        suite::SyntheticSize size;
+        size.articles = kArticles;
+        suite::createSyntheticFirm(dir.filePath(QStringLiteral("suite")), size, options);
+        const QString data = dir.path() + QStringLiteral("/suite/") + options.dataFolder + QLatin1Char('/');
+        shell::Path_Stock = data;
+        shell::Nom_Base_Stock = QString::fromLatin1(suite::kProductFile);
+        shell::Path_Achat = data;
+        shell::Nom_Base_Achat = QString::fromLatin1(suite::kPurchasingFile);
+        shell::DB_Stock = db::Database::open(shell::Path_Stock + shell::Nom_Base_Stock);
+        shell::ParamG.Par_LIBIMPINV1 = QStringLiteral("Inventaire");
+
+        db::Database achat = db::Database::open(shell::Path_Achat + shell::Nom_Base_Achat);
+        db::Transaction tx;
+        for (int a = 0; a < kArticles; ++a)
+            for (int l = 0; l < 5; ++l)
+                achat.execute(QStringLiteral("INSERT INTO TCMD_DETAIL (TCMD_DETAIL_NumCmde, TCMD_DETAIL_CodArt, "
+                                             "TCMD_DETAIL_datcre, TCMD_DETAIL_QTE, TCMD_DETAIL_QTELIVR, TCMD_DETAIL_SOLDE, "
+                                             "TCMD_DETAIL_PrixUnit) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                              {QStringLiteral("C%1").arg(l), code(a), db::makeDateTime(QDate(2024, 1, 1 + l)),
+                               double(10 + l), double(l), l == 0, 2.5});
+        tx.commit();
+        achat.close();
+    }
+};
+
+Firm& firm() {
+    static Firm f;
+    return f;
+}
+
+void Dernier_Prix_Entree(benchmark::State& state) {
+    firm();
+    auto mvts = shell::DB_Stock.openRecordset(QStringLiteral("TMVTS"), db::RecordsetType::Table);
+    mvts->setIndex(QStringLiteral("NTX_CODART"));
+    int i = 0;
+    for (auto _ : state) {
+        double price = 1;
+        benchmark::DoNotOptimize(services::Dernier_Prix_Entree(*mvts, code((i * 7919) % kArticles), price));
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Qte_En_Commande(benchmark::State& state) {
+    firm();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(services::Qte_En_Commande(code((i * 7919) % kArticles)));
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(Dernier_Prix_Entree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Qte_En_Commande)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,123 @@
+#include "services/InputHelpers.h"
+
+#include "services/Numbers.h"
+#include "shell/Translation.h"
+
+#include "platform/ui/Beep.h"
+#include "platform/ui/BoundControls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/TabStrip.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace services {
+
+namespace {
+
+constexpr short kEnter = 13;
+
+// Backspace, Ctrl+A, Ctrl+F, Ctrl+G, Ctrl+V and Esc pass both filters.
+const QString& editingKeys() {
+    static const QString keys = QString(QChar(8)) + QChar(1) + QChar(6) + QChar(7) + QChar(22) + QChar(27);
+    return keys;
+}
+
+bool inSet(short key, const QString& allowed) {
+    return key > 0 && key <= 255 && allowed.contains(QChar(key));
+}
+
+// Text, selection start and selection length of the focused text box; an
+// empty box with the caret at 0 when the focus is on anything else.
+struct Typing {
+    QString text;
+    int start = 0;
+    int length = 0;
+};
+
+Typing focusedTyping() {
+    QWidget* focused = QApplication::focusWidget();
+    QLineEdit* line = qobject_cast<QLineEdit*>(focused);
+    if (auto* combo = qobject_cast<QComboBox*>(focused)) line = combo->lineEdit();
+    if (line) {
+        if (line->hasSelectedText()) return {line->text(), line->selectionStart(), int(line->selectedText().size())};
+        return {line->text(), line->cursorPosition(), 0};
+    }
+    if (auto* box = qobject_cast<QPlainTextEdit*>(focused)) {
+        const QTextCursor c = box->textCursor();
+        return {box->toPlainText(), c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    }
+    return {};
+}
+
+}  // namespace
+
+short Filtre_Numerique(short key, double decimals) {
+    if (key == kEnter) return 0;
+    const QString separator = Virgule_Decimale() ? QStringLiteral(",") : QStringLiteral(".");
+    const Typing typing = focusedTyping();
+    const bool signAllowed =
+        typing.start == 0 &&
+        (typing.length != 0 || typing.text.isEmpty() ||
+         (typing.text.front() != QLatin1Char('+') && typing.text.front() != QLatin1Char('-')));
+    QString allowed = signAllowed ? QStringLiteral("0123456789+- ") : QStringLiteral("0123456789 ");
+    if (decimals != 0 && !typing.text.contains(separator)) allowed += separator;
+    allowed += editingKeys();
+    if (inSet(key, allowed)) return key;
+    ui::Beep();
+    return 0;
+}
+
+short Filtre_Date(short key) {
+    if (inSet(key, QStringLiteral("0123456789/") + editingKeys())) return key;
+    ui::Beep();
+    return 0;
+}
+
+void Selection_Texte() {
+    try {
+        QWidget* focused = QApplication::focusWidget();
+        if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+            line->setSelection(0, int(line->text().size()));
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(focused)) {
+            box->selectAll();
+        }
+    } catch (...) {
+        // Selecting is a convenience: nothing that goes wrong here matters.
+    }
+}
+
+bool Saisie_Modifiee(const ui::Form& form) {
+    for (const ui::ControlInfo& info : form.controls()) {
+        QObject* control = info.object;
+        if (auto* grid = qobject_cast<ui::Grid*>(control)) {
+            if (grid->changeMade()) return true;
+            continue;
+        }
+        const bool editable = qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control) ||
+                              qobject_cast<QComboBox*>(control) || qobject_cast<QCheckBox*>(control);
+        if (!editable) continue;
+        // The line edit inside an editable combo is part of the combo, not a control.
+        if (qobject_cast<QComboBox*>(control->parent())) continue;
+        if (!ui::dataFieldOf(control).isEmpty() && ui::dataChangedOf(control)) return true;
+    }
+    return false;
+}
+
+short Controle_Onglet(ui::Form& form, const db::Recordset* recordset, short& tab) {
+    if (tab != 0) return tab;
+    const bool adding = recordset && recordset->editMode() == db::EditMode::Adding;
+    if (!adding && !Saisie_Modifiee(form)) return tab;
+    ui::Beep();
+    tab = 1;
+    if (auto* strip = form.control<ui::TabStrip>(QStringLiteral("SST_Onglet"))) strip->setTab(1);
+    ui::MsgBox(shell::TRAD(QStringLiteral("Enregistrez ou Annulez d'abord votre saisie.")), ui::vbOKOnly);
+    return tab;
+}
+
+}  // namespace services
