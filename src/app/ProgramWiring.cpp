@@ -3,6 +3,7 @@
 #include "access/AccessStructure.h"
 #include "access/MDP.h"
 #include "shell/ProgramHooks.h"
+#include "stock/G_STOCK.h"
 
 namespace app {
 
@@ -11,6 +12,7 @@ void wireSubsystems() {
     // the start-up runs it.
     accessctl::registerStructure();
     shell::setLoginCheck([](db::Database& product) { return accessctl::Controle_MDP(product); });
+    shell::setStockTablesOpener([] { return stock::Ouvre_Tables_Stock(); });
 }
 
 }  // namespace app

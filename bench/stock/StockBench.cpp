@@ -1,0 +1,180 @@
+// Stock entries as users post them: each entry committed on its own, over
+// 1 000 articles (a third lot-managed, a third with location rows). The same
+// writes are then replayed as plain SQL statements on a second copy of the
+// database, one transaction per entry; the engine must stay within twice the
+// plain time, and its memory must stay flat over the run.
+//
+//   bench_stock [--entries=N]   (100 000 by default)
+#include "SuiteFolder.h"
+#include "platform/db/Database.h"
+#include "platform/db/Workspace.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Script.h"
+#include "shell/Globals.h"
+#include "shell/ParamG.h"
+#include "stock/G_ENTREE.h"
+#include "stock/G_STOCK.h"
+#include "stock/MvtParams.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+long g_entries = 100000;
+constexpr int kArticles = 1000;
+
+QString code(int a) { return QStringLiteral("B%1").arg(a, 4, 10, QLatin1Char('0')); }
+
+long rssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+QString makeFirm(const QString& folder) {
+    suite::SuiteOptions o;
+    o.lots = true;
+    o.multiLocation = true;
+    o.siblings = suite::Siblings::None;
+    o.documentLink = false;
+    const auto made = suite::createSuiteFolder(folder, o);
+    const QString path = made.pathOf(suite::DatabaseKind::Product);
+    db::Database d = db::Database::open(path);
+    db::Transaction tx;
+    for (int a = 0; a < kArticles; ++a) {
+        d.execute(QStringLiteral("INSERT INTO TARTI (TARTI_CODART, TARTI_QTEDISP, TARTI_PMP, TARTI_STKNEG, "
+                                 "TARTI_GestLots, TARTI_COEFU1, TARTI_Site, TARTI_ALLEE, TARTI_POSTE) "
+                                 "VALUES (?, 100, 2, ?, ?, 30, 'S1', 'A', '1')"),
+                  {code(a), true, a % 3 == 0}, db::Exec::FailOnError);
+        if (a % 3 == 0)
+            d.execute(QStringLiteral("INSERT INTO TARTIS (TARTIS_CODART, TARTIS_LOT, TARTIS_QTE) VALUES (?, 1, 100)"),
+                      {code(a)}, db::Exec::FailOnError);
+        if (a % 3 == 1)
+            d.execute(QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, "
+                                     "TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) VALUES (?, 'S1', 'A', '1', 0, 100)"),
+                      {code(a)}, db::Exec::FailOnError);
+    }
+    tx.commit();
+    return path;
+}
+
+struct EntryOf { int article; double qte; double pu; QString imp1; };
+EntryOf entryOf(long i) {
+    const int a = int((i * 7919) % kArticles);
+    // Receipts joining an earlier lot by reference now and then, and a
+    // cancellation every tenth entry.
+    return {a, (i % 10 == 9) ? -1.0 : double(1 + i % 4), 1.0 + double(i % 5), (i % 4 == 1) ? QStringLiteral("BL%1").arg(a) : QString()};
+}
+
+double engineRun(const QString& path, long& rssStart, long& rssEnd) {
+    const QFileInfo file(path);
+    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
+    shell::Nom_Base_Stock = file.fileName();
+    stock::resetStockTables();
+    if (!stock::Ouvre_Tables_Stock()) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < g_entries; ++i) {
+        if (i == g_entries / 10) rssStart = rssKb();
+        const EntryOf e = entryOf(i);
+        auto& m = stock::MvtParams;
+        m.Mvt_Codart = code(e.article);
+        m.Mvt_Qte = e.qte;
+        m.Mvt_PU = e.pu;
+        m.Mvt_Date = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
+        m.Mvt_Imp1 = e.imp1;
+        m.Mvt_Imp2.clear();
+        m.Mvt_Site = QStringLiteral("S1");
+        m.Mvt_Allee = QStringLiteral("A");
+        m.Mvt_Poste = QStringLiteral("1");
+        m.Mvt_RS_TARTI = stock::RS_TARTI.get();
+        m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
+        m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
+        stock::RS_TARTI->seek(QStringLiteral("="), {m.Mvt_Codart});
+        if (!stock::ST_IN()) return -1;
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rssEnd = rssKb();
+    stock::resetStockTables();
+    return s;
+}
+
+// The same rows written by hand: article, lot, location and movement.
+double rawRun(const QString& path) {
+    db::Database d = db::Database::open(path);
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < g_entries; ++i) {
+        const EntryOf e = entryOf(i);
+        const QString c = code(e.article);
+        db::Transaction tx;
+        const double stockBefore = d.scalar(QStringLiteral("SELECT TARTI_QTEDISP + TARTI_QTERES FROM TARTI WHERE TARTI_CODART = ?"), {c}).num();
+        const double pmp = d.scalar(QStringLiteral("SELECT TARTI_PMP FROM TARTI WHERE TARTI_CODART = ?"), {c}).num();
+        const double after = stockBefore + e.qte;
+        const double newPmp = stockBefore <= 0 ? e.pu : after > 0 ? (pmp * stockBefore + e.pu * e.qte) / after : pmp;
+        d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP + ?, TARTI_PMP = ?, TARTI_PVU1 = ? "
+                                 "WHERE TARTI_CODART = ?"),
+                  {e.qte, newPmp, newPmp * 1.3, c});
+        int lot = 0;
+        if (e.article % 3 == 0) {
+            lot = 1;
+            d.execute(QStringLiteral("UPDATE TARTIS SET TARTIS_QTE = TARTIS_QTE + ? WHERE TARTIS_CODART = ? AND TARTIS_LOT = 1"),
+                      {e.qte, c});
+        }
+        if (e.article % 3 == 1)
+            d.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE + ? WHERE TARTI_LOC_Codart = ?"),
+                      {e.qte, c});
+        d.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_PU, TMVTS_DATE, TMVTS_QTE, "
+                                 "TMVTS_IMP1, TMVTS_IMP2, TMVTS_LOT, TMVTS_Nature) VALUES (?, 'E', ?, ?, ?, ?, '', ?, '')"),
+                  {c, e.pu, QDateTime(QDate(2026, 5, 1), QTime(0, 0)), e.qte, e.imp1, lot});
+        tx.commit();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void StockEntries(benchmark::State& state) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString enginePath = makeFirm(dir.path() + QStringLiteral("/engine"));
+        const QString rawPath = makeFirm(dir.path() + QStringLiteral("/raw"));
+        ui::Script script;  // any box fails the run
+        long rssStart = 0, rssEnd = 0;
+        const double engine = engineRun(enginePath, rssStart, rssEnd);
+        if (engine < 0) {
+            state.SkipWithError("an entry was refused");
+            return;
+        }
+        const double raw = rawRun(rawPath);
+        const double ratio = engine / raw;
+        state.counters["engine_s"] = engine;
+        state.counters["raw_s"] = raw;
+        state.counters["ratio"] = ratio;
+        state.counters["rss_growth_kb"] = double(rssEnd - rssStart);
+        std::printf("%ld entries: engine %.2f s, raw SQL %.2f s, ratio %.2f (%s); memory %ld kB -> %ld kB\n",
+                    g_entries, engine, raw, ratio, ratio <= 2.0 ? "within 2x" : "OVER 2x", rssStart, rssEnd);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(StockEntries)->Unit(benchmark::kSecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--entries=", 10) == 0) g_entries = std::atol(argv[i] + 10);
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "stock/LocationRows.h"
+
+#include "platform/db/Database.h"
+#include "shell/Globals.h"
+
+namespace stock {
+
+using shell::DB_Stock;
+
+std::vector<LocationRow> locationRows(const QString& codart) {
+    auto rs = DB_Stock.openRecordset(
+        QStringLiteral("SELECT rowid AS RID, TARTI_LOC_Site, TARTI_LOC_Allee, TARTI_LOC_Poste, TARTI_LOC_lot, "
+                       "TARTI_LOC_QTE FROM TARTI_LOC WHERE TARTI_LOC_Codart = ? ORDER BY TARTI_LOC_Site, rowid"),
+        db::RecordsetType::Snapshot, {codart});
+    std::vector<LocationRow> rows;
+    for (; !rs->eof(); rs->moveNext()) {
+        LocationRow r;
+        r.rowid = rs->value(0).toInt64();
+        r.siteNull = rs->value(1).isNull();
+        r.site = rs->value(1).str();
+        r.allee = rs->value(2).str();
+        r.poste = rs->value(3).str();
+        r.lot = int(rs->value(4).num());
+        r.qte = rs->value(5).num();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void addLocationRow(const QString& codart, const QString& site, const QString& allee, const QString& poste, int lot,
+                    double qte) {
+    DB_Stock.execute(QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, "
+                                    "TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {codart, site, allee, poste, lot, qte}, db::Exec::FailOnError);
+}
+
+void addToLocationRow(const LocationRow& row, double qte, bool fillPlace, const QString& allee, const QString& poste) {
+    if (fillPlace && row.allee.isEmpty() && row.poste.isEmpty()) {
+        DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = ?, TARTI_LOC_Allee = ?, "
+                                        "TARTI_LOC_Poste = ? WHERE rowid = ?"),
+                         {row.qte + qte, allee, poste, row.rowid}, db::Exec::FailOnError);
+    } else {
+        DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = ? WHERE rowid = ?"),
+                         {row.qte + qte, row.rowid}, db::Exec::FailOnError);
+    }
+}
+
+void deleteLocationRow(const LocationRow& row) {
+    DB_Stock.execute(QStringLiteral("DELETE FROM TARTI_LOC WHERE rowid = ?"), {row.rowid}, db::Exec::FailOnError);
+}
+
+}  // namespace stock

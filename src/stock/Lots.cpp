@@ -1,0 +1,59 @@
+#include "stock/Lots.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/TextCompare.h"
+#include "platform/db/Workspace.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/Translation.h"
+#include "stock/G_STOCK.h"
+
+namespace stock {
+
+using shell::TRAD;
+
+namespace {
+bool ofArticle(db::Recordset& lots, const QString& code) {
+    return db::equalNoCase(lots[QStringLiteral("TARTIS_CODART")].str(), code);
+}
+}  // namespace
+
+int Dernier_Lot(const QString& code, db::Recordset& lots) {
+    if (lots.recordCount() == 0) return 0;
+    lots.seek(QStringLiteral(">="), {code, kLotLimit});
+    db::idleFreeLocks();
+    if (lots.noMatch()) {
+        lots.moveLast();
+    } else {
+        lots.movePrevious();
+        if (lots.bof()) lots.moveFirst();
+    }
+    if (ofArticle(lots, code)) return lots[QStringLiteral("TARTIS_LOT")].toInt();
+    ui::MsgBox(TRAD(QStringLiteral("ERREUR INTERNE : L'article ")) + code + TRAD(QStringLiteral(" n'a pas de lot")),
+               ui::vbOKOnly);
+    return -1;
+}
+
+void DELETE_LOT0(const QString& code) {
+    try {
+        if (!RS_TARTIS) throw db::Error::make(db::err::ObjectNotSet);
+        db::Recordset& lots = *RS_TARTIS;
+        lots.seek(QStringLiteral(">"), {code, kLotLimit});
+        if (lots.noMatch())
+            lots.moveLast();
+        else
+            lots.movePrevious();
+        if (lots.bof() || !lots.hasCurrent()) return;  // the highest lot stays
+        lots.movePrevious();
+        while (!lots.bof() && lots.hasCurrent() && ofArticle(lots, code)) {
+            if (lots[QStringLiteral("TARTIS_QTE")].num() == 0) lots.remove();
+            lots.movePrevious();
+        }
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("Procedure DELETE_LOT0    Err. ") + QString::number(e.number()) +
+                       QStringLiteral("   ") + e.description() + QLatin1Char('\r') +
+                       TRAD(QStringLiteral("Vous devrez contrôler votre stock sur l'article ")) + code,
+                   ui::vbOKOnly);
+    }
+}
+
+}  // namespace stock

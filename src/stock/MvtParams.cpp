@@ -1,0 +1,9 @@
+#include "stock/MvtParams.h"
+
+namespace stock {
+
+MvtParamsBlock MvtParams;
+
+void resetMvtParams() { MvtParams = MvtParamsBlock{}; }
+
+}  // namespace stock

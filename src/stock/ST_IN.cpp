@@ -1,0 +1,215 @@
+// Entry dispatch and the entry for a lot-managed article.
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/TextCompare.h"
+#include "platform/db/Workspace.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/Globals.h"
+#include "shell/ParamG.h"
+#include "shell/Translation.h"
+#include "stock/G_ENTREE.h"
+#include "stock/G_STOCK.h"
+#include "stock/LocationRows.h"
+#include "stock/Lots.h"
+#include "stock/MvtParams.h"
+#include "stock/ST_MAJIN_TARTI.h"
+
+namespace stock {
+
+using shell::ParamG;
+using shell::TRAD;
+
+bool ST_IN() {
+    if (ParamG.Par_GestLots && !MvtParams.Mvt_RS_TARTIS) {
+        ui::MsgBox(TRAD(QStringLiteral("La gestion par lots doit être initialisée !")), ui::vbOKOnly);
+        return false;
+    }
+    if (!MvtParams.Mvt_RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
+    const db::Value gestLots = MvtParams.Mvt_RS_TARTI->value(QStringLiteral("TARTI_GESTLOTS"));
+    if (ParamG.Par_GestLots && !gestLots.isNull() && gestLots.toBool()) return ST_IN0();
+    return ST_IN0_SIMPLE();
+}
+
+namespace {
+
+// Why an entry stops without a database error; its message has been shown.
+struct Refused {};
+
+const QString kTARTIS_QTE = QStringLiteral("TARTIS_QTE");
+const QString kTARTIS_LOT = QStringLiteral("TARTIS_LOT");
+
+// The lot of an earlier receipt with the same two references, or -1.
+int earlierReceiptLot() {
+    const MvtParamsBlock& m = MvtParams;
+    const db::Value lot = shell::DB_Stock.scalar(
+        QStringLiteral("SELECT TMVTS_LOT FROM TMVTS WHERE TMVTS_CODART = ? AND TMVTS_CODMVT = 'E' AND TMVTS_QTE > 0 "
+                       "AND trim(coalesce(TMVTS_IMP1, '') || coalesce(TMVTS_IMP2, '')) <> '' "
+                       "AND TMVTS_IMP1 = ? AND TMVTS_IMP2 = ? ORDER BY TMVTS_NUM LIMIT 1"),
+        {m.Mvt_Codart, m.Mvt_Imp1, m.Mvt_Imp2});
+    return lot.isNull() ? -1 : int(lot.num());
+}
+
+// The article's last lot, with the lot record set standing on it; refuses
+// when there is none (Dernier_Lot's message, then `followUp` when given).
+int lastLot(db::Recordset& lots, const QString& followUp) {
+    const int l = Dernier_Lot(MvtParams.Mvt_Codart, lots);
+    if (l < 0 || lots.recordCount() == 0) {  // no lot at all: no number to follow
+        if (!followUp.isEmpty()) ui::MsgBox(TRAD(followUp), ui::vbOKOnly);
+        throw Refused{};
+    }
+    return l;
+}
+
+// Adds lot `lot` holding qte and stands on it; refuses a lot number beyond
+// the article's sequence.
+void addLot(db::Recordset& lots, int lot, double qte) {
+    if (lot >= kLotLimit) {
+        ui::MsgBox(TRAD(QStringLiteral("Plus aucun n° de lot n'est disponible pour l'article ")) +
+                       MvtParams.Mvt_Codart,
+                   ui::vbOKOnly);
+        throw Refused{};
+    }
+    lots.addNew();
+    lots[QStringLiteral("TARTIS_CODART")] = MvtParams.Mvt_Codart;
+    lots[kTARTIS_LOT] = lot;
+    lots[kTARTIS_QTE] = qte;
+    lots.update();
+    lots.setBookmark(lots.lastModified());
+}
+
+void setLotQte(db::Recordset& lots, double qte) {
+    lots.edit();
+    lots[kTARTIS_QTE] = qte;
+    lots.update();
+}
+
+void movement(double qte, int lot, double pu) {
+    const MvtParamsBlock& m = MvtParams;
+    if (!CREA_MVT(*m.Mvt_RS_TMVTS, m.Mvt_Codart, QStringLiteral("E"), qte, pu, m.Mvt_Date, m.Mvt_Imp1, m.Mvt_Imp2, lot,
+                  m.Mvt_Nature))
+        throw Refused{};
+}
+
+void placeEntryWithLot(int b) {
+    const MvtParamsBlock& m = MvtParams;
+    const auto rows = locationRows(m.Mvt_Codart);
+    if (!rows.empty()) {
+        if (m.Mvt_Qte > 0) return addLocationRow(m.Mvt_Codart, m.Mvt_Site, m.Mvt_Allee, m.Mvt_Poste, b, m.Mvt_Qte);
+        for (const LocationRow& r : rows) {
+            if (r.lot == b && db::equalNoCase(r.site, m.Mvt_Site) && db::equalNoCase(r.allee, m.Mvt_Allee) &&
+                db::equalNoCase(r.poste, m.Mvt_Poste)) {
+                if (r.qte + m.Mvt_Qte == 0)
+                    deleteLocationRow(r);
+                else
+                    addToLocationRow(r, m.Mvt_Qte, false, {}, {});
+                return;
+            }
+        }
+        return addLocationRow(m.Mvt_Codart, m.Mvt_Site, m.Mvt_Allee, m.Mvt_Poste, b, m.Mvt_Qte);
+    }
+    db::Recordset& arti = *m.Mvt_RS_TARTI;
+    const double stock = arti[QStringLiteral("TARTI_QTEDISP")].num() + arti[QStringLiteral("TARTI_QTERES")].num();
+    if (stock == 0) return;
+    const QString site = arti[QStringLiteral("TARTI_Site")].str();
+    const QString allee = arti[QStringLiteral("TARTI_Allee")].str();
+    const QString poste = arti[QStringLiteral("TARTI_Poste")].str();
+    db::Recordset& lots = *m.Mvt_RS_TARTIS;
+    // Every lot of the article, read first: the rows are written afterwards.
+    struct Lot { int lot; double qte; };
+    std::vector<Lot> all;
+    lots.seek(QStringLiteral(">="), {m.Mvt_Codart});
+    for (; !lots.noMatch() && !lots.eof() && db::equalNoCase(lots[QStringLiteral("TARTIS_CODART")].str(), m.Mvt_Codart);
+         lots.moveNext())
+        all.push_back({lots[kTARTIS_LOT].toInt(), lots[kTARTIS_QTE].num()});
+    for (const Lot& l : all) {
+        if (l.lot == b)
+            addLocationRow(m.Mvt_Codart, m.Mvt_Site, m.Mvt_Allee, m.Mvt_Poste, l.lot, l.qte);
+        else
+            addLocationRow(m.Mvt_Codart, site, allee, poste, l.lot, l.qte);
+    }
+}
+
+}  // namespace
+
+bool ST_IN0() {
+    const MvtParamsBlock& m = MvtParams;
+    const double pu = m.Mvt_PU;
+    db::Transaction tx;
+    try {
+        if (!m.Mvt_RS_TARTI || !m.Mvt_RS_TMVTS || !m.Mvt_RS_TARTIS) throw db::Error::make(db::err::ObjectNotSet);
+        db::Recordset& lots = *m.Mvt_RS_TARTIS;
+
+        const int receiptLot = earlierReceiptLot();
+        bool receiptLotExists = false;
+        if (receiptLot >= 0) {
+            lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
+            receiptLotExists = !lots.noMatch();
+        }
+
+        if (!ST_MAJIN_TARTI()) return false;
+
+        bool removeEmpty = false;
+        int b = 0;
+        if (m.Mvt_Qte > 0) {
+            const double q = m.Mvt_Qte;
+            if (receiptLotExists) {
+                lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
+            } else if (receiptLot >= 0) {
+                addLot(lots, receiptLot, 0);
+            } else {
+                const int l = lastLot(lots, QStringLiteral("Erreur interne dans l'affectation des n° de lot"));
+                const double last = lots[kTARTIS_QTE].num();
+                if (last == 0) removeEmpty = true;
+                if (last >= 0) addLot(lots, l + 1, 0);
+            }
+            setLotQte(lots, lots[kTARTIS_QTE].num() + q);
+            b = lots[kTARTIS_LOT].toInt();
+            movement(q, b, pu);
+        } else {
+            double q = -m.Mvt_Qte;
+            if (receiptLotExists) {
+                lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
+                b = receiptLot;
+                const double held = lots[kTARTIS_QTE].num();
+                if (held > 0) {
+                    if (held <= q) removeEmpty = true;
+                    if (held >= q) {
+                        movement(-q, b, pu);
+                        setLotQte(lots, held - q);
+                        q = 0;
+                    } else {
+                        movement(-held, b, pu);
+                        setLotQte(lots, 0);
+                        q -= held;
+                    }
+                }
+            }
+            if (q > 0) {
+                const int u = lastLot(lots, QString());
+                const double last = lots[kTARTIS_QTE].num();
+                if (last == 0) removeEmpty = true;
+                if (last < 0)
+                    setLotQte(lots, last - q);
+                else
+                    addLot(lots, u + 1, -q);
+                b = lots[kTARTIS_LOT].toInt();
+                movement(-q, b, pu);
+            }
+        }
+
+        if (removeEmpty) DELETE_LOT0(m.Mvt_Codart);
+        if (ParamG.Par_MultiEmpl || ParamG.Par_MultiSite) placeEntryWithLot(b);
+    } catch (const Refused&) {
+        return false;
+    } catch (const db::Error& e) {
+        if (m.Mvt_RS_TARTIS && m.Mvt_RS_TARTIS->editMode() != db::EditMode::None) m.Mvt_RS_TARTIS->cancelUpdate();
+        ui::MsgBox(QStringLiteral("ST_IN0, Err. n° ") + QString::number(e.number()) +
+                       QStringLiteral(" lors de l'actualisation des lots") + QStringLiteral("\r\n") + e.description(),
+                   ui::vbOKOnly);
+        return false;
+    }
+    tx.commit();
+    return true;
+}
+
+}  // namespace stock

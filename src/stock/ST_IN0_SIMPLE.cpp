@@ -1,0 +1,115 @@
+// Entry for an article without lots.
+#include "platform/db/Error.h"
+#include "platform/db/TextCompare.h"
+#include "platform/db/Workspace.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/ParamG.h"
+#include "stock/Emplacement.h"
+#include "stock/G_ENTREE.h"
+#include "stock/LocationRows.h"
+#include "stock/MvtParams.h"
+#include "stock/ST_MAJIN_TARTI.h"
+
+namespace stock {
+
+using shell::ParamG;
+
+namespace {
+
+bool samePlace(const QString& allee, const QString& poste) {
+    return db::equalNoCase(allee, MvtParams.Mvt_Allee) && db::equalNoCase(poste, MvtParams.Mvt_Poste);
+}
+
+// Puts the entry's quantity at its place among the article's location rows.
+void placeEntry() {
+    const MvtParamsBlock& m = MvtParams;
+    db::Recordset& arti = *m.Mvt_RS_TARTI;
+    arti.seek(QStringLiteral("="), {m.Mvt_Codart});  // the article as it stands now
+    if (arti.noMatch()) return;                       // the article update refuses it
+    const auto rows = locationRows(m.Mvt_Codart);
+    auto addAtMovement = [&] { addLocationRow(m.Mvt_Codart, m.Mvt_Site, m.Mvt_Allee, m.Mvt_Poste, 0, m.Mvt_Qte); };
+
+    if (rows.empty()) {
+        const QString site = arti[QStringLiteral("TARTI_Site")].str();
+        const QString allee = arti[QStringLiteral("TARTI_Allee")].str();
+        const QString poste = arti[QStringLiteral("TARTI_Poste")].str();
+        if (db::equalNoCase(site, m.Mvt_Site) && samePlace(allee, poste)) return;  // all at the default place
+        const double stock = arti[QStringLiteral("TARTI_QTEDISP")].num() + arti[QStringLiteral("TARTI_QTERES")].num();
+        if (stock != 0) addLocationRow(m.Mvt_Codart, site, allee, poste, 0, stock);
+        addAtMovement();
+        return;
+    }
+
+    std::size_t first = rows.size();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].siteNull && db::equalNoCase(rows[i].site, m.Mvt_Site)) {
+            first = i;
+            break;
+        }
+    if (first == rows.size()) return addAtMovement();
+
+    const LocationRow* use = nullptr;
+    if (!ParamG.Par_MultiEmpl) {
+        use = &rows[first];
+    } else {
+        std::size_t end = first + 1;
+        while (end < rows.size() && !rows[end].siteNull && db::equalNoCase(rows[end].site, rows[first].site)) ++end;
+        if (end - first == 1) {
+            const LocationRow& r = rows[first];
+            if (samePlace(r.allee, r.poste) || (r.allee.isEmpty() && r.poste.isEmpty() && r.qte == 0)) use = &r;
+        } else {
+            for (std::size_t i = first; i < end; ++i)
+                if (samePlace(rows[i].allee, rows[i].poste)) use = &rows[i];
+        }
+    }
+    if (!use) return addAtMovement();
+    addToLocationRow(*use, m.Mvt_Qte, true, m.Mvt_Allee, m.Mvt_Poste);
+}
+
+void writeMovement(double pu) {
+    const MvtParamsBlock& m = MvtParams;
+    db::Recordset& rs = *m.Mvt_RS_TMVTS;
+    try {
+        rs.addNew();
+        rs[QStringLiteral("TMVTS_CODART")] = m.Mvt_Codart;
+        rs[QStringLiteral("TMVTS_CODMVT")] = QStringLiteral("E");
+        rs[QStringLiteral("TMVTS_PU")] = pu;
+        rs[QStringLiteral("TMVTS_DATE")] = m.Mvt_Date.isValid() ? db::Value(m.Mvt_Date) : db::Value::null();
+        rs[QStringLiteral("TMVTS_QTE")] = m.Mvt_Qte;
+        rs[QStringLiteral("TMVTS_IMP1")] = m.Mvt_Imp1;
+        rs[QStringLiteral("TMVTS_IMP2")] = m.Mvt_Imp2;
+        rs[QStringLiteral("TMVTS_Nature")] = m.Mvt_Nature;
+        rs[QStringLiteral("TMVTS_site1")] = m.Mvt_Site;
+        rs[QStringLiteral("TMVTS_MAG1")] = Code_Emplacement(m.Mvt_Allee, m.Mvt_Poste);
+        rs[QStringLiteral("TMVTS_LOT")] = 0;
+        rs.update();
+    } catch (const db::Error&) {
+        if (rs.editMode() != db::EditMode::None) rs.cancelUpdate();
+        throw;
+    }
+}
+
+}  // namespace
+
+bool ST_IN0_SIMPLE() {
+    const double pu = MvtParams.Mvt_PU;
+    db::Transaction tx;
+    try {
+        if (!MvtParams.Mvt_RS_TARTI || !MvtParams.Mvt_RS_TMVTS) throw db::Error::make(db::err::ObjectNotSet);
+        // The location rows are written first; a refusal of the article
+        // below takes them back with the rest of the entry.
+        if (ParamG.Par_MultiEmpl || ParamG.Par_MultiSite) placeEntry();
+        if (!ST_MAJIN_TARTI()) return false;
+        writeMovement(pu);
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("ST_IN0_SIMPLE, Err. n° ") + QString::number(e.number()) +
+                       QStringLiteral(" lors de l'enregistrement du mouvement") + QStringLiteral("\r\n") +
+                       e.description(),
+                   ui::vbOKOnly);
+        return false;
+    }
+    tx.commit();
+    return true;
+}
+
+}  // namespace stock

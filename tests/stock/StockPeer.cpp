@@ -1,0 +1,54 @@
+// Another workstation posting entries on the same product database: posts
+// `count` entries over the articles C0 .. C9 and prints, per article, the
+// sum of the quantities it posted, then the number of refused entries.
+#include "platform/db/Workspace.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Script.h"
+#include "shell/Globals.h"
+#include "stock/G_ENTREE.h"
+#include "stock/G_STOCK.h"
+#include "stock/MvtParams.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 4) return 2;
+    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
+    const int peer = atoi(argv[2]);
+    const int count = atoi(argv[3]);
+    db::setDefaultBusyTimeout(30000);
+    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
+    shell::Nom_Base_Stock = file.fileName();
+    ui::Script script;
+    for (int i = 0; i < 1000; ++i) script.answer(ui::vbOK);
+    if (!stock::Ouvre_Tables_Stock()) return 3;
+    double sums[10] = {};
+    int refused = 0;
+    for (int i = 0; i < count; ++i) {
+        const int art = (i + peer) % 10;
+        auto& m = stock::MvtParams;
+        m = {};
+        m.Mvt_Codart = QStringLiteral("C%1").arg(art);
+        m.Mvt_Qte = (i % 5 == 4) ? -1.0 : double(1 + i % 3);
+        m.Mvt_PU = 1 + peer;
+        m.Mvt_Date = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
+        m.Mvt_Imp1 = (i % 2) ? QStringLiteral("P%1").arg(peer) : QString();
+        m.Mvt_Site = QStringLiteral("S1");
+        m.Mvt_Allee = QStringLiteral("A");
+        m.Mvt_Poste = QString::number(peer);
+        m.Mvt_RS_TARTI = stock::RS_TARTI.get();
+        m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
+        m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
+        stock::RS_TARTI->seek(QStringLiteral("="), {m.Mvt_Codart});
+        if (stock::ST_IN())
+            sums[art] += m.Mvt_Qte;
+        else
+            ++refused;
+    }
+    for (double s : sums) std::printf("%g ", s);
+    std::printf("%d\n", refused);
+    for (const QString& t : script.texts()) std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
+    return 0;
+}
