@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include "../support/RawCollation.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -180,16 +182,6 @@ void Raw_AddNew(benchmark::State& state) {
     state.counters["rows/s"] = benchmark::Counter(kLoops, benchmark::Counter::kIsRate);
 }
 
-// The raw side opens SQLite without the layer's collation: register the same
-// NOCASE so that both sides read the same index.
-struct RawCollation {
-    RawCollation() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&registerNoCase)); }
-    static int registerNoCase(sqlite3* h, char**, const sqlite3_api_routines*) {
-        db::detail::registerTextFunctions(h);
-        return SQLITE_OK;
-    }
-};
-
 }  // namespace
 
 BENCHMARK(Layer_SeekEditUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -198,7 +190,7 @@ BENCHMARK(Layer_AddNew)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_AddNew)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    RawCollation collation;
+    benchsupport::RawCollation collation;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QTableView>
 #include <QTemporaryDir>
+#include "../support/RawCollation.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -128,16 +130,6 @@ void Raw_FirstRows(benchmark::State& state) {
     g_seconds["raw"] = total / double(state.iterations());
 }
 
-// The raw side opens SQLite without the layer's collation: register the same
-// NOCASE so that both sides read the same index.
-struct RawCollation {
-    RawCollation() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&registerNoCase)); }
-    static int registerNoCase(sqlite3* h, char**, const sqlite3_api_routines*) {
-        db::detail::registerTextFunctions(h);
-        return SQLITE_OK;
-    }
-};
-
 }  // namespace
 
 BENCHMARK(Layer_BoundGridFirstScreen)->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -147,7 +139,7 @@ BENCHMARK(Raw_FirstRows)->Iterations(20)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    RawCollation collation;
+    benchsupport::RawCollation collation;
     firm();  // made before anything is timed
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
