@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include <memory>
 
 namespace {
@@ -59,12 +61,28 @@ Firm& firm() {
     return f;
 }
 
+// A list window fills its rows in bursts, each under one read scope per
+// database: here a burst of 100 rows.
+struct ListFill {
+    std::optional<db::ReadScope> stock, purchasing;
+    int rows = 0;
+    void nextRow() {
+        if (rows++ % 100 != 0) return;
+        stock.reset();
+        purchasing.reset();
+        stock.emplace(shell::DB_Stock);
+        if (shell::DB_Achat.isOpen()) purchasing.emplace(shell::DB_Achat);
+    }
+};
+
 void Dernier_Prix_Entree(benchmark::State& state) {
     firm();
     auto mvts = shell::DB_Stock.openRecordset(QStringLiteral("TMVTS"), db::RecordsetType::Table);
     mvts->setIndex(QStringLiteral("NTX_CODART"));
     int i = 0;
+    ListFill fill;
     for (auto _ : state) {
+        fill.nextRow();
         double price = 1;
         benchmark::DoNotOptimize(services::Dernier_Prix_Entree(*mvts, code((i * 7919) % kArticles), price));
         ++i;
@@ -75,7 +93,9 @@ void Dernier_Prix_Entree(benchmark::State& state) {
 void Qte_En_Commande(benchmark::State& state) {
     firm();
     int i = 0;
+    ListFill fill;
     for (auto _ : state) {
+        fill.nextRow();
         benchmark::DoNotOptimize(services::Qte_En_Commande(code((i * 7919) % kArticles)));
         ++i;
     }

@@ -112,6 +112,7 @@ void Connection::close() {
     statements_.clear();
     tables_.clear();
     levels_.clear();
+    readScope_ = false;
     sqlite3_close_v2(h_);  // an open transaction is rolled back
     h_ = nullptr;
     lock_.release();
@@ -211,6 +212,7 @@ void Connection::execSimple(const char* sql) {
 
 void Connection::beforeWrite() {
     checkOpen();
+    endReadScope();  // a write is never held back by a read scope
     const int level = workspace().level();
     if (level == 0) return;
     if (levels_.empty()) {
@@ -221,6 +223,20 @@ void Connection::beforeWrite() {
         execSimple(("SAVEPOINT " + name).constData());
         levels_.push_back({level, name});
     }
+}
+
+bool Connection::beginReadScope() {
+    checkOpen();
+    if (readScope_ || !levels_.empty() || !sqlite3_get_autocommit(h_)) return false;
+    execSimple("BEGIN");
+    readScope_ = true;
+    return true;
+}
+
+void Connection::endReadScope() {
+    if (!readScope_) return;
+    readScope_ = false;
+    if (h_ && !sqlite3_get_autocommit(h_)) execSimple("COMMIT");
 }
 
 void Connection::commitLevel(int level) {

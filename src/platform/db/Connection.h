@@ -98,6 +98,11 @@ public:
     void rollbackLevel(int level);
     bool inTransaction() const { return !levels_.empty(); }
 
+    // A read scope: one shared lock for several reads (see ReadScope).
+    // Returns false when the connection is already in a transaction or scope.
+    bool beginReadScope();
+    void endReadScope();
+
     std::shared_ptr<const TableMeta> table(const QString& name);      // 3078 when there is none
     std::shared_ptr<const TableMeta> findTable(const QString& name);  // null when none
     void schemaChanged();
@@ -121,6 +126,7 @@ private:
     struct Level { int workspaceLevel; QByteArray savepoint; };  // empty savepoint: BEGIN
     std::vector<Level> levels_;
     int savepointSerial_ = 0;
+    bool readScope_ = false;
 };
 
 // Resets a statement when the scope ends.

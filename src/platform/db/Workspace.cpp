@@ -1,6 +1,7 @@
 #include "Workspace.h"
 
 #include "Connection.h"
+#include "Database.h"
 #include "Error.h"
 
 #include <algorithm>
@@ -49,6 +50,19 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     ws_.commitTrans();
     done_ = true;
+}
+
+ReadScope::ReadScope(Database& database) : c_(database.connection()) {
+    if (c_ && c_->isOpen()) began_ = c_->beginReadScope();
+}
+
+ReadScope::~ReadScope() {
+    if (!began_ || !c_) return;
+    try {
+        c_->endReadScope();
+    } catch (...) {
+        // ending a read cannot lose anything
+    }
 }
 
 }  // namespace db

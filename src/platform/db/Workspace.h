@@ -5,10 +5,12 @@
 // costs nothing on the databases it does not touch, and a failure rolls back
 // every database it wrote to.
 
+#include <memory>
 #include <vector>
 
 namespace db {
 
+class Database;
 namespace detail { class Connection; }
 
 class Workspace {
@@ -42,6 +44,23 @@ public:
 private:
     Workspace& ws_;
     bool done_ = false;
+};
+
+// Several reads under one shared lock, for filling a list or walking a bill:
+// without it each statement takes and releases the file's lock on its own.
+// The lock keeps other workstations from committing, so a scope covers one
+// burst of reads and never waits for the user; a write through the same
+// database ends it at once (the write is then committed as usual).
+class ReadScope {
+public:
+    explicit ReadScope(Database& database);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    std::shared_ptr<detail::Connection> c_;
+    bool began_ = false;
 };
 
 // The engine's idle call that releases read locks: the layer never keeps a

@@ -138,3 +138,35 @@ TEST_F(Concurrency, ExclusiveOpenAcrossProcesses) {
     ex.close();
     EXPECT_EQ(run({QStringLiteral("open"), file(), QStringLiteral("exclusive")}), QStringLiteral("ok"));
 }
+
+TEST_F(Concurrency, ReadScopeHoldsOneLockUntilItEndsOrWrites) {
+    Database other = Database::open(file());
+    other.setBusyTimeout(50);
+    {
+        ReadScope scope(d);
+        EXPECT_EQ(qte("A1"), 10.0);
+        rs->seek(QStringLiteral("="), {QStringLiteral("A2")});
+        // The other workstation cannot commit while the reads go on...
+        EXPECT_EQ(errorOf([&] { other.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 1"), {}, Exec::FailOnError); }),
+                  err::Locked);
+    }
+    // ...and can once the scope is over.
+    other.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 2 WHERE TARTI_CODART = 'A2'"), {}, Exec::FailOnError);
+    {
+        ReadScope scope(d);
+        EXPECT_EQ(qte("A2"), 2.0);
+        // A write through the scope's database ends it and is committed at once.
+        d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 3 WHERE TARTI_CODART = 'A3'"), {}, Exec::FailOnError);
+        EXPECT_EQ(other.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'A3'")).toDouble(), 3.0);
+        other.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 4 WHERE TARTI_CODART = 'A3'"), {}, Exec::FailOnError);
+    }
+    // Inside a workspace transaction a scope adds nothing and changes nothing.
+    {
+        Transaction tx;
+        d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 5 WHERE TARTI_CODART = 'A1'"));
+        ReadScope scope(d);
+        EXPECT_EQ(qte("A1"), 5.0);
+        tx.commit();
+    }
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'A1'")).toDouble(), 5.0);
+}
