@@ -41,6 +41,9 @@ const QString kTARTIS_LOT = QStringLiteral("TARTIS_LOT");
 // The lot of an earlier receipt with the same two references, or -1.
 int earlierReceiptLot() {
     const MvtParamsBlock& m = MvtParams;
+    // Without references no receipt can match: no need to search the journal
+    // (whose rows mostly have empty references).
+    if ((m.Mvt_Imp1 + m.Mvt_Imp2).trimmed().isEmpty()) return -1;
     const db::Value lot = shell::DB_Stock.scalar(
         QStringLiteral("SELECT TMVTS_LOT FROM TMVTS WHERE TMVTS_CODART = ? AND TMVTS_CODMVT = 'E' AND TMVTS_QTE > 0 "
                        "AND trim(coalesce(TMVTS_IMP1, '') || coalesce(TMVTS_IMP2, '')) <> '' "
