@@ -96,17 +96,28 @@ bool TableRecordset::fetchBeyond(const std::vector<Value>& key, int count, bool 
         const bool ascending = p.descending != forward;  // direction of travel in value order
         if (key[level].isNull() && !ascending) continue;  // nothing lies beyond Null that way
         binds.clear();
-        for (int i = 0; i <= level; ++i)
+        for (int i = 0; i < level; ++i)
             if (!key[i].isNull()) binds.push_back(key[i]);
-        const auto where = [&] {
+        const auto equalParts = [&] {
             QByteArray w;
             for (int i = 0; i < level; ++i) w += parts_[i].quoted + (key[i].isNull() ? " IS NULL AND " : "=? AND ");
-            if (key[level].isNull()) w += p.quoted + " IS NOT NULL";
-            else if (ascending) w += p.quoted + ">?";
-            else w += '(' + p.quoted + "<? OR " + p.quoted + " IS NULL)";
             return w;
         };
+        if (key[level].isNull()) {
+            const auto where = [&] { return equalParts() + p.quoted + " IS NOT NULL"; };
+            if (fetch(shapeKey(Beyond, level, forward, key, level + 1), where, level, !forward, binds)) return true;
+            continue;
+        }
+        // Below a value come the smaller values, then the Nulls: two queries,
+        // since one condition with an OR would make SQLite read and sort every
+        // row below the value instead of stepping through the index.
+        binds.push_back(key[level]);
+        const auto where = [&] { return equalParts() + p.quoted + (ascending ? ">?" : "<?"); };
         if (fetch(shapeKey(Beyond, level, forward, key, level + 1), where, level, !forward, binds)) return true;
+        if (ascending || p.column < 0) continue;  // the row id is never Null
+        binds.pop_back();
+        const auto nulls = [&] { return equalParts() + p.quoted + " IS NULL"; };
+        if (fetch(shapeKey(BeyondNulls, level, forward, key, level + 1), nulls, level, !forward, binds)) return true;
     }
     return false;
 }

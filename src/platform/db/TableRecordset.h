@@ -42,7 +42,7 @@ private:
     // its condition the first time only.
     template <class Where>
     bool fetch(quint64 key, Where where, int orderFrom, bool reverse, const std::vector<Value>& binds);
-    enum Shape : quint64 { First = 1, Last, Rowid, Equal, Beyond };
+    enum Shape : quint64 { First = 1, Last, Rowid, Equal, Beyond, BeyondNulls };
     // The first row strictly after (forward) or before (backward) the first
     // `count` parts of `key` in index order.
     bool fetchBeyond(const std::vector<Value>& key, int count, bool forward);

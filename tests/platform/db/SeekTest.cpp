@@ -83,6 +83,25 @@ TEST_F(Seek, MovesFollowTheIndexBothWays) {
     EXPECT_EQ(rs->recordCount(), 6);
 }
 
+TEST_F(Seek, RowsWithNullKeysAreWalkedBothWays) {
+    // An article without code and a movement without date: Nulls come first
+    // in an ascending part and last in a descending one, and the backward
+    // walk is the forward one reversed.
+    db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_DATE) VALUES (NULL, ?)"), {d(2, 2)});
+    db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART) VALUES ('A')"));
+    rs->moveFirst();
+    std::vector<int> forward;
+    for (; !rs->eof(); rs->moveNext()) forward.push_back(num());
+    EXPECT_EQ(forward, (std::vector<int>{7, 2, 4, 1, 8, 6, 3, 5}));
+
+    std::vector<int> backward;
+    for (rs->moveLast(); !rs->bof(); rs->movePrevious()) backward.push_back(num());
+    EXPECT_EQ(backward, std::vector<int>(forward.rbegin(), forward.rend()));
+
+    rs->seek(QStringLiteral("<"), {QStringLiteral("A")});
+    EXPECT_EQ(num(), 7);
+}
+
 TEST_F(Seek, DeletingTheCurrentRowKeepsThePlace) {
     rs->seek(QStringLiteral("="), {QStringLiteral("A"), d(1, 10)});
     ASSERT_EQ(num(), 1);
