@@ -31,6 +31,11 @@ QLineEdit* hiddenBox(QWidget* parent, const char* name, int index) {
     return box;
 }
 
+bool movedInside(const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 constexpr int kRowTop = 900;
@@ -183,6 +188,7 @@ void FCOMPART::confirmEntry(int row) {
     if (check.text != CTX_ARG[row]->text()) CTX_ARG[row]->setText(check.text);
     if (!check.ok) {
         ui::MsgBox(check.message, ui::vbOKOnly);
+        activateWindow();  // back from the message, still typing here
         CTX_ARG[row]->setFocus();
         return;
     }
@@ -225,12 +231,14 @@ bool FCOMPART::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    // The focus moving between the window's controls, not the window
+    // losing or regaining the keyboard to another window or a message.
     case QEvent::FocusIn:
         // The constants are passed over.
-        if (row >= 0 && isConstant(row)) shell::Envoi_Touches(QStringLiteral("{TAB}"));
+        if (row >= 0 && movedInside(event) && isConstant(row)) shell::Envoi_Touches(QStringLiteral("{TAB}"));
         break;
     case QEvent::FocusOut:
-        if (row >= 0 && changed_[row]) Composer_Code();
+        if (row >= 0 && movedInside(event) && changed_[row]) Composer_Code();
         break;
     default:
         break;

@@ -84,6 +84,7 @@ FMACRO::FMACRO() : ui::Form(QStringLiteral("FMACRO")) {
     DBG_LSTMAC->setCol(1);
     DBG_LSTMAC->setLock(true);
     DBG_LSTMAC->setEnterAction(ui::EnterAction::None);
+    DBG_LSTMAC->setDataSource(DBD_LSTMAC);
 
     label(this, QStringLiteral("Nom de la macro :"), QRect(3100, 120, 2400, 285));
     CTX_NOMMACRO = new ui::BoundTextBox(this);
