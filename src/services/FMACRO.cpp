@@ -215,6 +215,7 @@ void FMACRO::Deverrouille_Macro() { setEditable(true); }
 // The macro of a row of the list becomes the current record.
 void FMACRO::showRow(int row) {
     if (!bound_ || row < 1 || row > DBG_LSTMAC->maxRows()) return;
+    DBG_LSTMAC->text(1, row);  // reads the row from the records when it has not been shown yet
     const db::Bookmark target = DBG_LSTMAC->rowBookmark(row);
     if (!target.valid) return;
     const db::Recordset* rs = DBD_LSTMAC->recordset();

@@ -85,6 +85,7 @@ void FSELMACRO::onActivate() {
 void FSELMACRO::playChosen() {
     const int row = DBG_LSTMAC->activeRow();
     if (row < 1 || row > DBG_LSTMAC->maxRows()) return;
+    DBG_LSTMAC->text(1, row);  // reads the row from the list's records when it has not been shown yet
     const db::Bookmark bookmark = DBG_LSTMAC->rowBookmark(row);
     if (!bookmark.valid) return;
     QString detail;

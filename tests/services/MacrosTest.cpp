@@ -187,6 +187,20 @@ TEST_F(Macros, SeveralMacrosOnOfferOpenTheChoiceList) {
     EXPECT_EQ(target.second->text(), QStringLiteral("z"));
     EXPECT_EQ(Macro_Params, db::Params{QStringLiteral("FTEST")});
 
+    // A double click plays the row as Enter does.
+    script.onModal(QStringLiteral("FSELMACRO"), [&](ui::Form& list) {
+        auto* grid = list.control<ui::Grid>(QStringLiteral("DBG_LSTMAC"));
+        grid->setFocus();  // as the click before it gives
+        grid->setActiveCell(1, 1);
+        emit grid->dblClick(1, 1);
+        settle();
+    });
+    Lancer_Macro();
+    settle();
+    EXPECT_EQ(script.keysSent().mid(script.keysSent().size() - 2),
+              QStringList({QStringLiteral("{ENTER}"), QStringLiteral("p")}));
+    EXPECT_EQ(target.second->text(), QStringLiteral("zp"));
+
     // Esc, or the leave button, plays nothing.
     for (const char* how : {"esc", "button"}) {
         SCOPED_TRACE(how);
@@ -202,7 +216,7 @@ TEST_F(Macros, SeveralMacrosOnOfferOpenTheChoiceList) {
         Lancer_Macro();
         settle();
         EXPECT_EQ(script.keysSent().size(), keysBefore + (QLatin1String(how) == QLatin1String("esc") ? 1 : 0));
-        EXPECT_EQ(target.second->text(), QStringLiteral("z"));
+        EXPECT_EQ(target.second->text(), QStringLiteral("zp"));
     }
 
     // No macro for the window: nothing happens.
