@@ -2,6 +2,9 @@
 
 #include "shell/Translation.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace services {
 
 using shell::TRAD;

@@ -142,10 +142,8 @@ FMACRO::FMACRO() : ui::Form(QStringLiteral("FMACRO")) {
 
     connect(DBG_LSTMAC, &ui::Grid::click, this, [this](int, int row) { showRow(row); });
     connect(DBG_LSTMAC, &ui::Grid::leaveCell, this, [this](int, int row, int, int newRow, bool& cancelMove) {
-        if (newRow != row && newRow >= 1) {
-            showRow(newRow);
-            cancelMove = false;
-        }
+        // The list stays on its row when the macro shown could not be saved first.
+        if (newRow != row && newRow >= 1 && !showRow(newRow)) cancelMove = true;
     });
     connect(DBG_LSTMAC, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Delete) {
@@ -213,14 +211,15 @@ void FMACRO::Verrouille_Macro() { setEditable(false); }
 void FMACRO::Deverrouille_Macro() { setEditable(true); }
 
 // The macro of a row of the list becomes the current record.
-void FMACRO::showRow(int row) {
-    if (!bound_ || row < 1 || row > DBG_LSTMAC->maxRows()) return;
+bool FMACRO::showRow(int row) {
+    if (!bound_ || row < 1 || row > DBG_LSTMAC->maxRows()) return true;
     DBG_LSTMAC->text(1, row);  // reads the row from the records when it has not been shown yet
     const db::Bookmark target = DBG_LSTMAC->rowBookmark(row);
-    if (!target.valid) return;
+    if (!target.valid) return true;
     const db::Recordset* rs = DBD_LSTMAC->recordset();
-    if (rs && rs->hasCurrent() && DBD_LSTMAC->editMode() == db::EditMode::None && rs->bookmark() == target) return;
-    DBD_LSTMAC->setBookmark(target);
+    if (rs && rs->hasCurrent() && DBD_LSTMAC->editMode() == db::EditMode::None && rs->bookmark() == target)
+        return true;
+    return DBD_LSTMAC->setBookmark(target);
 }
 
 void FMACRO::add() {

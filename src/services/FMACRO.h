@@ -44,7 +44,7 @@ private:
     void Verrouille_Macro();
     void Deverrouille_Macro();
     void setEditable(bool editable);
-    void showRow(int row);
+    bool showRow(int row);  // false when the data control refused to move
     void add();
     void save();
     void cancel();
