@@ -2,8 +2,13 @@
 
 #include "access/AccessStructure.h"
 #include "access/MDP.h"
+#include "services/FMACRO.h"
+#include "services/Macros.h"
 #include "shell/ProgramHooks.h"
+#include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
+
+#include "platform/ui/FormRegistry.h"
 
 namespace app {
 
@@ -13,6 +18,9 @@ void wireSubsystems() {
     accessctl::registerStructure();
     shell::setLoginCheck([](db::Database& product) { return accessctl::Controle_MDP(product); });
     shell::setStockTablesOpener([] { return stock::Ouvre_Tables_Stock(); });
+    // The macro button plays the macros; the menu item opens the macro creator.
+    shell::setMacroLauncher([] { services::Lancer_Macro(); });
+    shell::registerWindowOpener(QStringLiteral("FMACRO"), []() -> ui::Form& { return ui::form<services::FMACRO>(); });
 }
 
 }  // namespace app

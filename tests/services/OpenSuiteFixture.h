@@ -1,0 +1,101 @@
+#pragma once
+// A suite folder opened as the start-up opens it, a window of the test's own
+// that takes typed keys, and the program-wide state put back after each test.
+
+#include "SuiteFixture.h"
+#include "platform/ui/DoEvents.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/KeySender.h"
+#include "platform/ui/Script.h"
+#include "shell/Databases.h"
+#include "shell/Globals.h"
+#include "shell/INIPATH.h"
+#include "shell/M_WINDOWS.h"
+#include "shell/ParamG.h"
+#include "shell/SettingsFile.h"
+#include "shell/Translation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace servicestest {
+
+// A work window with two fields; Enter in the first is handled as the
+// program's fields handle it: the handler notes what the field holds, then
+// sends a Tab so that the focus moves on.
+class FTEST : public ui::Form {
+public:
+    explicit FTEST(const QString& name = QStringLiteral("FTEST")) : ui::Form(name) {
+        resize(300, 120);
+        first = new QLineEdit(this);
+        ui::setControlName(first, QStringLiteral("CTX_A"));
+        first->setGeometry(10, 10, 200, 24);
+        second = new QLineEdit(this);
+        ui::setControlName(second, QStringLiteral("CTX_B"));
+        second->setGeometry(10, 50, 200, 24);
+        first->installEventFilter(this);
+    }
+
+    void open() {
+        show();
+        activateWindow();
+        first->setFocus();
+        QApplication::processEvents();
+    }
+
+    QLineEdit* first;
+    QLineEdit* second;
+    QStringList seenOnEnter;  // the first field's text at each Enter
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == first && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                seenOnEnter.append(first->text());
+                shell::Envoi_Touches(QStringLiteral("{TAB}"));
+                return true;
+            }
+        }
+        return ui::Form::eventFilter(watched, event);
+    }
+};
+
+class OpenSuiteTest : public ::testing::Test {
+protected:
+    std::unique_ptr<testsupport::TempSuite> suite;
+
+    void openSuite(const suite::SuiteOptions& options) {
+        suite = std::make_unique<testsupport::TempSuite>(options);
+        suite->enterWorkstation();
+        shell::Num_Appli = 1;
+        shell::Liste_Applis = {1, 2, 3, 5, 0};
+        ui::Script script;
+        shell::Init_Path();
+        ASSERT_TRUE(shell::Ouverture_Bases());
+        ASSERT_TRUE(script.shown().empty()) << script.texts().join(QLatin1Char('|')).toStdString();
+    }
+
+    void TearDown() override {
+        settle();
+        ui::forms().discardAll();
+        shell::resetGlobals();
+        shell::resetTranslation();
+        shell::resetParameters();
+        shell::resetSettings();
+        shell::releaseInstanceLock();
+        suite.reset();
+    }
+
+    // Lets the keys sent so far and what they set off run.
+    static void settle() {
+        for (int round = 0; round < 1000 && ui::keysPending(); ++round) ui::DoEvents();
+        ui::DoEvents();
+    }
+};
+
+}  // namespace servicestest
