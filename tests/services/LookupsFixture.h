@@ -4,53 +4,26 @@
 // tariffs, movements and location rows, and the program-wide state put back
 // after each test.
 
-#include "SuiteFixture.h"
+#include "OpenedSuiteTest.h"
 #include "platform/db/Database.h"
-#include "platform/ui/FormRegistry.h"
-#include "platform/ui/Script.h"
 #include "services/Achats.h"
-#include "shell/Databases.h"
 #include "shell/Globals.h"
-#include "shell/INIPATH.h"
-#include "shell/ParamG.h"
-#include "shell/SettingsFile.h"
-#include "shell/Translation.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace lookupstest {
 
 using db::Value;
 
-class LookupsTest : public ::testing::Test {
+class LookupsTest : public testsupport::OpenedSuiteTest {
 protected:
-    std::unique_ptr<testsupport::TempSuite> suite;
-
     void SetUp() override { openSuite(suite::SuiteOptions::purchasingOnly()); }
-
-    void openSuite(const suite::SuiteOptions& options) {
-        suite = std::make_unique<testsupport::TempSuite>(options);
-        suite->enterWorkstation();
-        shell::Num_Appli = 1;
-        shell::Liste_Applis = {1, 2, 3, 5, 0};
-        ui::Script script;
-        shell::Init_Path();
-        ASSERT_TRUE(shell::Ouverture_Bases());
-        ASSERT_TRUE(script.shown().empty()) << script.texts().join(QLatin1Char('|')).toStdString();
-    }
 
     void TearDown() override {
         services::resetAchats();
-        ui::forms().discardAll();
-        shell::resetGlobals();
-        shell::resetTranslation();
-        shell::resetParameters();
-        shell::resetSettings();
-        shell::releaseInstanceLock();
-        suite.reset();
+        OpenedSuiteTest::TearDown();
     }
 
     // An article of the product database; a Null coefficient is an empty field.

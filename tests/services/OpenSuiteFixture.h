@@ -2,25 +2,17 @@
 // A suite folder opened as the start-up opens it, a window of the test's own
 // that takes typed keys, and the program-wide state put back after each test.
 
-#include "SuiteFixture.h"
+#include "OpenedSuiteTest.h"
 #include "platform/ui/DoEvents.h"
-#include "platform/ui/FormRegistry.h"
 #include "platform/ui/KeySender.h"
-#include "platform/ui/Script.h"
-#include "shell/Databases.h"
 #include "shell/Globals.h"
-#include "shell/INIPATH.h"
 #include "shell/M_WINDOWS.h"
-#include "shell/ParamG.h"
-#include "shell/SettingsFile.h"
-#include "shell/Translation.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace servicestest {
 
@@ -65,30 +57,11 @@ protected:
     }
 };
 
-class OpenSuiteTest : public ::testing::Test {
+class OpenSuiteTest : public testsupport::OpenedSuiteTest {
 protected:
-    std::unique_ptr<testsupport::TempSuite> suite;
-
-    void openSuite(const suite::SuiteOptions& options) {
-        suite = std::make_unique<testsupport::TempSuite>(options);
-        suite->enterWorkstation();
-        shell::Num_Appli = 1;
-        shell::Liste_Applis = {1, 2, 3, 5, 0};
-        ui::Script script;
-        shell::Init_Path();
-        ASSERT_TRUE(shell::Ouverture_Bases());
-        ASSERT_TRUE(script.shown().empty()) << script.texts().join(QLatin1Char('|')).toStdString();
-    }
-
     void TearDown() override {
         settle();
-        ui::forms().discardAll();
-        shell::resetGlobals();
-        shell::resetTranslation();
-        shell::resetParameters();
-        shell::resetSettings();
-        shell::releaseInstanceLock();
-        suite.reset();
+        OpenedSuiteTest::TearDown();
     }
 
     // Lets the keys sent so far and what they set off run.
