@@ -6,6 +6,7 @@
 #include "services/ListOperations.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace listtest;
@@ -224,4 +225,37 @@ TEST_F(ListTest, DialogCaptionNamesTheColumnAndTheOperatorStartsAtTheFirst) {
     EXPECT_EQ(Liste_Op.Liste_Data, nullptr);  // emptied when the dialog closed
     EXPECT_EQ(Liste_Op.Liste_Grille, nullptr);
     EXPECT_EQ(w().data->recordSource(), kAll);
+}
+
+TEST_F(ListTest, KeysOfTheDialogs) {
+    const auto press = [](QObject* target, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    w().open(kAll);
+    w().onColumn(1);
+    bool closedByEsc = false;
+    ui::Script script;
+    script.onModal(QStringLiteral("FSELECT"), [&](ui::Form& f) {
+        press(f.control(QStringLiteral("DBC3_SELECTION")), Qt::Key_Return);  // on to the next field
+        press(f.control(QStringLiteral("CTX3_SELECTION")), Qt::Key_Escape);
+        closedByEsc = !f.isVisible();
+    });
+    Operation_liste(0, *w().grid, w().data);
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(w().data->recordSource(), kAll);
+
+    script.onModal(QStringLiteral("FCHERCHE"), [&](ui::Form& f) {
+        press(f.control(QStringLiteral("CTX3_CHERCHE")), Qt::Key_Enter);
+        press(f.control(QStringLiteral("FND3_OPTRECH"), 1), Qt::Key_Return);
+        f.click(QStringLiteral("Cmd_FinCherche"));
+    });
+    Operation_liste(1, *w().grid, w().data);
+    script.onModal(QStringLiteral("FCLASSE"), [&](ui::Form& f) {
+        press(f.control(QStringLiteral("FND3_OPTClasser"), 0), Qt::Key_Return);
+        f.click(QStringLiteral("Cmd_FinClasser"));
+    });
+    Operation_liste(2, *w().grid, w().data);
+    EXPECT_EQ(script.keysSent(), QStringList(4, QStringLiteral("{TAB}")));
+    EXPECT_TRUE(script.shown().empty());
 }
