@@ -120,7 +120,7 @@ void select(benchmark::State& state, const char* order, const char* field, int o
             benchmark::DoNotOptimize(shown.constBits());
             state.PauseTiming();
         });
-        services::Operation_liste(services::OpSelectionner, *w.grid, w.data);
+        services::Operation_liste(services::OpSelect, *w.grid, w.data);
         if (w.grid->maxRows() == 0 || !script.shown().empty()) state.SkipWithError("empty selection");
         state.counters["rows"] = w.grid->maxRows();
         state.counters["rows read"] = w.grid->storedRows();
@@ -166,7 +166,7 @@ void searchNext(benchmark::State& state, const char* order, const char* field, i
         f.click(QStringLiteral("Cmd_FinCherche"));
     });
     for (int i = 0; i < 64; ++i) script.answer(ui::vbOK);
-    services::Operation_liste(services::OpRechercher, *w.grid, w.data);
+    services::Operation_liste(services::OpSearch, *w.grid, w.data);
     state.counters["found"] = double(found);
     state.counters["ends"] = double(ends);
     state.counters["rows read"] = w.grid->storedRows();

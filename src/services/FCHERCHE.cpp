@@ -42,7 +42,7 @@ bool leftByUser(Qt::FocusReason reason) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-ui::CellType typeColonne() { return static_cast<ui::CellType>(Liste_Op.Liste_TypeCellule); }
+ui::CellType columnType() { return static_cast<ui::CellType>(Liste_Op.Liste_TypeCellule); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ FCHERCHE::FCHERCHE() : ui::Form(QStringLiteral("FCHERCHE")) {
         FND3_OPTRECH[i]->setGeometry(10, 46 + 24 * i, 230, 22);
         FND3_OPTRECH[i]->installEventFilter(this);
     }
-    FND3_OPTRECH[NImporteOu]->setChecked(true);
+    FND3_OPTRECH[Anywhere]->setChecked(true);
     Cmd_GoCherche = new QPushButton(QStringLiteral("&Rechercher"), this);
     ui::setControlName(Cmd_GoCherche, QStringLiteral("Cmd_GoCherche"));
     Cmd_GoCherche->setToolTip(QStringLiteral("Lancer la recherche"));
@@ -76,15 +76,15 @@ FCHERCHE::FCHERCHE() : ui::Form(QStringLiteral("FCHERCHE")) {
 
     CTX3_CHERCHE->installEventFilter(this);
     Cmd_FinCherche->installEventFilter(this);
-    connect(CTX3_CHERCHE, &QLineEdit::textChanged, this, [this] { setSuivant(false); });
-    connect(Cmd_GoCherche, &QPushButton::clicked, this, [this] { rechercher(); });
+    connect(CTX3_CHERCHE, &QLineEdit::textChanged, this, [this] { setNextCaption(false); });
+    connect(Cmd_GoCherche, &QPushButton::clicked, this, [this] { runSearch(); });
     connect(Cmd_FinCherche, &QPushButton::clicked, this, [this] {
         Liberer_Listes(*this);
         unload();
     });
 }
 
-void FCHERCHE::choisirOption(Option option) { FND3_OPTRECH[option]->setChecked(true); }
+void FCHERCHE::chooseOption(Option option) { FND3_OPTRECH[option]->setChecked(true); }
 
 void FCHERCHE::onLoad() {
     shell::centreUnderMenu(*this);
@@ -92,7 +92,7 @@ void FCHERCHE::onLoad() {
     setCaption(shell::TRAD(QStringLiteral("Recherche sur [")) + Liste_Op.Liste_Titre + QStringLiteral("]"));
     bool chosen = false;
     for (QRadioButton* option : FND3_OPTRECH) chosen = chosen || option->isChecked();
-    if (!chosen) choisirOption(ChampEntier);
+    if (!chosen) chooseOption(WholeField);
 }
 
 void FCHERCHE::onUnload(bool& /*cancel*/) { closing_ = true; }
@@ -107,7 +107,7 @@ bool FCHERCHE::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::FocusOut && watched == CTX3_CHERCHE && isVisible() && !closing_ &&
                leftByUser(static_cast<QFocusEvent*>(event)->reason())) {
-        verifierValeur();
+        checkValue();
     } else if (watched == Cmd_FinCherche && event->type() == QEvent::FocusIn) {
         paint(Cmd_FinCherche, QColor(192, 255, 255));
     } else if (watched == Cmd_FinCherche && event->type() == QEvent::FocusOut) {
@@ -116,15 +116,15 @@ bool FCHERCHE::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-bool FCHERCHE::verifierValeur() {
+bool FCHERCHE::checkValue() {
     if (checking_) return true;
     checking_ = true;
     bool fits = true;
     const QString value = CTX3_CHERCHE->text();
-    const ui::CellType type = typeColonne();
+    const ui::CellType type = columnType();
     if (type == ui::CellType::Date && !value.trimmed().isEmpty()) {
         QDateTime date;
-        if (lireDate(value, date)) {
+        if (readDate(value, date)) {
             const QString shown = date.date().toString(QStringLiteral("dd/MM/yyyy"));
             if (shown != value) CTX3_CHERCHE->setText(shown);
         } else {
@@ -135,7 +135,7 @@ bool FCHERCHE::verifierValeur() {
         double number = 0;
         if (value.trimmed().isEmpty()) {
             CTX3_CHERCHE->setText(QStringLiteral("0"));
-        } else if (!lireNombre(value, number)) {
+        } else if (!readNumber(value, number)) {
             ui::MsgBox(shell::TRAD(QStringLiteral("Saisie d'une valeur numérique attendue.")));
             fits = false;
         }
@@ -150,12 +150,12 @@ bool FCHERCHE::verifierValeur() {
     return fits;
 }
 
-void FCHERCHE::setSuivant(bool next) {
-    suivant_ = next;
+void FCHERCHE::setNextCaption(bool next) {
+    nextMode_ = next;
     Cmd_GoCherche->setText(shell::TRAD(next ? QStringLiteral("Suivant") : QStringLiteral("Rechercher")));
 }
 
-void FCHERCHE::rechercher() {
+void FCHERCHE::runSearch() {
     ui::DataControl* data = Liste_Op.Liste_Data;
     ui::Grid* grid = Liste_Op.Liste_Grille;
     if (CTX3_CHERCHE->text().isEmpty()) {
@@ -163,24 +163,24 @@ void FCHERCHE::rechercher() {
         return;
     }
     // A value not checked yet (the box was not left) is checked first.
-    if ((!checkedOnce_ || checked_ != CTX3_CHERCHE->text()) && !verifierValeur()) return;
+    if ((!checkedOnce_ || checked_ != CTX3_CHERCHE->text()) && !checkValue()) return;
     if (!data) return;
     std::optional<ui::Hourglass> busy(std::in_place);
     const QString field = Liste_Op.Liste_Champ;
     const QString value = CTX3_CHERCHE->text();
-    Critere condition;
-    switch (typeColonne()) {
+    Condition condition;
+    switch (columnType()) {
     case ui::CellType::Date: {
         QDateTime date;
-        lireDate(value, date);
-        condition = comparer(field, Operateur::Egal, db::Value(date));
+        readDate(value, date);
+        condition = compareWith(field, Comparison::Equal, db::Value(date));
         break;
     }
     case ui::CellType::Float:
     case ui::CellType::Integer: {
         double number = 0;
-        lireNombre(value, number);
-        condition = comparer(field, Operateur::Egal, db::Value(number));
+        readNumber(value, number);
+        condition = compareWith(field, Comparison::Equal, db::Value(number));
         break;
     }
     case ui::CellType::CheckBox: {
@@ -189,28 +189,28 @@ void FCHERCHE::rechercher() {
             CTX3_CHERCHE->setText(value.toUpper());
         }
         bool yes = false;
-        if (!lireOuiNon(value, yes)) return;  // nothing to look for
-        condition = estVrai(field, yes);
+        if (!readYesNo(value, yes)) return;  // nothing to look for
+        condition = isTrue(field, yes);
         break;
     }
     default:
-        if (FND3_OPTRECH[ChampEntier]->isChecked()) condition = comparer(field, Operateur::Egal, db::Value(value));
-        else if (FND3_OPTRECH[DebutDeChamp]->isChecked()) condition = commencePar(field, value);
-        else condition = contient(field, value);
+        if (FND3_OPTRECH[WholeField]->isChecked()) condition = compareWith(field, Comparison::Equal, db::Value(value));
+        else if (FND3_OPTRECH[StartOfField]->isChecked()) condition = beginsWith(field, value);
+        else condition = contains(field, value);
     }
     try {
-        const bool moved = suivant_ ? data->findNext(condition.sql, condition.params)
+        const bool moved = nextMode_ ? data->findNext(condition.sql, condition.params)
                                     : data->findFirst(condition.sql, condition.params);
         const bool found = moved && data->recordset() && !data->recordset()->noMatch();
         ui::DoEvents();
         if (!found) {
             busy.reset();
             ui::MsgBox(shell::TRAD(QStringLiteral("Elément non trouvé. Fin de la recherche.")));
-            setSuivant(false);
+            setNextCaption(false);
             Cmd_FinCherche->setFocus();
         } else {
-            if (grid) montrerEnregistrement(*grid, *data, grid->activeCol());
-            setSuivant(true);
+            if (grid) showCurrentRecord(*grid, *data, grid->activeCol());
+            setNextCaption(true);
         }
     } catch (const db::Error& e) {
         busy.reset();

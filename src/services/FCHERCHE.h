@@ -18,10 +18,10 @@ class FCHERCHE : public ui::Form {
 
 public:
     // The options of FND3_OPTRECH: how the value matches a text field.
-    enum Option { ChampEntier = 0, DebutDeChamp = 1, NImporteOu = 2 };
+    enum Option { WholeField = 0, StartOfField = 1, Anywhere = 2 };
 
     FCHERCHE();
-    void choisirOption(Option option);
+    void chooseOption(Option option);
 
 protected:
     void onLoad() override;
@@ -31,15 +31,15 @@ protected:
 private:
     // Checks the typed value on leaving the text box; false (message shown,
     // focus back in the box) when it does not fit the column.
-    bool verifierValeur();
-    void rechercher();
-    void setSuivant(bool next);
+    bool checkValue();
+    void runSearch();
+    void setNextCaption(bool next);
 
     QLabel* FND_LabelRech;
     QLineEdit* CTX3_CHERCHE;
     QRadioButton* FND3_OPTRECH[3];
     QPushButton *Cmd_GoCherche, *Cmd_FinCherche;
-    bool suivant_ = false;  // the button reads "Suivant": the next search goes on after the found record
+    bool nextMode_ = false;  // the button reads "Suivant": the next search goes on after the found record
     bool checking_ = false;
     bool closing_ = false;  // no check of the value while the dialog closes
     QString checked_;       // the text as last checked

@@ -47,7 +47,7 @@ FCLASSE::FCLASSE() : ui::Form(QStringLiteral("FCLASSE")) {
     Cmd_FinClasser->setToolTip(QStringLiteral("Fermer la fenêtre"));
     Cmd_FinClasser->setGeometry(190, 120, 100, 30);
 
-    connect(Cmd_GoClasser, &QPushButton::clicked, this, [this] { classer(); });
+    connect(Cmd_GoClasser, &QPushButton::clicked, this, [this] { runSort(); });
     connect(Cmd_FinClasser, &QPushButton::clicked, this, [this] { unload(); });
 }
 
@@ -69,7 +69,7 @@ bool FCLASSE::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-void FCLASSE::classer() {
+void FCLASSE::runSort() {
     ListeOp& op = Liste_Op;
     std::optional<ui::Hourglass> busy(std::in_place);
     const QString key = op.Liste_Champ + (FND3_OPTClasser[1]->isChecked() ? QStringLiteral(" DESC") : QString());

@@ -23,7 +23,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void classer();
+    void runSort();
 
     QLabel* FND_LabelClasser;
     QRadioButton* FND3_OPTClasser[2];

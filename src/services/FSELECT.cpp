@@ -56,7 +56,7 @@ FSELECT::FSELECT() : ui::Form(QStringLiteral("FSELECT")) {
 
     CTX3_SELECTION->installEventFilter(this);
     DBC3_SELECTION->installEventFilter(this);
-    connect(Cmd_GoSelection, &QPushButton::clicked, this, [this] { selectionner(); });
+    connect(Cmd_GoSelection, &QPushButton::clicked, this, [this] { runSelection(); });
     connect(Cmd_FinSelection, &QPushButton::clicked, this, [this] { unload(); });
 }
 
@@ -87,7 +87,7 @@ bool FSELECT::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-void FSELECT::selectionner() {
+void FSELECT::runSelection() {
     ListeOp& op = Liste_Op;
     ui::Grid* grid = op.Liste_Grille;
     ui::DataControl* data = op.Liste_Data;
@@ -96,7 +96,7 @@ void FSELECT::selectionner() {
         return;
     }
     std::optional<ui::Hourglass> busy(std::in_place);
-    const auto choice = static_cast<Operateur>(DBC3_SELECTION->currentIndex());
+    const auto choice = static_cast<Comparison>(DBC3_SELECTION->currentIndex());
     const QString value = CTX3_SELECTION->text();
     const QString field = op.Liste_Champ;
     const auto type = static_cast<ui::CellType>(op.Liste_TypeCellule);
@@ -106,24 +106,24 @@ void FSELECT::selectionner() {
         unload();
     };
 
-    Critere condition{op.Liste_SQL_Where, op.Liste_Params_Where};
+    Condition condition{op.Liste_SQL_Where, op.Liste_Params_Where};
     if (value.isEmpty()) {
         // Back to the condition the list started with.
         QWidget* window = grid->window();
         const QString start = ui::tagOf(window);
         if (start == QLatin1String("***")) condition = {};
-        else condition = {start, parametresDepart(*window)};
+        else condition = {start, startParams(*window)};
     } else {
-        Critere added;
+        Condition added;
         if (type == ui::CellType::Date) {
-            if (choice == Operateur::Contient) return refuse();
+            if (choice == Comparison::Contains) return refuse();
             QDateTime date;
-            if (motDateVide(value)) {
-                if (choice == Operateur::Egal || choice == Operateur::CommencantPar) added = estVide(field, true);
-                else if (choice == Operateur::Different) added = estVide(field, false);
-                else added = comparer(field, choice, db::Null);  // no row compares with an empty date
-            } else if (lireDate(value, date)) {
-                added = comparer(field, choice, db::Value(date));
+            if (isEmptyDateWord(value)) {
+                if (choice == Comparison::Equal || choice == Comparison::BeginsWith) added = isNull(field, true);
+                else if (choice == Comparison::NotEqual) added = isNull(field, false);
+                else added = compareWith(field, choice, db::Null);  // no row compares with an empty date
+            } else if (readDate(value, date)) {
+                added = compareWith(field, choice, db::Value(date));
             } else {
                 busy.reset();
                 ui::MsgBox(QStringLiteral("SELECTION ERR. ") + QString::number(kConversionError) +
@@ -131,34 +131,34 @@ void FSELECT::selectionner() {
                 return;
             }
         } else if (type == ui::CellType::CheckBox) {
-            if (choice == Operateur::Contient) return refuse();
+            if (choice == Comparison::Contains) return refuse();
             CTX3_SELECTION->setText(value.toUpper());
             bool yes = false;
-            if (lireOuiNon(value, yes)) added = estVrai(field, yes);
+            if (readYesNo(value, yes)) added = isTrue(field, yes);
         } else if (type == ui::CellType::Float || type == ui::CellType::Integer || type == ui::CellType::Number) {
-            if (choice == Operateur::Contient) return refuse();
+            if (choice == Comparison::Contains) return refuse();
             double number = 0;
-            if (!lireNombre(value, number)) {
+            if (!readNumber(value, number)) {
                 busy.reset();
                 ui::MsgBox(QStringLiteral("SELECTION ERR. ") + QString::number(kConversionError) +
                            shell::TRAD(QStringLiteral(" Saisie d'une valeur numérique attendue ")));
                 return;
             }
-            added = comparer(field, choice, db::Value(number));
-        } else if (choice == Operateur::Contient) {
-            added = contient(field, value);
-        } else if (choice == Operateur::CommencantPar && type == ui::CellType::Edit) {
-            added = commencePar(field, value);
+            added = compareWith(field, choice, db::Value(number));
+        } else if (choice == Comparison::Contains) {
+            added = contains(field, value);
+        } else if (choice == Comparison::BeginsWith && type == ui::CellType::Edit) {
+            added = beginsWith(field, value);
         } else {
-            added = comparer(field, choice, db::Value(value));
+            added = compareWith(field, choice, db::Value(value));
         }
-        condition = joindre(condition, added);
+        condition = joinConditions(condition, added);
     }
     op.Liste_SQL_Where = condition.sql;
     op.Liste_Params_Where = condition.params;
 
     try {
-        relireListe(*grid, *data, buildQuery(op.Liste_SQL_Select, condition.sql, op.Liste_SQL_OrderBy, true),
+        rereadList(*grid, *data, buildQuery(op.Liste_SQL_Select, condition.sql, op.Liste_SQL_OrderBy, true),
                     joinParams(op.Liste_Params_Select, condition.params, op.Liste_Params_OrderBy), true);
         const db::Recordset* rs = data->recordset();
         if (!rs || !rs->hasCurrent()) {

@@ -23,7 +23,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void selectionner();
+    void runSelection();
 
     QComboBox* DBC3_SELECTION;
     QLineEdit* CTX3_SELECTION;

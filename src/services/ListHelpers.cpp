@@ -17,11 +17,11 @@ namespace {
 
 const char* const kStartParams = "nolu_listStartParams";
 
-QString symbol(Operateur op) {
+QString symbol(Comparison op) {
     switch (op) {
-    case Operateur::Different: return QStringLiteral("<>");
-    case Operateur::Superieur: return QStringLiteral(">");
-    case Operateur::Inferieur: return QStringLiteral("<");
+    case Comparison::NotEqual: return QStringLiteral("<>");
+    case Comparison::Greater: return QStringLiteral(">");
+    case Comparison::Less: return QStringLiteral("<");
     default: return QStringLiteral("=");
     }
 }
@@ -37,33 +37,33 @@ QString escapeLike(const QString& text) {
     return out;
 }
 
-Critere like(const QString& field, const QString& pattern) {
+Condition like(const QString& field, const QString& pattern) {
     return {field + QStringLiteral(" LIKE ? ESCAPE '\\'"), {db::Value(pattern)}};
 }
 
 }  // namespace
 
-Critere comparer(const QString& field, Operateur op, const db::Value& value) {
+Condition compareWith(const QString& field, Comparison op, const db::Value& value) {
     return {field + QLatin1Char(' ') + symbol(op) + QStringLiteral(" ?"), {value}};
 }
 
-Critere commencePar(const QString& field, const QString& text) {
+Condition beginsWith(const QString& field, const QString& text) {
     return like(field, escapeLike(text) + QLatin1Char('%'));
 }
 
-Critere contient(const QString& field, const QString& text) {
+Condition contains(const QString& field, const QString& text) {
     return like(field, QLatin1Char('%') + escapeLike(text) + QLatin1Char('%'));
 }
 
-Critere estVrai(const QString& field, bool yes) {
+Condition isTrue(const QString& field, bool yes) {
     return {field + (yes ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")), {}};
 }
 
-Critere estVide(const QString& field, bool empty) {
+Condition isNull(const QString& field, bool empty) {
     return {field + (empty ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL")), {}};
 }
 
-bool lireOuiNon(const QString& text, bool& yes) {
+bool readYesNo(const QString& text, bool& yes) {
     const QString word = text.trimmed().toUpper();
     if (word == QLatin1String("TRUE") || word == QLatin1String("VRAI") || word == QLatin1String("OUI")) {
         yes = true;
@@ -76,12 +76,12 @@ bool lireOuiNon(const QString& text, bool& yes) {
     return false;
 }
 
-bool motDateVide(const QString& text) {
+bool isEmptyDateWord(const QString& text) {
     const QString word = text.trimmed().toUpper();
     return word == QLatin1String("NULL") || word == QLatin1String("VIDE");
 }
 
-bool lireDate(const QString& text, QDateTime& date) {
+bool readDate(const QString& text, QDateTime& date) {
     if (text.trimmed().isEmpty()) return false;
     try {
         date = db::Value(text).toDateTime();
@@ -91,7 +91,7 @@ bool lireDate(const QString& text, QDateTime& date) {
     return date.isValid();
 }
 
-bool lireNombre(const QString& text, double& number) {
+bool readNumber(const QString& text, double& number) {
     try {
         number = Val_Num(text);
     } catch (const db::Error&) {
@@ -100,22 +100,22 @@ bool lireNombre(const QString& text, double& number) {
     return true;
 }
 
-Critere joindre(const Critere& a, const Critere& b) {
+Condition joinConditions(const Condition& a, const Condition& b) {
     if (a.isEmpty()) return b;
     if (b.isEmpty()) return a;
     return {a.sql + QStringLiteral(" AND ") + b.sql, joinParams(a.params, b.params)};
 }
 
-void noterDepart(QObject& holder, const QString& condition, const db::Params& params) {
+void setStartCondition(QObject& holder, const QString& condition, const db::Params& params) {
     ui::setTag(&holder, condition);
     holder.setProperty(kStartParams, QVariant::fromValue(params));
 }
 
-db::Params parametresDepart(const QObject& holder) {
+db::Params startParams(const QObject& holder) {
     return holder.property(kStartParams).value<db::Params>();
 }
 
-void relireListe(ui::Grid& grid, ui::DataControl& data, const QString& sql, const db::Params& params,
+void rereadList(ui::Grid& grid, ui::DataControl& data, const QString& sql, const db::Params& params,
                  bool keepRedrawOff) {
     const QString previousSql = data.recordSource();
     const db::Params previousParams = data.recordSourceParams();
@@ -138,7 +138,7 @@ void relireListe(ui::Grid& grid, ui::DataControl& data, const QString& sql, cons
     if (!keepRedrawOff) grid.setRedraw(true);
 }
 
-void montrerEnregistrement(ui::Grid& grid, ui::DataControl& data, int col) {
+void showCurrentRecord(ui::Grid& grid, ui::DataControl& data, int col) {
     const db::Recordset* rs = data.recordset();
     if (!rs || !rs->hasCurrent()) return;
     const db::Bookmark mark = rs->bookmark();
@@ -151,7 +151,7 @@ void montrerEnregistrement(ui::Grid& grid, ui::DataControl& data, int col) {
     if (row > 0) grid.setActiveCell(col, row);
 }
 
-QString nomFichierPropre(const QString& text) {
+QString cleanFileName(const QString& text) {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     QString out = text;
     for (QChar& c : out)

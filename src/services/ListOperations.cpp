@@ -26,7 +26,7 @@ namespace services {
 namespace {
 
 // Splits the data control's query into the three parts of Liste_Op.
-void decouperListe(const ui::DataControl& data) {
+void splitListQuery(const ui::DataControl& data) {
     ListeOp& op = Liste_Op;
     Decouper_SQL(data.recordSource(), op.Liste_SQL_Select, op.Liste_SQL_Where, op.Liste_SQL_OrderBy);
     splitParams(data.recordSourceParams(), op.Liste_SQL_Select, op.Liste_SQL_Where, op.Liste_Params_Select,
@@ -35,16 +35,16 @@ void decouperListe(const ui::DataControl& data) {
 
 // The first list operation on a window notes the list's condition at that
 // moment ("***" when it has none) in the window's Tag.
-void noterConditionDepart(ui::Grid& grid) {
+void noteStartCondition(ui::Grid& grid) {
     QWidget* window = grid.window();
     if (!ui::tagOf(window).trimmed().isEmpty()) return;
-    if (Liste_Op.Liste_SQL_Where.trimmed().isEmpty()) noterDepart(*window, QStringLiteral("***"), {});
-    else noterDepart(*window, Liste_Op.Liste_SQL_Where, Liste_Op.Liste_Params_Where);
+    if (Liste_Op.Liste_SQL_Where.trimmed().isEmpty()) setStartCondition(*window, QStringLiteral("***"), {});
+    else setStartCondition(*window, Liste_Op.Liste_SQL_Where, Liste_Op.Liste_Params_Where);
 }
 
 // Notes the active column: its cell, data field, cell type and header.
 // False, after a beep and a message, when the column shows no data field.
-bool noterColonne(ui::Grid& grid) {
+bool noteActiveColumn(ui::Grid& grid) {
     ListeOp& op = Liste_Op;
     op.Liste_Cellule = {grid.activeCol(), grid.activeRow()};
     grid.setCol(op.Liste_Cellule.Col);
@@ -63,7 +63,7 @@ bool noterColonne(ui::Grid& grid) {
 
 // Opens the dialog of the operation modally, Liste_Op holding the grid and
 // its data control while it is open.
-void ouvrirDialogue(qint16 code, ui::Grid& grid, ui::DataControl* data, std::optional<QPoint> at) {
+void openDialog(qint16 code, ui::Grid& grid, ui::DataControl* data, std::optional<QPoint> at) {
     Liste_Op.Liste_Data = data;
     Liste_Op.Liste_Grille = &grid;
     struct Release {
@@ -72,22 +72,22 @@ void ouvrirDialogue(qint16 code, ui::Grid& grid, ui::DataControl* data, std::opt
             Liste_Op.Liste_Grille = nullptr;
         }
     } release;
-    if (code == OpSelectionner) {
+    if (code == OpSelect) {
         ui::form<FSELECT>().showModal();
-    } else if (code == OpRechercher) {
+    } else if (code == OpSearch) {
         FCHERCHE& dialog = ui::form<FCHERCHE>();
         if (at) {
             dialog.load();
             dialog.moveTwips(at->x(), at->y());
-            dialog.choisirOption(FCHERCHE::DebutDeChamp);
+            dialog.chooseOption(FCHERCHE::StartOfField);
         }
         dialog.showModal();
-    } else if (code == OpClasser) {
+    } else if (code == OpSort) {
         ui::form<FCLASSE>().showModal();
     }
 }
 
-void imprimer(ui::Grid& grid) {
+void printList(ui::Grid& grid) {
     ui::GridPrintOptions& print = grid.printOptions();
     print.border = true;
     print.colHeaders = true;
@@ -99,7 +99,7 @@ void imprimer(ui::Grid& grid) {
     grid.printSheet(true);  // the whole sheet, after the printer dialog
 }
 
-bool exporter(ui::Grid& grid, ui::DataControl* data) {
+bool exportList(ui::Grid& grid, ui::DataControl* data) {
     db::Recordset* rs = data ? data->recordset() : nullptr;
     const std::optional<db::Bookmark> noted = rs && rs->hasCurrent() ? std::optional(rs->bookmark()) : std::nullopt;
     bool result = true;
@@ -108,7 +108,7 @@ bool exporter(ui::Grid& grid, ui::DataControl* data) {
         const bool protect = grid.protect();
         grid.setProtect(false);
         grid.printOptions().colHeaders = true;
-        const QString name = nomFichierPropre(grid.toolTip()) + QStringLiteral(".XLS");
+        const QString name = cleanFileName(grid.toolTip()) + QStringLiteral(".XLS");
         bool written = false;
         {
             ui::Hourglass busy;
@@ -134,16 +134,16 @@ bool exporter(ui::Grid& grid, ui::DataControl* data) {
 
 bool Operation_liste(qint16 op, ui::Grid& grid, ui::DataControl* data) {
     try {
-        if (op == OpExporter) return exporter(grid, data);
+        if (op == OpExport) return exportList(grid, data);
         if (!data) throw db::Error(5, QStringLiteral("Aucune source de données pour la liste."));
-        decouperListe(*data);
-        noterConditionDepart(grid);
-        if (op == OpImprimer) {
-            imprimer(grid);
+        splitListQuery(*data);
+        noteStartCondition(grid);
+        if (op == OpPrint) {
+            printList(grid);
             return true;
         }
-        if (op < OpSelectionner || op > OpClasser || !noterColonne(grid)) return true;
-        ouvrirDialogue(op, grid, data, std::nullopt);
+        if (op < OpSelect || op > OpSort || !noteActiveColumn(grid)) return true;
+        openDialog(op, grid, data, std::nullopt);
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("Opération_liste: ") + e.description());
     }
@@ -151,12 +151,12 @@ bool Operation_liste(qint16 op, ui::Grid& grid, ui::DataControl* data) {
 }
 
 bool Operation_liste_Pos(qint16 op, ui::Grid& grid, ui::DataControl* data, qint32 left, qint32 top) {
-    if (op < OpSelectionner || op > OpClasser || !data) return true;
+    if (op < OpSelect || op > OpSort || !data) return true;
     try {
-        decouperListe(*data);
-        noterConditionDepart(grid);
-        if (!noterColonne(grid)) return true;
-        ouvrirDialogue(op, grid, data, QPoint(left, top));
+        splitListQuery(*data);
+        noteStartCondition(grid);
+        if (!noteActiveColumn(grid)) return true;
+        openDialog(op, grid, data, QPoint(left, top));
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("Opération_liste: ") + e.description());
     }
@@ -164,7 +164,7 @@ bool Operation_liste_Pos(qint16 op, ui::Grid& grid, ui::DataControl* data, qint3
 }
 
 void Recherche_Rapide(ui::DataControl& data, ui::Grid& grid, qint16 mode) {
-    if (data.tag().isEmpty()) noterDepart(data, data.recordSource(), data.recordSourceParams());
+    if (data.tag().isEmpty()) setStartCondition(data, data.recordSource(), data.recordSourceParams());
     const int col = grid.activeCol();
     grid.setCol(col);
     const QString field = grid.dataField(col);
@@ -183,21 +183,21 @@ void Recherche_Rapide(ui::DataControl& data, ui::Grid& grid, qint16 mode) {
             const QString answer =
                 ui::InputBox(shell::TRAD(QStringLiteral("Critère de sélection (")) + title + QStringLiteral(") : "))
                     .trimmed();
-            const Critere condition = commencePar(field, answer);
-            relireListe(grid, data, buildQuery(select, condition.sql, order, false),
+            const Condition condition = beginsWith(field, answer);
+            rereadList(grid, data, buildQuery(select, condition.sql, order, false),
                         joinParams(selectParams, condition.params, orderParams));
         } else if (mode == 1) {
             const QString answer =
                 ui::InputBox(shell::TRAD(QStringLiteral("Expression à rechercher (")) + title + QStringLiteral(") : "));
-            const Critere condition = contient(field, answer);
+            const Condition condition = contains(field, answer);
             if (data.findFirst(condition.sql, condition.params) && !data.recordset()->noMatch())
-                montrerEnregistrement(grid, data, col);
+                showCurrentRecord(grid, data, col);
         } else if (mode == 2) {
-            relireListe(grid, data, buildQuery(select, where, field, false),
+            rereadList(grid, data, buildQuery(select, where, field, false),
                         joinParams(selectParams, whereParams));
         } else if (mode == 3) {
-            if (data.tag() != data.recordSource() || parametresDepart(data) != data.recordSourceParams())
-                relireListe(grid, data, data.tag(), parametresDepart(data));
+            if (data.tag() != data.recordSource() || startParams(data) != data.recordSourceParams())
+                rereadList(grid, data, data.tag(), startParams(data));
         }
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("Recherche_Rapide: ") + e.description());

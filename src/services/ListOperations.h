@@ -13,12 +13,12 @@ namespace ui { class DataControl; class Grid; }
 namespace services {
 
 // The operations of the five-button list bar, by button index.
-enum OperationListe : qint16 {
-    OpSelectionner = 0,
-    OpRechercher = 1,
-    OpClasser = 2,
-    OpImprimer = 3,
-    OpExporter = 4,
+enum ListOperation : qint16 {
+    OpSelect = 0,
+    OpSearch = 1,
+    OpSort = 2,
+    OpPrint = 3,
+    OpExport = 4,
 };
 
 // Runs one operation on the list shown by the grid and read through the data

@@ -17,7 +17,7 @@ namespace ui { class DataControl; class Grid; }
 
 namespace services {
 
-struct CelluleListe {
+struct ListCell {
     qint32 Col = 0;
     qint32 Row = 0;
 };
@@ -25,7 +25,7 @@ struct CelluleListe {
 struct ListeOp {
     QPointer<ui::Grid> Liste_Grille;
     QPointer<ui::DataControl> Liste_Data;
-    CelluleListe Liste_Cellule;  // active column and row when the operation was asked for
+    ListCell Liste_Cellule;  // active column and row when the operation was asked for
     QString Liste_Champ;         // data field of the active column
     QString Liste_Titre;         // header text of the active column
     qint16 Liste_TypeCellule = 0;
