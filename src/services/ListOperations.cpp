@@ -96,7 +96,10 @@ void printList(ui::Grid& grid) {
     print.gridLines = true;
     print.color = false;
     print.shadows = false;
-    grid.printSheet(true);  // the whole sheet, after the printer dialog
+    // The whole sheet, after the printer dialog; a printer that cannot be
+    // used is told (a cancelled dialog is not).
+    if (!grid.printSheet(true) && !grid.lastError().isEmpty())
+        ui::MsgBox(QStringLiteral("Opération_liste: ") + grid.lastError());
 }
 
 bool exportList(ui::Grid& grid, ui::DataControl* data) {

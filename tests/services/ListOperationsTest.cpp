@@ -8,6 +8,7 @@
 #include "services/ListOperations.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
 
@@ -203,4 +204,40 @@ TEST_F(ListTest, QuickSelectionSearchSortAndRestore) {
     Recherche_Rapide(*w().data, *w().grid, 3);
     EXPECT_EQ(refreshed, 0);
     EXPECT_EQ(script.texts().size(), 4);  // the input boxes only
+}
+
+TEST_F(ListTest, AQueryTheDatabaseRefusesIsToldAndTheListStaysAsItWas) {
+    struct Case {
+        qint16 op;
+        const char* dialog;
+        const char* button;
+        const char* message;
+        bool staysOpen;
+    };
+    const Case cases[] = {{0, "FSELECT", "Cmd_GoSelection", "SELECTION (ERREUR ", false},
+                          {1, "FCHERCHE", "Cmd_GoCherche", "Recherche (ERR. ", true},
+                          {2, "FCLASSE", "Cmd_GoClasser", "CLASSER (ERR. ", false}};
+    w().grid->setDataField(2, QStringLiteral("L_ABSENT"));  // a column bound to a field the table lacks
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        w().open(kAll);
+        w().onColumn(2);
+        bool open = false;
+        ui::Script script;
+        script.onModal(QString::fromUtf8(c.dialog), [&](ui::Form& f) {
+            if (auto* box = f.control<QLineEdit>(QStringLiteral("CTX3_SELECTION"))) box->setText(QStringLiteral("x"));
+            if (auto* box = f.control<QLineEdit>(QStringLiteral("CTX3_CHERCHE"))) box->setText(QStringLiteral("x"));
+            f.click(QString::fromUtf8(c.button));
+            open = f.isVisible();
+            if (open) f.unload();
+        });
+        script.answer(ui::vbOK);
+        EXPECT_TRUE(Operation_liste(c.op, *w().grid, w().data));
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts().at(0).startsWith(QString::fromUtf8(c.message))) << script.texts().at(0).toStdString();
+        EXPECT_EQ(open, c.staysOpen);
+        EXPECT_EQ(w().data->recordSource(), kAll);
+        EXPECT_EQ(w().codes().size(), 6);
+        EXPECT_TRUE(w().grid->redraw());
+    }
 }
