@@ -1,0 +1,72 @@
+#pragma once
+// What the list operations and their dialogs share: conditions on one field
+// whose value is always a bound parameter, re-reading a list with a new
+// query, the starting condition a list window keeps, and showing in the grid
+// the record a search found.
+
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QString>
+
+class QObject;
+namespace ui { class DataControl; class Grid; }
+
+namespace services {
+
+// A piece of condition and the values bound to its ? placeholders.
+struct Condition {
+    QString sql;
+    db::Params params;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// The comparisons of the selection dialog, by their position in its list.
+enum class Comparison { BeginsWith = 0, Equal = 1, NotEqual = 2, Greater = 3, Less = 4, Contains = 5 };
+
+// field <op> ?, the value bound as it is (text, number, date, or Null).
+Condition compareWith(const QString& field, Comparison op, const db::Value& value);
+// The field begins with / holds the typed text, every character of which is
+// matched as itself (quotes, "%", "_" and "\" included), without regard to case.
+Condition beginsWith(const QString& field, const QString& text);
+Condition contains(const QString& field, const QString& text);
+// The field is true (a check box ticked) or false.
+Condition isTrue(const QString& field, bool yes);
+Condition isNull(const QString& field, bool empty);
+
+// The words of a yes/no value ("TRUE", "VRAI", "OUI" / "FALSE", "FAUX",
+// "NON", any case); false when the text is none of them.
+bool readYesNo(const QString& text, bool& yes);
+// "NULL" or "VIDE", any case.
+bool isEmptyDateWord(const QString& text);
+// A date typed the French way (dd/mm/yy or dd/mm/yyyy); false when it is not one.
+bool readDate(const QString& text, QDateTime& date);
+// A number as Val_Num reads it; false when the text is not one.
+bool readNumber(const QString& text, double& number);
+
+// Joins two conditions with AND (either may be empty).
+Condition joinConditions(const Condition& a, const Condition& b);
+
+// The starting condition a list window keeps in its Tag ("***": none) and
+// the values bound to it; the values live beside the Tag on the same object.
+void setStartCondition(QObject& holder, const QString& condition, const db::Params& params);
+db::Params startParams(const QObject& holder);
+
+// Gives the data control its new query and reads it again, the grid not
+// drawing meanwhile: a grid in virtual mode gets its virtual row count reset
+// to -1, any other grid its row count set to 0. When the database refuses
+// the query, the previous one is read again and the error is thrown. The
+// grid's drawing is left off when keepRedrawOff is set (the caller switches
+// it on again).
+void rereadList(ui::Grid& grid, ui::DataControl& data, const QString& sql, const db::Params& params,
+                 bool keepRedrawOff = false);
+
+// Makes the row of the data control's current record the grid's active row,
+// in column col; nothing when there is no current record or no such row.
+void showCurrentRecord(ui::Grid& grid, ui::DataControl& data, int col);
+
+// A text made fit to be a file name: characters that no file name may hold
+// (path separators, control characters, and : * ? " < > |) become "_".
+QString cleanFileName(const QString& text);
+
+}  // namespace services
