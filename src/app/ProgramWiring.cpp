@@ -1,8 +1,11 @@
 #include "ProgramWiring.h"
 
 #include "access/AccessStructure.h"
+#include "access/F_INIMDP.h"
 #include "access/MDP.h"
 #include "shell/ProgramHooks.h"
+#include "platform/ui/FormRegistry.h"
+#include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
 
 namespace app {
@@ -13,6 +16,7 @@ void wireSubsystems() {
     accessctl::registerStructure();
     shell::setLoginCheck([](db::Database& product) { return accessctl::Controle_MDP(product); });
     shell::setStockTablesOpener([] { return stock::Ouvre_Tables_Stock(); });
+    shell::registerWindowOpener(QStringLiteral("F_INIMDP"), []() -> ui::Form& { return ui::form<accessctl::F_INIMDP>(); });
 }
 
 }  // namespace app
