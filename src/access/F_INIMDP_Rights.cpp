@@ -73,6 +73,7 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& captio
 void F_INIMDP::buildMenuRights() {
     Frm_menus = new QGroupBox(QStringLiteral("Autorisations générales sur les menus"), this);
     ui::setControlName(Frm_menus, QStringLiteral("Frm_menus"));
+    Frm_menus->setAutoFillBackground(true);  // the frames share one place: the one in front hides the others
     ui::setTwipsGeometry(Frm_menus, QRect(2880, 60, 7530, 6060));
     DBD_AUT = new ui::DataControl(Frm_menus);
     ui::setControlName(DBD_AUT, QStringLiteral("DBD_AUT"));
@@ -177,6 +178,7 @@ void F_INIMDP::menuAccessChanged(int col, int row) {
 void F_INIMDP::buildFieldRights() {
     Frm_avance = new QGroupBox(QStringLiteral("Sécurités avancées (autorisations sur les champs)"), this);
     ui::setControlName(Frm_avance, QStringLiteral("Frm_avance"));
+    Frm_avance->setAutoFillBackground(true);
     ui::setTwipsGeometry(Frm_avance, QRect(2880, 60, 4290, 6060));
     DBD_CHP = new ui::DataControl(Frm_avance);
     ui::setControlName(DBD_CHP, QStringLiteral("DBD_CHP"));
@@ -203,6 +205,7 @@ void F_INIMDP::buildFieldRights() {
 
     FRM_ChoixChp = new QGroupBox(QStringLiteral("Choix des champs à protéger"), this);
     ui::setControlName(FRM_ChoixChp, QStringLiteral("FRM_ChoixChp"));
+    FRM_ChoixChp->setAutoFillBackground(true);
     ui::setTwipsGeometry(FRM_ChoixChp, QRect(7230, 60, 3180, 6060));
     DBG_ListeChp = makeGrid(FRM_ChoixChp, "DBG_ListeChp", {"Champ", "Nom"}, {"", ""});
     DBG_ListeChp->setRow(-1);

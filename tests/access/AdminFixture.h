@@ -19,12 +19,26 @@ namespace accesstest {
 class AdminTest : public MainWindowTest {
 protected:
     accessctl::F_INIMDP* admin = nullptr;
+    // Takes the boxes a test did not script for: each one fails the test.
+    std::unique_ptr<ui::Script> unexpected;
 
     void SetUp() override {
         MainWindowTest::SetUp();
         shell::registerWindowOpener(QStringLiteral("F_INIMDP"),
                                     []() -> ui::Form& { return ui::form<accessctl::F_INIMDP>(); });
         startProgram();
+        unexpected = std::make_unique<ui::Script>();
+        watch(*unexpected);
+    }
+
+    void TearDown() override {
+        unexpected.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // A box shown without a scripted answer, or an answer left unused, fails the test.
+    static void watch(ui::Script& script) {
+        script.onFailure([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     }
 
     void openAdmin() {

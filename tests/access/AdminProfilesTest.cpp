@@ -20,6 +20,7 @@ TEST_F(AdminTest, a_new_profile_gets_the_initial_password_and_full_rights_in_men
     openAdmin();
     EXPECT_EQ(admin->caption(), QStringLiteral("Initialisation des mots de passe"));  // no profile: no suffix
     ui::Script script;
+    watch(script);
     createThroughWindow(script, QStringLiteral("Dupont"));
     EXPECT_TRUE(script.shown().size() == 1 && script.shown()[0] == ui::ShownBox::input(QStringLiteral("Nom du profil")));
 
@@ -40,6 +41,7 @@ TEST_F(AdminTest, a_new_profile_gets_the_initial_password_and_full_rights_in_men
     {
         SCOPED_TRACE("cancel and an existing name create nothing");
         ui::Script again;
+        watch(again);
         again.cancelInput();
         admin->click(QStringLiteral("Cmd_ADD"));
         again.answerInput(QStringLiteral("DUPONT")).answer(ui::vbOK);
@@ -69,6 +71,7 @@ TEST_F(AdminTest, the_initial_password_comes_from_the_settings_file) {
         writeSettings(QString::fromLatin1(c.settings));
         const QString name = QStringLiteral("P%1").arg(++n);
         ui::Script script;
+        watch(script);
         script.answerInput(name);
         if (!c.word) script.answer(ui::vbOK);
         admin->click(QStringLiteral("Cmd_ADD"));
@@ -102,6 +105,7 @@ TEST_F(AdminTest, passwords_are_added_masked_changed_and_the_last_one_kept) {
     {
         SCOPED_TRACE("refusals keep the cell");
         ui::Script script;
+        watch(script);
         script.answer(ui::vbOK).answer(ui::vbOK);
         typeIn(g, 1, 1, QStringLiteral("ab1{ENTER}"));
         EXPECT_EQ(g->activeCol(), 1);
@@ -127,6 +131,7 @@ TEST_F(AdminTest, passwords_are_added_masked_changed_and_the_last_one_kept) {
     {
         SCOPED_TRACE("delete one row, then the last one is refused");
         ui::Script script;
+        watch(script);
         script.answer(ui::vbOK);
         g->selectBlock(-1, 2, -1, 2);
         typeIn(g, 1, 2, QStringLiteral("{DEL}"));
@@ -173,6 +178,8 @@ TEST_F(AdminTest, deleting_a_profile_removes_all_its_rows_after_confirmation) {
     ASSERT_EQ(column(list, 1), QStringList({"DUPONT", "MARTIN"}));
 
     ui::Script script;
+
+    watch(script);
     script.answer(ui::vbNo).answer(ui::vbYes);
     typeIn(list, 1, 1, QStringLiteral("{DEL}"));
     EXPECT_EQ(rowsOf("TZPR", QStringLiteral("DUPONT")), 1);
@@ -188,6 +195,7 @@ TEST_F(AdminTest, deleting_a_profile_removes_all_its_rows_after_confirmation) {
 
     // The last profile gone, the other grids are empty too.
     ui::Script last;
+    watch(last);
     last.answer(ui::vbYes);
     typeIn(list, 1, 1, QStringLiteral("{DEL}"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TZPR")), 0);
@@ -200,6 +208,7 @@ TEST_F(AdminTest, a_profile_name_with_a_quote_is_created_selected_and_deleted) {
     addProfile(QStringLiteral("AAA"), QStringLiteral("ABCD"));
     openAdmin();
     ui::Script script;
+    watch(script);
     createThroughWindow(script, QStringLiteral("D'Artagnan"));
     ui::Grid* list = grid("DBG_PRF");
     ASSERT_EQ(column(list, 1), QStringList({"AAA", "D'Artagnan"}));

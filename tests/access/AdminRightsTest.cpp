@@ -156,6 +156,7 @@ TEST_F(AdminRights, an_access_other_than_0_1_2_is_refused_in_its_cell) {
     openAdmin();
     ui::Grid* g = grid("DBG_AUT");
     ui::Script script;
+    watch(script);
     script.answer(ui::vbOK).answer(ui::vbOK);
     typeIn(g, 2, 3, QStringLiteral("3{ENTER}"));
     EXPECT_EQ(script.beeps(), 1);
@@ -176,6 +177,7 @@ TEST_F(AdminRights, field_rights_protect_a_control_of_the_window_opened_last) {
     {
         SCOPED_TRACE("no window to configure");
         ui::Script script;
+        watch(script);
         script.answer(ui::vbOK);
         admin->click(QStringLiteral("Cmd_avance"));
         EXPECT_EQ(script.texts(),
@@ -253,6 +255,8 @@ TEST_F(AdminRights, a_read_only_administrator_sees_everything_and_changes_nothin
     EXPECT_TRUE(grid("DBG_MDP")->isLocked(1, 1));
 
     ui::Script script;  // no box may show
+
+    watch(script);
     typeIn(grid("DBG_PRF"), 1, 1, QStringLiteral("{DEL}"));
     grid("DBG_MDP")->selectBlock(-1, 1, -1, 1);
     typeIn(grid("DBG_MDP"), 1, 1, QStringLiteral("{DEL}efgh{ENTER}"));
