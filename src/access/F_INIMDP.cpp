@@ -26,6 +26,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QToolButton>
 
 namespace accessctl {
@@ -71,6 +73,7 @@ F_INIMDP::F_INIMDP() : ui::Form(QStringLiteral("F_INIMDP")) {
     buildMenuRights();
     buildFieldRights();
     buildButtons();
+    DBG_MDP->view()->viewport()->installEventFilter(this);
     resizeTwips(kWidth, kHeight);
     setFixedSize(size());
 }
@@ -179,6 +182,19 @@ void F_INIMDP::applyReadOnly() {
         grid->setCol(-1);
         grid->setLock(true);
     }
+}
+
+bool F_INIMDP::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the free area of the field-rights frame brings the menu rights back in front.
+    if (watched == Frm_avance && event->type() == QEvent::MouseButtonPress) Frm_menus->raise();
+    // A password being typed shows as asterisks too.
+    if (watched == DBG_MDP->view()->viewport() && event->type() == QEvent::ChildPolished)
+        if (auto* line = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            if (DBG_MDP->activeCol() == 1) {
+                line->setEchoMode(QLineEdit::Password);
+                line->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // '*'
+            }
+    return ui::Form::eventFilter(watched, event);
 }
 
 // ---- Profiles ----------------------------------------------------------------

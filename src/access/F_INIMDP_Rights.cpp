@@ -228,11 +228,7 @@ void F_INIMDP::buildFieldRights() {
     connect(Cmd_close_avance, &QToolButton::clicked, this, [this] { closeFieldRights(); });
 }
 
-bool F_INIMDP::eventFilter(QObject* watched, QEvent* event) {
-    // A click on the free area of the field-rights frame brings the menu rights back in front.
-    if (watched == Frm_avance && event->type() == QEvent::MouseButtonPress) Frm_menus->raise();
-    return ui::Form::eventFilter(watched, event);
-}
+
 
 void F_INIMDP::openFieldRights() {
     if (DBG_PRF->maxRows() == 0) {

@@ -3,6 +3,9 @@
 
 #include "AdminFixture.h"
 
+#include <QLineEdit>
+#include <QTableView>
+
 using namespace accessctl;
 using accesstest::AdminTest;
 
@@ -96,7 +99,14 @@ TEST_F(AdminTest, passwords_are_added_masked_changed_and_the_last_one_kept) {
     typeIn(g, 2, 1, QStringLiteral("{ENTER}"));
     ASSERT_EQ(g->maxRows(), 2);
     EXPECT_EQ(g->activeRow(), 2);
-    typeIn(g, 1, 2, QStringLiteral("abcdef{TAB}second{ENTER}"));
+    typeIn(g, 1, 2, QStringLiteral("abc"));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* line : g->view()->viewport()->findChildren<QLineEdit*>())
+        if (line->isVisible()) editor = line;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Password);  // typed as asterisks too
+    ui::sendKeys(QStringLiteral("def{TAB}second{ENTER}"));
+    settle();
     EXPECT_EQ(rowsOf("TZPR", QStringLiteral("DUPONT")), 2);
     EXPECT_TRUE(holds(QStringLiteral("DUPONT"), QStringLiteral("ABCD")));
     EXPECT_EQ(column(g, 1).mid(0, 2), QStringList({"****", "****"}));
