@@ -118,6 +118,7 @@ void F_INIMDP::buildButtons() {
     connect(Cmd_ADD, &QToolButton::clicked, this, [this] { guarded([this] { createProfile(); }); });
     connect(Cmd_Quitter, &QToolButton::clicked, this, [this] {
         guarded([this] {
+            savePendingEdits();
             services::Liberer_Listes(*this);
             unload();
         });
@@ -202,8 +203,10 @@ bool F_INIMDP::eventFilter(QObject* watched, QEvent* event) {
 void F_INIMDP::selectProfile() {
     db::Recordset* rs = DBD_PRF->recordset();
     if (!rs || !rs->hasCurrent()) return;
-    Profil_Selection = rs->value(QStringLiteral("TZPR_PROFIL")).str();
-    if (Profil_Selection.isEmpty()) return;
+    const QString selected = rs->value(QStringLiteral("TZPR_PROFIL")).str();
+    if (selected.isEmpty()) return;
+    savePendingEdits();
+    Profil_Selection = selected;
     clearProfileGrids();
     if (const ui::Form* main = mainWindow()) menu_ = menuEntries(*main);
     DBD_MDP->setRecordSource(QStringLiteral("SELECT * FROM TZPR WHERE TZPR_PROFIL = ?"), {Profil_Selection});
@@ -211,6 +214,11 @@ void F_INIMDP::selectProfile() {
     DBD_AUT->setRecordSource(QStringLiteral("SELECT * FROM TZMN WHERE TZMN_PROFIL = ? ORDER BY rowid"), {Profil_Selection});
     DBD_MDP->refresh();
     DBD_AUT->refresh();
+}
+
+void F_INIMDP::savePendingEdits() {
+    savePendingPasswords();
+    savePendingRights();
 }
 
 void F_INIMDP::clearProfileGrids() {
@@ -261,8 +269,10 @@ void F_INIMDP::profileKeyUp(int& key) {
     if (ui::MsgBox(shell::TRAD(QStringLiteral("Confirmez-vous la suppression du profil ")) + name,
                    ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
         return;
+    savePendingEdits();
     deleteProfile(shell::DB_Stock, name);
     Profil_Selection.clear();
+    clearProfileGrids();
     DBD_PRF->refresh();
     if (!DBD_PRF->recordset() || DBD_PRF->recordset()->eof()) clearProfileGrids();
 }

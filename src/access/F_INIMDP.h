@@ -61,6 +61,7 @@ private:
     void passwordKeyDown(int& key);
     void deletePasswordRow(int row);
     void dropEmptyLastRow();
+    void savePendingPasswords();
     bool lastRowIsEmpty() const;
 
     // Menu rights and field rights (F_INIMDP_Rights.cpp).
@@ -74,6 +75,11 @@ private:
     void fieldRightChanged(int col, int row);
     void showResult();
     void closeFieldRights();
+    void savePendingRights();
+
+    // Writes what the grids hold that no row change has written yet, before
+    // the grids are emptied or the window closes.
+    void savePendingEdits();
 
     QString Profil_Selection;
     QString Fenetre_Cible;

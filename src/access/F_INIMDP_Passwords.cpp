@@ -154,6 +154,22 @@ bool F_INIMDP::commitPassword(int row) {
     return true;
 }
 
+// The grid is about to be emptied: a password typed and not yet stored is
+// stored now (or refused with its message), notes are written, and a row
+// without password is dropped.
+void F_INIMDP::savePendingPasswords() {
+    if (readOnly_ || !DBD_MDP->recordset()) return;
+    for (int r = 1; r <= DBG_MDP->storedRows(); ++r) {
+        if (DBG_MDP->cellChanged(kColMask, r) && !commitPassword(r)) {
+            DBG_MDP->setText(kColMask, r, DBG_MDP->rowBookmark(r).valid ? kMask : QString());
+            DBG_MDP->setCellChanged(kColMask, r, false);
+        }
+        if (DBG_MDP->text(kColMask, r).isEmpty())
+            for (int c = 1; c <= DBG_MDP->maxCols(); ++c) DBG_MDP->setCellChanged(c, r, false);
+    }
+    DBG_MDP->saveChanges();
+}
+
 void F_INIMDP::passwordKeyDown(int& key) {
     if (readOnly_) return;
     const int row = DBG_MDP->activeRow();

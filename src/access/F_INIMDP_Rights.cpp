@@ -173,6 +173,19 @@ void F_INIMDP::menuAccessChanged(int col, int row) {
     if (DBG_AUT->saveChanges()) tx.commit();  // a refusal has been shown by the data control
 }
 
+// The grids are about to be emptied: the rights typed in them and not yet
+// written are written; an access that is not 0, 1 or 2 is dropped.
+void F_INIMDP::savePendingRights() {
+    if (readOnly_) return;
+    if (DBD_AUT->recordset()) {
+        for (int r = 1; r <= DBG_AUT->storedRows(); ++r)
+            if (DBG_AUT->cellChanged(kColAccess, r) && !isAccessText(DBG_AUT->text(kColAccess, r)))
+                for (int c = 1; c <= DBG_AUT->maxCols(); ++c) DBG_AUT->setCellChanged(c, r, false);
+        DBG_AUT->saveChanges();
+    }
+    if (DBD_CHP->recordset()) DBG_CHP->saveChanges();
+}
+
 // ---- Field rights --------------------------------------------------------------
 
 void F_INIMDP::buildFieldRights() {

@@ -236,3 +236,27 @@ TEST_F(AdminTest, a_profile_name_with_a_quote_is_created_selected_and_deleted) {
     EXPECT_EQ(rowsOf("TZPR", QStringLiteral("AAA")), 1);
     EXPECT_EQ(column(list, 1), QStringList{"AAA"});
 }
+
+TEST_F(AdminTest, edits_not_yet_written_are_kept_when_another_profile_is_shown) {
+    addProfile(QStringLiteral("AAA"), QStringLiteral("QUOR"));
+    addProfile(QStringLiteral("BBB"), QStringLiteral("ABCD"));
+    openAdmin();
+    ASSERT_EQ(admin->profileShown(), QStringLiteral("AAA"));
+    ui::Grid* g = grid("DBG_MDP");
+    typeIn(g, 2, 1, QStringLiteral("ma note"));
+    g->setEditMode(false);
+    typeIn(g, 1, 1, QStringLiteral("wxyz"));
+    g->setEditMode(false);
+    ui::Grid* tree = grid("DBG_AUT");
+    typeIn(tree, 2, 3, QStringLiteral("7"));  // not an access: dropped
+    tree->setEditMode(false);
+
+    grid("DBG_PRF")->setActiveCell(1, 2);
+    emit grid("DBG_PRF")->click(1, 2);
+    settle();
+    EXPECT_EQ(admin->profileShown(), QStringLiteral("BBB"));
+    EXPECT_EQ(strings(QStringLiteral("SELECT TZPR_NOTE FROM TZPR WHERE TZPR_PROFIL = 'AAA'")), QStringList{"ma note"});
+    EXPECT_TRUE(holds(QStringLiteral("AAA"), QStringLiteral("WXYZ")));
+    EXPECT_EQ(rowsOf("TZPR", QStringLiteral("AAA")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TZMN WHERE TZMN_ACCES <> 2")), 0);
+}
