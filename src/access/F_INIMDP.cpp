@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <optional>
+
 namespace accessctl {
 
 namespace {
@@ -239,10 +241,12 @@ void F_INIMDP::createProfile() {
     if (readOnly_) return;
     const QString name = ui::InputBox(shell::TRAD(QStringLiteral("Nom du profil")));
     if (name.isEmpty()) return;
-    ui::Hourglass wait;
+    std::optional<ui::Hourglass> wait;
+    wait.emplace();
     try {
         // An existing profile keeps its passwords: it never gains the initial one.
         if (profileExists(shell::DB_Stock, name)) {
+            wait.reset();
             ui::MsgBox(shell::TRAD(QStringLiteral("Ce profil existe déjà !")), ui::vbOKOnly);
             return;
         }
@@ -256,6 +260,7 @@ void F_INIMDP::createProfile() {
     } catch (const ui::ScriptError&) {
         throw;
     } catch (const std::exception& e) {
+        wait.reset();
         ui::MsgBox(shell::TRAD(QStringLiteral("Création d'un profil: ")) + shell::errorDescription(e), ui::vbOKOnly);
     }
 }

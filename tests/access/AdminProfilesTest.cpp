@@ -3,6 +3,8 @@
 
 #include "AdminFixture.h"
 
+#include "platform/ui/Hourglass.h"
+
 #include <QLineEdit>
 #include <QTableView>
 
@@ -85,6 +87,7 @@ TEST_F(AdminTest, the_initial_password_comes_from_the_settings_file) {
             ASSERT_EQ(script.texts().size(), 2) << script.texts().join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(script.texts()[1].startsWith(QStringLiteral("Création d'un profil: ")));
             EXPECT_EQ(rowsOf("TZPR", name) + rowsOf("TZMN", name), 0);
+            EXPECT_FALSE(ui::hourglassShown());
         }
     }
 }

@@ -228,8 +228,16 @@ TEST_F(AdminRights, field_rights_protect_a_control_of_the_window_opened_last) {
         Profil_Courant = QStringLiteral("*");
     }
 
-    // Back to 2: the protection is lifted.
+    // Only 0, 1 and 2 can be typed; back to 2 the protection is lifted.
     admin->show();
+    {
+        ui::Script script;
+        watch(script);
+        typeIn(rights, 2, 1, QStringLiteral("5{ENTER}"));
+        rights->setEditMode(false);
+        EXPECT_EQ(script.beeps(), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT TZCH_Acces FROM TZCH")), 1);
+    }
     typeIn(rights, 2, 1, QStringLiteral("2{ENTER}"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TZCH")), 0);
     EXPECT_EQ(rights->maxRows(), 0);
