@@ -34,19 +34,6 @@ struct FieldRight {
     db::Value level;
 };
 
-// The access the menu item gives: 1 when the main window's control of that
-// name (letter case aside) carries the read-only mark, else 2.
-std::int16_t menuAccess(const QString& menuItem) {
-    const ui::Form* main = mainWindow();
-    if (!main) return kAccesComplet;
-    const QString wanted = menuItem.toUpper();
-    for (const ui::ControlInfo& c : main->controls()) {
-        if (c.name.toUpper() != wanted) continue;
-        return c.tag == kReadOnlyMark ? kAccesLecture : kAccesComplet;
-    }
-    return kAccesComplet;
-}
-
 std::vector<FieldRight> fieldRights(db::Database& base, const QString& profile, const QString& window) {
     auto rows = base.openRecordset(
         QStringLiteral("SELECT TZCH_CHPNOM, TZCH_Acces FROM TZCH WHERE TZCH_PROFIL = ? AND TZCH_FRMNOM = ?"),
@@ -144,7 +131,7 @@ std::int16_t Droits_Champs(db::Database& base, ui::Form& window, const QString& 
     if (Profil_Courant == QLatin1String("*")) return kAccesComplet;
     const QString who = profile.value_or(Profil_Courant);
 
-    const std::int16_t menu = menuAccess(menuItem);
+    const std::int16_t menu = menuItemAccess(menuItem);
     if (menu == kAccesLecture) window.setCaption(window.caption() + QStringLiteral(" (Lecture seule)"));
 
     const std::vector<FieldRight> rights = fieldRights(base, who, window.name());

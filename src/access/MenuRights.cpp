@@ -1,6 +1,7 @@
 #include "access/MenuRights.h"
 
 #include "access/ControlKinds.h"
+#include "access/MDP.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FormRegistry.h"
@@ -49,6 +50,17 @@ void hideBarButton(const QList<ui::ControlInfo>& controls, const QString& itemNa
 }  // namespace
 
 ui::Form* mainWindow() { return ui::forms().find(QStringLiteral("MENUSTK")); }
+
+std::int16_t menuItemAccess(const QString& menuItem) {
+    const ui::Form* main = mainWindow();
+    if (!main) return kAccesComplet;
+    const QString wanted = menuItem.toUpper();
+    for (const ui::ControlInfo& c : main->controls()) {
+        if (c.name.toUpper() != wanted) continue;
+        return c.tag == kReadOnlyMark ? kAccesLecture : kAccesComplet;
+    }
+    return kAccesComplet;
+}
 
 void applyMenuRights(db::Database& base, const QString& profile) {
     auto rows = base.openRecordset(

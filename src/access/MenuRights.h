@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <cstdint>
 
 namespace ui { class Form; }
 
@@ -16,6 +17,11 @@ inline const QString kReadOnlyMark = QStringLiteral("*RO*");
 
 // The main window (MENUSTK) when it is loaded, else nullptr.
 ui::Form* mainWindow();
+
+// The access a main-menu item gives the window opened from it: 1 when the
+// main window's control of that name (letter case aside) carries the
+// read-only mark, 2 otherwise (also when there is no such item or no main window).
+std::int16_t menuItemAccess(const QString& menuItem);
 
 // Marks the profile's TZMN rows of access 0 and 1 on the main window.
 // Throws (a database failure, or std::runtime_error when rights are to be

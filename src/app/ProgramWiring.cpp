@@ -1,14 +1,14 @@
 #include "ProgramWiring.h"
 
 #include "access/AccessStructure.h"
+#include "access/F_INIMDP.h"
 #include "access/MDP.h"
+#include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
-
-#include "platform/ui/FormRegistry.h"
 
 namespace app {
 
@@ -21,6 +21,7 @@ void wireSubsystems() {
     // The macro button plays the macros; the menu item opens the macro creator.
     shell::setMacroLauncher([] { services::Lancer_Macro(); });
     shell::registerWindowOpener(QStringLiteral("FMACRO"), []() -> ui::Form& { return ui::form<services::FMACRO>(); });
+    shell::registerWindowOpener(QStringLiteral("F_INIMDP"), []() -> ui::Form& { return ui::form<accessctl::F_INIMDP>(); });
 }
 
 }  // namespace app
