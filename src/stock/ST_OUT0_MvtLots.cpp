@@ -282,7 +282,10 @@ bool chooseExitLots() {
         makeLoneCandidate(m.Mvt_Qte);
     double sum = 0;
     for (int i = 1, count = lotCount(); i <= count; ++i) sum += Lots_Choix[i].Lot_Qte;
-    return sum != 0;
+    if (sum == 0) return false;
+    // Only a choice that takes the whole exit is written: anything else
+    // would lower the article by more or less than its lots and locations.
+    return services::Arrondi(sum - m.Mvt_Qte, ParamG.Par_NBRDEC) == 0;
 }
 
 bool writeExitOverLots(double price, double stockBefore) {
