@@ -1,6 +1,8 @@
 // Exits and returns spread over lots and locations, and their candidates.
 #include "ExitFixture.h"
 #include "stock/Emplacement.h"
+#include "platform/db/Error.h"
+#include <functional>
 
 using Lots = std::vector<std::pair<int, double>>;
 
@@ -264,4 +266,27 @@ TEST_F(ExitTest, an_injected_failure_rolls_the_whole_exit_back) {
     ASSERT_EQ(script.texts().size(), 2);
     EXPECT_TRUE(script.texts()[1].startsWith("ST_OUTO, Err. ")) << script.texts()[1].toStdString();
     EXPECT_EQ(dump(), before);
+}
+
+TEST_F(ExitTest, a_choice_that_does_not_take_the_whole_exit_writes_nothing) {
+    open(suite::SuiteOptions::lotsOn());
+    Article a{"H1", 15, 0, 2};
+    a.gestLots = true;
+    addArticle(a);
+    addLot("H1", 1, 4);
+    addLot("H1", 2, 11);
+    const QStringList before = dump();
+    struct Case { const char* what; std::function<void()> choose; } cases[] = {
+        {"part of the exit", [] { stock::Lots_Choix[1].Lot_Qte = 4; stock::Lots_Choix[2].Lot_Qte = 1; }},
+        {"nothing", [] { stock::Lots_Choix[1].Lot_Qte = 0; stock::Lots_Choix[2].Lot_Qte = 0; }},
+        {"a failing choice", [] { throw db::Error::make(db::err::InvalidCall); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stock::setLotChoiceHandler(c.choose);
+        ui::Script script;
+        EXPECT_FALSE(exitOf("H1", {10}));
+        EXPECT_EQ(dump(), before);
+        EXPECT_TRUE(script.shown().empty());
+    }
 }
