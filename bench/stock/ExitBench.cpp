@@ -31,7 +31,7 @@ namespace {
 
 long g_exits = 100000;
 constexpr int kArticles = 1000;
-constexpr double kLotSize = 3;
+constexpr double kLotSize = 2.5;  // exits of 2 to 4 mostly cross a lot's end
 
 QString code(int a) { return QStringLiteral("X%1").arg(a, 4, 10, QLatin1Char('0')); }
 int lotsPerArticle() { return int(g_exits * 4 / kArticles / kLotSize) + 10; }  // more than the exits take

@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "stock/Emplacement.h"
+#include "stock/EmptyLots.h"
 #include "stock/ExitOverLots.h"
 #include "stock/ExitRows.h"
 #include "stock/FCHXLOTS.h"
@@ -168,7 +169,7 @@ bool writeExit(double price, double stockBefore) {
         }
         if (multiMode()) moveAtPlace(a, stockBefore, c.Lot_Site, c.Lot_Allee, c.Lot_Poste, c.Lot_Site, c.Lot_Num, -q);
     }
-    if (ParamG.Par_GestLots) DELETE_LOT0(m.Mvt_Codart);
+    if (ParamG.Par_GestLots) deleteEmptyLots(m.Mvt_Codart);
     return true;
 }
 
