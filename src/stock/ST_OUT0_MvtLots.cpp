@@ -1,6 +1,5 @@
 // Exit over lots and locations: the candidates and the user's choice, then
-// the exit rows, the lots and the location rows; a return puts the quantity
-// back where the earlier exits with its reference took it.
+// the exit rows, the lots and the location rows.
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
@@ -14,6 +13,7 @@
 #include "stock/Emplacement.h"
 #include "stock/EmptyLots.h"
 #include "stock/ExitOverLots.h"
+#include "stock/ExitPlaces.h"
 #include "stock/ExitRows.h"
 #include "stock/FCHXLOTS.h"
 #include "stock/G_SORTIE.h"
@@ -31,17 +31,7 @@ using shell::ParamG;
 
 namespace {
 
-constexpr int kHighestLotNumber = 32767;  // lot numbers are 16-bit
-
 const QString kTARTIS_QTE = QStringLiteral("TARTIS_QTE");
-
-bool multiMode() { return ParamG.Par_MultiSite || ParamG.Par_MultiEmpl; }
-
-bool lotManaged(db::Recordset& arti) {
-    if (!ParamG.Par_GestLots) return false;
-    const db::Value v = arti[QStringLiteral("TARTI_GESTLOTS")].value();
-    return !v.isNull() && v.toBool();
-}
 
 void makeLoneCandidate(double qte) {
     LotChoix c;
@@ -68,81 +58,10 @@ void askTheUser() {
     }
 }
 
-// What the writes need of the article, read once.
-struct ArticlePlace {
-    bool withLots = false;
-    QString site, allee, poste;
-    bool siteUnset = true;
-};
-
-ArticlePlace articlePlace() {
-    db::Recordset& arti = *MvtParams.Mvt_RS_TARTI;
-    ArticlePlace a;
-    a.withLots = lotManaged(arti);
-    const db::Value site = arti[QStringLiteral("TARTI_Site")].value();
-    a.site = site.str();
-    a.siteUnset = site.isNull() || a.site.isEmpty();
-    a.allee = arti[QStringLiteral("TARTI_Allee")].str();
-    a.poste = arti[QStringLiteral("TARTI_Poste")].str();
-    return a;
-}
-
-bool placeIs(const LocationRow& r, const QString& site, const QString& allee, const QString& poste, int lot) {
-    return r.lot == lot && db::equalNoCase(r.site, site) && db::equalNoCase(r.allee, allee) &&
-           db::equalNoCase(r.poste, poste);
-}
-
-const LocationRow* findRow(const std::vector<LocationRow>& rows, const QString& site, const QString& allee,
-                           const QString& poste, int lot) {
-    for (const LocationRow& r : rows)
-        if (placeIs(r, site, allee, poste, lot)) return &r;
-    return nullptr;
-}
-
-// An article without location rows: its stock before the movement goes to
-// its default place, unless the movement is made at its default site.
-// Returns false when nothing is to be written.
-bool openLocations(const ArticlePlace& a, double stockBefore) {
-    if (a.siteUnset || db::equalNoCase(a.site, MvtParams.Mvt_Site)) return false;
-    if (stockBefore != 0) addLocationRow(MvtParams.Mvt_Codart, a.site, a.allee, a.poste, 0, stockBefore);
-    return true;
-}
-
-// Adds delta to the candidate's place: the exact row, else the site's row
-// of that lot without a place, else a new row at the site.
-void moveAtPlace(const ArticlePlace& a, double stockBefore, const QString& site, const QString& allee,
-                 const QString& poste, const QString& fallbackSite, int lot, double delta) {
-    const QString& code = MvtParams.Mvt_Codart;
-    const auto rows = locationRows(code);
-    if (rows.empty()) {
-        if (openLocations(a, stockBefore)) addLocationRow(code, fallbackSite, QString(), QString(), lot, delta);
-        return;
-    }
-    if (const LocationRow* r = findRow(rows, site, allee, poste, lot)) return addToLocationRow(*r, delta, false, {}, {});
-    if (const LocationRow* r = findRow(rows, fallbackSite, QString(), QString(), lot))
-        return addToLocationRow(*r, delta, false, {}, {});
-    addLocationRow(code, fallbackSite, QString(), QString(), lot, delta);
-}
-
 int highestLot(const QString& code) {
     const db::Value v =
         shell::DB_Stock.scalar(QStringLiteral("SELECT MAX(TARTIS_LOT) FROM TARTIS WHERE TARTIS_CODART = ?"), {code});
     return v.isNull() ? 0 : int(v.num());
-}
-
-void addLot(db::Recordset& lots, int lot, double qte) {
-    if (lot > kHighestLotNumber) throw db::Error::make(db::err::Overflow);
-    lots.addNew();
-    lots[QStringLiteral("TARTIS_CODART")] = MvtParams.Mvt_Codart;
-    lots[QStringLiteral("TARTIS_LOT")] = lot;
-    lots[kTARTIS_QTE] = qte;
-    lots.update();
-}
-
-db::Recordset& lotSet() {
-    db::Recordset* lots = MvtParams.Mvt_RS_TARTIS ? MvtParams.Mvt_RS_TARTIS : RS_TARTIS.get();
-    if (!lots) throw db::Error::make(db::err::ObjectNotSet);
-    return *lots;
 }
 
 bool writeExit(double price, double stockBefore) {
@@ -170,101 +89,6 @@ bool writeExit(double price, double stockBefore) {
         if (multiMode()) moveAtPlace(a, stockBefore, c.Lot_Site, c.Lot_Allee, c.Lot_Poste, c.Lot_Site, c.Lot_Num, -q);
     }
     if (ParamG.Par_GestLots) deleteEmptyLots(m.Mvt_Codart);
-    return true;
-}
-
-struct EarlierExit {
-    double qte, pu;
-    int lot;
-    QString site, mag1;
-};
-
-std::vector<EarlierExit> earlierExits() {
-    const MvtParamsBlock& m = MvtParams;
-    auto rs = shell::DB_Stock.openRecordset(
-        QStringLiteral("SELECT TMVTS_QTE, TMVTS_LOT, TMVTS_PU, TMVTS_site1, TMVTS_MAG1 FROM TMVTS "
-                       "WHERE TMVTS_CODART = ? AND TMVTS_CODMVT = 'S' AND coalesce(TMVTS_IMP1, '') = ? "
-                       "ORDER BY TMVTS_LOT DESC, TMVTS_NUM"),
-        db::RecordsetType::Snapshot, {m.Mvt_Codart, m.Mvt_Imp1});
-    std::vector<EarlierExit> out;
-    for (; !rs->eof(); rs->moveNext())
-        out.push_back({rs->value(0).num(), rs->value(2).num(), int(rs->value(1).num()), rs->value(3).str(),
-                       rs->value(4).str()});
-    return out;
-}
-
-bool writeReturn(double stockBefore) {
-    const MvtParamsBlock& m = MvtParams;
-    const ArticlePlace a = articlePlace();
-    double r = -m.Mvt_Qte;
-    const auto exits = earlierExits();
-    double w = 0;
-    for (const EarlierExit& e : exits) w += e.qte;
-
-    if (w >= r) {
-        for (std::size_t i = 0; i < exits.size() && r > 0;) {
-            const EarlierExit& first = exits[i];
-            double v = 0;
-            std::size_t j = i;
-            for (; j < exits.size() && exits[j].lot == first.lot; ++j) v += exits[j].qte;
-            i = j;
-            if (v == 0) continue;
-            if (v < 0) return false;
-            const double q = std::min(v, r);
-            r -= q;
-            QString allee, poste;
-            Decode_Emplacement(first.mag1, allee, poste);
-            appendExitRow(-q, first.pu, first.lot, first.site, Code_Emplacement(allee, poste));
-            if (a.withLots) {
-                db::Recordset& lots = lotSet();
-                lots.seek(QStringLiteral("="), {m.Mvt_Codart, first.lot});
-                db::idleFreeLocks();
-                if (!lots.noMatch()) {
-                    lots.edit();
-                    lots[kTARTIS_QTE] = lots[kTARTIS_QTE].num() + q;
-                    lots.update();
-                } else {
-                    addLot(lots, first.lot, q);
-                }
-            }
-            if (multiMode()) moveAtPlace(a, stockBefore, first.site, allee, poste, m.Mvt_Site, first.lot, q);
-        }
-        return true;
-    }
-
-    int lot = 0;
-    if (a.withLots) {
-        db::Recordset& lots = lotSet();
-        lot = Dernier_Lot(m.Mvt_Codart, lots) + 1;
-        addLot(lots, lot, r);
-    }
-    QString allee, poste;
-    if (multiMode()) {
-        const auto rows = locationRows(m.Mvt_Codart);
-        if (rows.empty()) {
-            openLocations(a, stockBefore);
-            addLocationRow(m.Mvt_Codart, m.Mvt_Site, QString(), QString(), lot, r);
-        } else {
-            const LocationRow* use = nullptr;
-            if (ParamG.Par_MultiEmpl) {
-                use = findRow(rows, m.Mvt_Site, QString(), QString(), lot);
-            } else {
-                for (const LocationRow& row : rows)
-                    if (db::equalNoCase(row.site, m.Mvt_Site)) {
-                        use = &row;
-                        break;
-                    }
-            }
-            if (use) {
-                addToLocationRow(*use, r, false, {}, {});
-                allee = use->allee;
-                poste = use->poste;
-            } else {
-                addLocationRow(m.Mvt_Codart, m.Mvt_Site, QString(), QString(), lot, r);
-            }
-        }
-    }
-    appendExitRow(-r, m.Mvt_PU, lot, m.Mvt_Site, Code_Emplacement(allee, poste));
     return true;
 }
 
