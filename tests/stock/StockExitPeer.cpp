@@ -1,0 +1,114 @@
+// Another workstation moving stock on the same product database: entries,
+// exits (spread over lots and locations, the proposal completed on the last
+// candidate as a user would), exits on reservation, reservations and
+// returns over the articles C0 .. C9. Prints, per article, the change of
+// its physical stock and of its reserved quantity, then the number of
+// refused operations.
+#include "platform/db/Workspace.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Script.h"
+#include "shell/Globals.h"
+#include "stock/G_ENTREE.h"
+#include "stock/G_SORTIE.h"
+#include "stock/G_STOCK.h"
+#include "stock/LotsChoix.h"
+#include "stock/MvtParams.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void fill(const QString& code, double qte, const QString& imp1, int peer) {
+    auto& m = stock::MvtParams;
+    m = {};
+    m.Mvt_Codart = code;
+    m.Mvt_Qte = qte;
+    m.Mvt_PU = 1 + peer;
+    m.Mvt_Date = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
+    m.Mvt_Imp1 = imp1;
+    m.Mvt_Site = QStringLiteral("S1");
+    m.Mvt_RS_TARTI = stock::RS_TARTI.get();
+    m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
+    m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
+    stock::RS_TARTI->seek(QStringLiteral("="), {code});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 4) return 2;
+    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
+    const int peer = atoi(argv[2]);
+    const int count = atoi(argv[3]);
+    db::setDefaultBusyTimeout(30000);
+    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
+    shell::Nom_Base_Stock = file.fileName();
+    ui::Script script;
+    for (int i = 0; i < 1000; ++i) script.answer(ui::vbOK);
+    if (!stock::Ouvre_Tables_Stock()) return 3;
+    stock::setLotChoiceHandler([] {
+        const auto take = stock::firstInFirstOut(stock::MvtParams.Mvt_Qte);
+        double left = stock::MvtParams.Mvt_Qte;
+        const int n = stock::lotCount();
+        for (int i = 1; i <= n; ++i) {
+            stock::Lots_Choix[i].Lot_Qte = take[i];
+            left -= take[i];
+        }
+        stock::Lots_Choix[n].Lot_Qte += left;
+    });
+    double physical[10] = {}, reserved[10] = {};
+    int refused = 0;
+    const QString ref = QStringLiteral("P%1").arg(peer);
+    for (int i = 0; i < count; ++i) {
+        const int art = (i + peer) % 10;
+        const QString code = QStringLiteral("C%1").arg(art);
+        auto reserve = [&](double q) {
+            db::Value moved = q;
+            double dispo = 0, res = 0;
+            if (!stock::ST_res0(*stock::RS_TARTI, code, moved, dispo, res)) return false;
+            reserved[art] += moved.toDouble();
+            return true;
+        };
+        bool ok = true;
+        switch (i % 6) {
+        case 0:
+        case 1: {
+            fill(code, double(1 + i % 3), (i % 2) ? ref : QString(), peer);
+            auto& m = stock::MvtParams;
+            m.Mvt_Allee = QStringLiteral("A");
+            m.Mvt_Poste = QString::number(peer);
+            ok = stock::ST_IN();
+            if (ok) physical[art] += m.Mvt_Qte;
+            break;
+        }
+        case 2:  // an exit with a reference, returned later
+            fill(code, 2, ref, peer);
+            ok = stock::ST_OUTO();
+            if (ok) physical[art] -= 2;
+            break;
+        case 3:
+            ok = reserve(1);
+            break;
+        case 4:  // an exit on reservation
+            fill(code, 1, QString(), peer);
+            ok = stock::ST_OUTO();
+            if (ok) {
+                physical[art] -= 1;
+                ok = reserve(-1);
+            }
+            break;
+        case 5:  // a return of part of the exits with the reference
+            fill(code, -1, ref, peer);
+            ok = stock::ST_OUTO();
+            if (ok) physical[art] += 1;
+            break;
+        }
+        if (!ok) ++refused;
+    }
+    for (int a = 0; a < 10; ++a) std::printf("%g %g ", physical[a], reserved[a]);
+    std::printf("%d\n", refused);
+    for (const QString& t : script.texts()) std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
+    return 0;
+}
