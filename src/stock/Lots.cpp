@@ -5,6 +5,7 @@
 #include "platform/db/Workspace.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Translation.h"
+#include "stock/EmptyLots.h"
 #include "stock/G_STOCK.h"
 
 namespace stock {
@@ -36,18 +37,7 @@ int Dernier_Lot(const QString& code, db::Recordset& lots) {
 void DELETE_LOT0(const QString& code) {
     try {
         if (!RS_TARTIS) throw db::Error::make(db::err::ObjectNotSet);
-        db::Recordset& lots = *RS_TARTIS;
-        lots.seek(QStringLiteral(">"), {code, kLotLimit});
-        if (lots.noMatch())
-            lots.moveLast();
-        else
-            lots.movePrevious();
-        if (lots.bof() || !lots.hasCurrent()) return;  // the highest lot stays
-        lots.movePrevious();
-        while (!lots.bof() && lots.hasCurrent() && ofArticle(lots, code)) {
-            if (lots[QStringLiteral("TARTIS_QTE")].num() == 0) lots.remove();
-            lots.movePrevious();
-        }
+        deleteEmptyLots(code);
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("Procedure DELETE_LOT0    Err. ") + QString::number(e.number()) +
                        QStringLiteral("   ") + e.description() + QLatin1Char('\r') +

@@ -15,8 +15,8 @@ inline constexpr int kLotLimit = 32000;
 // the article has no such lot.
 int Dernier_Lot(const QString& code, db::Recordset& lots);
 
-// Deletes the article's lots holding 0 on RS_TARTIS, except its highest lot.
-// Failures are shown and end the removal; the caller carries on.
+// Deletes the article's lots holding 0, except its highest lot (the shared
+// lot record set must be open). Failures are shown; the caller carries on.
 void DELETE_LOT0(const QString& code);
 
 }  // namespace stock
