@@ -8,20 +8,19 @@ namespace stock {
 using shell::DB_Stock;
 
 std::vector<LocationRow> locationRows(const QString& codart) {
-    auto rs = DB_Stock.openRecordset(
-        QStringLiteral("SELECT rowid AS RID, TARTI_LOC_Site, TARTI_LOC_Allee, TARTI_LOC_Poste, TARTI_LOC_lot, "
-                       "TARTI_LOC_QTE FROM TARTI_LOC WHERE TARTI_LOC_Codart = ? ORDER BY TARTI_LOC_Site, rowid"),
-        db::RecordsetType::Snapshot, {codart});
     std::vector<LocationRow> rows;
-    for (; !rs->eof(); rs->moveNext()) {
+    for (const auto& v : DB_Stock.rows(
+             QStringLiteral("SELECT rowid, TARTI_LOC_Site, TARTI_LOC_Allee, TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE "
+                            "FROM TARTI_LOC WHERE TARTI_LOC_Codart = ? ORDER BY TARTI_LOC_Site, rowid"),
+             {codart})) {
         LocationRow r;
-        r.rowid = rs->value(0).toInt64();
-        r.siteNull = rs->value(1).isNull();
-        r.site = rs->value(1).str();
-        r.allee = rs->value(2).str();
-        r.poste = rs->value(3).str();
-        r.lot = int(rs->value(4).num());
-        r.qte = rs->value(5).num();
+        r.rowid = v[0].toInt64();
+        r.siteNull = v[1].isNull();
+        r.site = v[1].str();
+        r.allee = v[2].str();
+        r.poste = v[3].str();
+        r.lot = int(v[4].num());
+        r.qte = v[5].num();
         rows.push_back(r);
     }
     return rows;

@@ -1,9 +1,11 @@
 #include "stock/Lots.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
 #include "platform/ui/MsgBox.h"
+#include "shell/Globals.h"
 #include "shell/Translation.h"
 #include "stock/EmptyLots.h"
 #include "stock/G_STOCK.h"
@@ -17,6 +19,15 @@ bool ofArticle(db::Recordset& lots, const QString& code) {
     return db::equalNoCase(lots[QStringLiteral("TARTIS_CODART")].str(), code);
 }
 }  // namespace
+
+std::vector<HeldLot> lotsOf(const QString& code) {
+    std::vector<HeldLot> lots;
+    for (const auto& r : shell::DB_Stock.rows(
+             QStringLiteral("SELECT TARTIS_LOT, TARTIS_QTE FROM TARTIS WHERE TARTIS_CODART = ? ORDER BY TARTIS_LOT, rowid"),
+             {code}))
+        lots.push_back({r[0].toInt(), r[1].num()});
+    return lots;
+}
 
 int Dernier_Lot(const QString& code, db::Recordset& lots) {
     if (lots.recordCount() == 0) return 0;

@@ -1,4 +1,5 @@
 #include "stock/LotsChoix.h"
+#include "stock/Lots.h"
 
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
@@ -42,22 +43,17 @@ void Origine_Lot(const QString& codart, int lot, QString& imp1, QString& imp2, Q
     db::Recordset* mv = MvtParams.Mvt_RS_TMVTS ? MvtParams.Mvt_RS_TMVTS : RS_TMVTS.get();
     if (!mv) throw db::Error::make(db::err::ObjectNotSet);
     if (mv->index().compare(kNTX_LOT, Qt::CaseInsensitive) != 0) mv->setIndex(kNTX_LOT);
-    mv->seek(QStringLiteral("="), {codart, lot});
-    db::idleFreeLocks();
-    if (mv->noMatch()) return;
-    for (; !mv->eof(); mv->moveNext()) {
-        if (!db::equalNoCase((*mv)[QStringLiteral("TMVTS_CODART")].str(), codart) ||
-            (*mv)[QStringLiteral("TMVTS_LOT")].toInt() != lot)
-            return;
-        if ((*mv)[QStringLiteral("TMVTS_CODMVT")].str() == QLatin1String("E") &&
-            (*mv)[QStringLiteral("TMVTS_QTE")].num() >= 0) {
-            imp1 = (*mv)[QStringLiteral("TMVTS_IMP1")].str();
-            imp2 = (*mv)[QStringLiteral("TMVTS_IMP2")].str();
-            const db::Value d = (*mv)[QStringLiteral("TMVTS_DATE")].value();
-            if (!d.isNull()) date = d.toDateTime();
-            return;
-        }
-    }
+    // The lot's first receipt in the order of that index: an entry ("E",
+    // exactly) of a quantity not below 0 (an empty quantity counts as 0).
+    const auto receipt = shell::DB_Stock.rows(
+        QStringLiteral("SELECT TMVTS_IMP1, TMVTS_IMP2, TMVTS_DATE FROM TMVTS WHERE TMVTS_CODART = ? AND TMVTS_LOT = ? "
+                       "AND TMVTS_CODMVT = 'E' COLLATE BINARY AND coalesce(TMVTS_QTE, 0) >= 0 "
+                       "ORDER BY TMVTS_NUM LIMIT 1"),
+        {codart, lot});
+    if (receipt.empty()) return;
+    imp1 = receipt[0][0].str();
+    imp2 = receipt[0][1].str();
+    if (!receipt[0][2].isNull()) date = receipt[0][2].toDateTime();
 }
 
 int Init_Liste_Lots(const QString& codart, std::vector<LocationRow>& locations) {
@@ -91,19 +87,8 @@ int Init_Liste_Lots(const QString& codart, std::vector<LocationRow>& locations) 
             }
         }
         if (withLots) {
-            db::Recordset* lots = m.Mvt_RS_TARTIS ? m.Mvt_RS_TARTIS : RS_TARTIS.get();
-            if (!lots) throw db::Error::make(db::err::ObjectNotSet);
-            db::idleFreeLocks();
-            // The lots first, then their receipts: both share nothing but
-            // the article code.
-            struct Held { int lot; double qte; };
-            std::vector<Held> held;
-            lots->seek(QStringLiteral(">="), {codart});
-            for (; !lots->noMatch() && !lots->eof() &&
-                   db::equalNoCase((*lots)[QStringLiteral("TARTIS_CODART")].str(), codart);
-                 lots->moveNext())
-                held.push_back({(*lots)[QStringLiteral("TARTIS_LOT")].toInt(), (*lots)[QStringLiteral("TARTIS_QTE")].num()});
-            for (const Held& h : held) {
+            if (!m.Mvt_RS_TARTIS && !RS_TARTIS) throw db::Error::make(db::err::ObjectNotSet);
+            for (const HeldLot& h : lotsOf(codart)) {
                 LotChoix c;
                 c.Lot_Num = h.lot;
                 c.Lot_Qte = h.qte;

@@ -116,15 +116,7 @@ void placeEntryWithLot(int b) {
     const QString site = arti[QStringLiteral("TARTI_Site")].str();
     const QString allee = arti[QStringLiteral("TARTI_Allee")].str();
     const QString poste = arti[QStringLiteral("TARTI_Poste")].str();
-    db::Recordset& lots = *m.Mvt_RS_TARTIS;
-    // Every lot of the article, read first: the rows are written afterwards.
-    struct Lot { int lot; double qte; };
-    std::vector<Lot> all;
-    lots.seek(QStringLiteral(">="), {m.Mvt_Codart});
-    for (; !lots.noMatch() && !lots.eof() && db::equalNoCase(lots[QStringLiteral("TARTIS_CODART")].str(), m.Mvt_Codart);
-         lots.moveNext())
-        all.push_back({lots[kTARTIS_LOT].toInt(), lots[kTARTIS_QTE].num()});
-    for (const Lot& l : all) {
+    for (const HeldLot& l : lotsOf(m.Mvt_Codart)) {
         if (l.lot == b)
             addLocationRow(m.Mvt_Codart, m.Mvt_Site, m.Mvt_Allee, m.Mvt_Poste, l.lot, l.qte);
         else

@@ -81,6 +81,33 @@ Value Database::scalar(const QString& sql, const Params& params) {
     return detail::readColumnUntyped(s, 0);
 }
 
+std::vector<std::vector<Value>> Database::rows(const QString& sql, const Params& params) {
+    detail::Connection& c = conn();
+    sqlite3_stmt* s = c.prepare(sql);
+    StmtGuard g(s);
+    if (!sqlite3_stmt_readonly(s)) throw Error::make(err::InvalidArgument, QStringLiteral("une requête de sélection est attendue"));
+    bindAll(s, params);
+    const int n = sqlite3_column_count(s);
+    std::vector<FieldType> types(n, FieldType::Memo);
+    std::vector<bool> typed(n, false);
+    for (int i = 0; i < n; ++i) {
+        if (const char* decl = sqlite3_column_decltype(s, i)) {
+            int size = 0;
+            detail::parseDeclaredType(decl, types[i], size);
+            typed[i] = true;
+        }
+    }
+    std::vector<std::vector<Value>> out;
+    while (c.step(s, sql)) {
+        std::vector<Value> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.push_back(typed[i] ? detail::readColumn(s, i, types[i]) : detail::readColumnUntyped(s, i));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 std::unique_ptr<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const Params& params) {
     detail::Connection& c = conn();
     static const QRegularExpression plainName(QStringLiteral("^\\s*[^\\s(]+\\s*$"));

@@ -42,6 +42,11 @@ public:
     // The first column of the first row, Null when there is no row.
     Value scalar(const QString& sql, const Params& params = {});
 
+    // Every row of a read-only query at once, each field typed by its
+    // declared column type as a record set reads it: for short reads that
+    // need no moves, bookmarks or edits (the statement stays prepared).
+    std::vector<std::vector<Value>> rows(const QString& sql, const Params& params = {});
+
     std::unique_ptr<Recordset> openRecordset(const QString& source, RecordsetType type = RecordsetType::Default,
                                              const Params& params = {});
 

@@ -299,6 +299,9 @@ void QueryRecordset::afterUpdate(const Row& updated) {
 
 void QueryRecordset::afterDelete() {
     rows_.erase(rows_.begin() + pos_);
+    // The row has left the query's result too: the rows still to read now
+    // start one row earlier in the statement.
+    if (!complete_) --stepped_;
     gap_ = true;
 }
 

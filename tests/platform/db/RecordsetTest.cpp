@@ -199,6 +199,27 @@ TEST_F(Records, LargeQueryIsReadInBatchesWithoutHoldingTheFile) {
     EXPECT_EQ(again->value(QStringLiteral("TMVTS_NUM")).toLong(), 5001);
 }
 
+TEST_F(Records, DeletingBeforeTheWholeQueryIsReadLosesNoOtherRow) {
+    {
+        Transaction tx;
+        for (int i = 1; i <= 3000; ++i)
+            db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_QTE) VALUES ('X', ?)"), {i});
+        tx.commit();
+    }
+    auto rs = db_.openRecordset(QStringLiteral("SELECT TMVTS_NUM, TMVTS_QTE FROM TMVTS ORDER BY TMVTS_NUM"),
+                                RecordsetType::Dynaset);
+    auto* query = dynamic_cast<detail::QueryRecordset*>(rs.get());
+    ASSERT_NE(query, nullptr);
+    rs->remove();  // the first row, while most rows are still to read
+    ASSERT_FALSE(query->complete());
+
+    std::vector<int> seen;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) seen.push_back(int(rs->value(0).toLong()));
+    ASSERT_EQ(seen.size(), 2999u);
+    for (int i = 0; i < 2999; ++i) ASSERT_EQ(seen[i], i + 2) << "row " << i;
+    EXPECT_EQ(rs->recordCount(), 2999);
+}
+
 TEST_F(Records, AMoveAbandonsAPendingEdit) {
     struct Case { const char* what; std::function<void(Recordset&)> move; };
     const Case cases[] = {

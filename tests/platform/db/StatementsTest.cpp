@@ -76,3 +76,27 @@ TEST_F(Statements, CaseBlindOrderAndLike) {
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT upper('élan')")).toString(), QStringLiteral("ÉLAN"));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TARTI WHERE TARTI_CODART = 'a   '")).toLong(), 1);
 }
+
+TEST_F(Statements, RowsAreReadTypedAsARecordSetReadsThem) {
+    Database d = createWith({dbtest::movementTable()});
+    const QDateTime when(QDate(2026, 5, 1), QTime(8, 30));
+    d.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_DATE, TMVTS_QTE, TMVTS_PU, TMVTS_IMP1) "
+                             "VALUES ('a', ?, 2.5, 1.25, NULL), ('A', NULL, 3, 0, 'x''y')"),
+              {when});
+    const auto rows = d.rows(QStringLiteral("SELECT TMVTS_NUM, TMVTS_DATE, TMVTS_QTE, TMVTS_PU, TMVTS_IMP1, "
+                                            "TMVTS_QTE * 2 FROM TMVTS WHERE TMVTS_CODART = ? ORDER BY TMVTS_NUM"),
+                            {QStringLiteral("A")});
+    ASSERT_EQ(rows.size(), 2u);  // the case-blind collation of the column
+    EXPECT_EQ(rows[0][0].toLong(), 1);
+    EXPECT_EQ(rows[0][1].toDateTime(), when);
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 2.5);
+    EXPECT_EQ(rows[0][3].toCurrency().toDouble(), 1.25);
+    EXPECT_TRUE(rows[0][4].isNull());
+    EXPECT_DOUBLE_EQ(rows[0][5].toDouble(), 5.0);  // an expression, read by its storage class
+    EXPECT_TRUE(rows[1][1].isNull());
+    EXPECT_EQ(rows[1][4].toString(), QStringLiteral("x'y"));
+
+    EXPECT_TRUE(d.rows(QStringLiteral("SELECT * FROM TMVTS WHERE TMVTS_CODART = ?"), {QStringLiteral("Z")}).empty());
+    EXPECT_EQ(errorOf([&] { d.rows(QStringLiteral("DELETE FROM TMVTS")); }), err::InvalidArgument);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TMVTS")).toLong(), 2);
+}
