@@ -1,6 +1,10 @@
 #include "stock/LotsChoix.h"
 #include "stock/Lots.h"
 
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
@@ -31,29 +35,67 @@ bool lotManaged(db::Recordset& arti) {
     const db::Value v = arti[QStringLiteral("TARTI_GESTLOTS")].value();
     return !v.isNull() && v.toBool();
 }
+
+// The first receipt of a lot: in the order of the journal's lot index, the
+// first entry ("E", exactly) of a quantity not below 0 (an empty quantity
+// counts as 0).
+struct Receipt {
+    QString imp1, imp2;
+    QDateTime date;
+};
+
+// The first receipts of the given lots of the article, in one statement.
+QHash<int, Receipt> receiptsOf(const QString& codart, const QList<int>& lots) {
+    QHash<int, Receipt> found;
+    if (lots.isEmpty()) return found;
+    db::Recordset* mv = MvtParams.Mvt_RS_TMVTS ? MvtParams.Mvt_RS_TMVTS : RS_TMVTS.get();
+    if (!mv) throw db::Error::make(db::err::ObjectNotSet);
+    if (mv->index().compare(kNTX_LOT, Qt::CaseInsensitive) != 0) mv->setIndex(kNTX_LOT);
+    QStringList numbers;
+    for (int lot : lots) numbers << QString::number(lot);
+    const auto rows = shell::DB_Stock.rows(
+        QStringLiteral("SELECT TMVTS_LOT, TMVTS_IMP1, TMVTS_IMP2, TMVTS_DATE FROM TMVTS WHERE TMVTS_CODART = ? "
+                       "AND TMVTS_LOT IN (SELECT value FROM json_each(?)) AND TMVTS_CODMVT = 'E' COLLATE BINARY "
+                       "AND coalesce(TMVTS_QTE, 0) >= 0 ORDER BY TMVTS_LOT, TMVTS_NUM"),
+        {codart, QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']')});
+    for (const auto& r : rows) {
+        const int lot = r[0].toInt();
+        if (found.contains(lot)) continue;  // a later receipt of the same lot
+        found.insert(lot, {r[1].str(), r[2].str(), r[3].isNull() ? zeroDate() : r[3].toDateTime()});
+    }
+    return found;
+}
+
+// Fills the candidate's references and date from the receipts read.
+void setOrigin(LotChoix& c, const QHash<int, Receipt>& receipts) {
+    c.Lot_Imp1.clear();
+    c.Lot_Imp2.clear();
+    c.Lot_Date = zeroDate();
+    const auto it = receipts.constFind(c.Lot_Num);
+    if (c.Lot_Num == 0 || it == receipts.constEnd()) return;
+    c.Lot_Imp1 = it->imp1;
+    c.Lot_Imp2 = it->imp2;
+    c.Lot_Date = it->date;
+}
 }  // namespace
 
-QDateTime zeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+QDateTime zeroDate() {
+    // Made once: a local date before 1970 costs a slow time-zone conversion.
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
+}
 
 void Origine_Lot(const QString& codart, int lot, QString& imp1, QString& imp2, QDateTime& date) {
     imp1.clear();
     imp2.clear();
     date = zeroDate();
     if (lot == 0) return;  // lot 0 has no receipt of its own
-    db::Recordset* mv = MvtParams.Mvt_RS_TMVTS ? MvtParams.Mvt_RS_TMVTS : RS_TMVTS.get();
-    if (!mv) throw db::Error::make(db::err::ObjectNotSet);
-    if (mv->index().compare(kNTX_LOT, Qt::CaseInsensitive) != 0) mv->setIndex(kNTX_LOT);
-    // The lot's first receipt in the order of that index: an entry ("E",
-    // exactly) of a quantity not below 0 (an empty quantity counts as 0).
-    const auto receipt = shell::DB_Stock.rows(
-        QStringLiteral("SELECT TMVTS_IMP1, TMVTS_IMP2, TMVTS_DATE FROM TMVTS WHERE TMVTS_CODART = ? AND TMVTS_LOT = ? "
-                       "AND TMVTS_CODMVT = 'E' COLLATE BINARY AND coalesce(TMVTS_QTE, 0) >= 0 "
-                       "ORDER BY TMVTS_NUM LIMIT 1"),
-        {codart, lot});
-    if (receipt.empty()) return;
-    imp1 = receipt[0][0].str();
-    imp2 = receipt[0][1].str();
-    if (!receipt[0][2].isNull()) date = receipt[0][2].toDateTime();
+    const auto found = receiptsOf(codart, {lot});
+    const auto it = found.constFind(lot);
+    if (it == found.constEnd()) return;
+    imp1 = it->imp1;
+    imp2 = it->imp2;
+    date = it->date;
 }
 
 int Init_Liste_Lots(const QString& codart, std::vector<LocationRow>& locations) {
@@ -70,6 +112,11 @@ int Init_Liste_Lots(const QString& codart, std::vector<LocationRow>& locations) 
         if (ParamG.Par_MultiSite || ParamG.Par_MultiEmpl) {
             locations = locationRows(codart);
             if (!locations.empty()) {
+                QList<int> lots;
+                if (withLots)
+                    for (const LocationRow& r : locations)
+                        if (r.lot != 0) lots << r.lot;
+                const QHash<int, Receipt> receipts = receiptsOf(codart, lots);
                 for (const LocationRow& r : locations) {
                     if (!m.Mvt_Site.isEmpty() && !db::equalNoCase(r.site, m.Mvt_Site)) continue;
                     LotChoix c;
@@ -78,7 +125,7 @@ int Init_Liste_Lots(const QString& codart, std::vector<LocationRow>& locations) 
                     c.Lot_Site = r.site;
                     c.Lot_Allee = r.allee;
                     c.Lot_Poste = r.poste;
-                    if (withLots) Origine_Lot(codart, r.lot, c.Lot_Imp1, c.Lot_Imp2, c.Lot_Date);
+                    if (withLots) setOrigin(c, receipts);
                     append(std::move(c));
                     ++n;
                 }
@@ -88,14 +135,19 @@ int Init_Liste_Lots(const QString& codart, std::vector<LocationRow>& locations) 
         }
         if (withLots) {
             if (!m.Mvt_RS_TARTIS && !RS_TARTIS) throw db::Error::make(db::err::ObjectNotSet);
-            for (const HeldLot& h : lotsOf(codart)) {
+            const std::vector<HeldLot> held = lotsOf(codart);
+            QList<int> lots;
+            for (const HeldLot& h : held)
+                if (h.lot != 0) lots << h.lot;
+            const QHash<int, Receipt> receipts = receiptsOf(codart, lots);
+            for (const HeldLot& h : held) {
                 LotChoix c;
                 c.Lot_Num = h.lot;
                 c.Lot_Qte = h.qte;
                 c.Lot_Site = m.Mvt_Site;
                 c.Lot_Allee = allee;
                 c.Lot_Poste = poste;
-                Origine_Lot(codart, h.lot, c.Lot_Imp1, c.Lot_Imp2, c.Lot_Date);
+                setOrigin(c, receipts);
                 append(std::move(c));
                 ++n;
             }
