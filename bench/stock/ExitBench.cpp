@@ -7,7 +7,7 @@
 // per exit; the engine must stay within twice the plain time.
 //
 //   bench_stock_exits [--exits=N]   (100 000 by default)
-#include "SuiteFolder.h"
+#include "StockBenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
 #include "platform/ui/Script.h"
@@ -20,12 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -37,12 +34,7 @@ QString code(int a) { return QStringLiteral("X%1").arg(a, 4, 10, QLatin1Char('0'
 int lotsPerArticle() { return int(g_exits * 4 / kArticles / kLotSize) + 10; }  // more than the exits take
 
 QString makeFirm(const QString& folder) {
-    suite::SuiteOptions o;
-    o.lots = true;
-    o.multiLocation = true;
-    o.siblings = suite::Siblings::None;
-    o.documentLink = false;
-    const auto made = suite::createSuiteFolder(folder, o);
+    const auto made = suite::createSuiteFolder(folder, stockbench::firmOptions());
     const QString path = made.pathOf(suite::DatabaseKind::Product);
     db::Database d = db::Database::open(path);
     db::Transaction tx;
@@ -76,11 +68,7 @@ ExitOf exitOf(long i) { return {int((i * 7919) % kArticles), double(2 + i % 3)};
 const QDateTime kDate(QDate(2026, 5, 1), QTime(0, 0));
 
 double engineRun(const QString& path, long& spread) {
-    const QFileInfo file(path);
-    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
-    shell::Nom_Base_Stock = file.fileName();
-    stock::resetStockTables();
-    if (!stock::Ouvre_Tables_Stock()) return -1;
+    if (!stockbench::openEngine(path)) return -1;
     stock::setLotChoiceHandler([&spread] {
         const auto take = stock::firstInFirstOut(stock::MvtParams.Mvt_Qte);
         int parts = 0;
@@ -125,11 +113,11 @@ double rawRun(const QString& path) {
         const QString c = code(e.article);
         const QString imp1 = QStringLiteral("CDE%1").arg(i % 100);
         db::Transaction tx;
-        auto art = d.openRecordset(QStringLiteral("SELECT TARTI_PMP, TARTI_COEFFRG, TARTI_STKTAMP FROM TARTI "
-                                                  "WHERE TARTI_CODART = ?"),
-                                   db::RecordsetType::Snapshot, {c});
-        const double pu = art->value(0).num() * (1 + art->value(1).num() / 100);
-        const double tampon = std::max(0.0, art->value(2).num() - e.qte);
+        const auto art = d.rows(QStringLiteral("SELECT TARTI_PMP, TARTI_COEFFRG, TARTI_STKTAMP FROM TARTI "
+                                               "WHERE TARTI_CODART = ?"),
+                                {c})[0];
+        const double pu = art[0].num() * (1 + art[1].num() / 100);
+        const double tampon = std::max(0.0, art[2].num() - e.qte);
         d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP - ?, TARTI_STKTAMP = ? "
                                  "WHERE TARTI_CODART = ?"),
                   {e.qte, tampon, c});
@@ -140,13 +128,13 @@ double rawRun(const QString& path) {
                       {c, pu, kDate, q, imp1, lot, QStringLiteral("A  1  ")});
         };
         if (e.article % 3 == 0) {
-            auto lots = d.openRecordset(QStringLiteral("SELECT TARTIS_LOT, TARTIS_QTE FROM TARTIS WHERE TARTIS_CODART = ? "
-                                                       "ORDER BY TARTIS_LOT"),
-                                        db::RecordsetType::Snapshot, {c});
+            const auto lots = d.rows(QStringLiteral("SELECT TARTIS_LOT, TARTIS_QTE FROM TARTIS WHERE TARTIS_CODART = ? "
+                                                    "ORDER BY TARTIS_LOT"),
+                                     {c});
             double left = e.qte;
-            for (; !lots->eof() && left > 0; lots->moveNext()) {
-                const int lot = lots->value(0).toInt();
-                const double held = lots->value(1).num();
+            for (size_t k = 0; k < lots.size() && left > 0; ++k) {
+                const int lot = lots[k][0].toInt();
+                const double held = lots[k][1].num();
                 const double q = held < left ? held : left;
                 left -= q;
                 if (q == 0) continue;
@@ -195,13 +183,4 @@ void StockExits(benchmark::State& state) {
 
 BENCHMARK(StockExits)->Unit(benchmark::kSecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--exits=", 8) == 0) g_exits = std::atol(argv[i] + 8);
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return stockbench::runMain(argc, argv, "exits", g_exits); }

@@ -5,7 +5,7 @@
 // plain time, and its memory must stay flat over the run.
 //
 //   bench_stock [--entries=N]   (100 000 by default)
-#include "SuiteFolder.h"
+#include "StockBenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
 #include "platform/ui/MsgBox.h"
@@ -18,14 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -43,12 +40,7 @@ long rssKb() {
 }
 
 QString makeFirm(const QString& folder) {
-    suite::SuiteOptions o;
-    o.lots = true;
-    o.multiLocation = true;
-    o.siblings = suite::Siblings::None;
-    o.documentLink = false;
-    const auto made = suite::createSuiteFolder(folder, o);
+    const auto made = suite::createSuiteFolder(folder, stockbench::firmOptions());
     const QString path = made.pathOf(suite::DatabaseKind::Product);
     db::Database d = db::Database::open(path);
     db::Transaction tx;
@@ -78,11 +70,7 @@ EntryOf entryOf(long i) {
 }
 
 double engineRun(const QString& path, long& rssStart, long& rssEnd) {
-    const QFileInfo file(path);
-    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
-    shell::Nom_Base_Stock = file.fileName();
-    stock::resetStockTables();
-    if (!stock::Ouvre_Tables_Stock()) return -1;
+    if (!stockbench::openEngine(path)) return -1;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < g_entries; ++i) {
         if (i == g_entries / 10) rssStart = rssKb();
@@ -168,13 +156,4 @@ void StockEntries(benchmark::State& state) {
 
 BENCHMARK(StockEntries)->Unit(benchmark::kSecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--entries=", 10) == 0) g_entries = std::atol(argv[i] + 10);
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return stockbench::runMain(argc, argv, "entries", g_entries); }

@@ -14,9 +14,12 @@
 #include "stock/G_STOCK.h"
 #include "stock/MvtParams.h"
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct Article {
     QString code;
@@ -181,5 +184,47 @@ protected:
             }
         }
         return out;
+    }
+
+    // Ten articles C0 to C9 at the default place S1/Z/0, the first five
+    // lot-managed with an empty lot 0: what the workstation tests share.
+    void addSharedArticles() {
+        for (int a = 0; a < 10; ++a) {
+            const QString code = QStringLiteral("C%1").arg(a);
+            Article art{code, 0, 0, 1, true, a < 5};
+            art.site = "S1", art.allee = "Z", art.poste = "0";
+            addArticle(art);
+            if (a < 5) addLot(code, 0, 0);
+        }
+    }
+
+    // What a workstation process printed: its words, and the messages it
+    // was shown.
+    struct WorkstationRun {
+        QStringList words;
+        std::string messages;
+    };
+
+    // Runs four workstation processes of `program` on the product database at
+    // once, each posting `perPeer` movements (empty when one of them failed,
+    // the test failing too).
+    std::vector<WorkstationRun> runWorkstations(const QString& program, int perPeer) {
+        std::vector<std::unique_ptr<QProcess>> peers;
+        for (int p = 0; p < 4; ++p) {
+            auto proc = std::make_unique<QProcess>();
+            proc->start(program, {suite->pathOf(suite::DatabaseKind::Product), QString::number(p),
+                                  QString::number(perPeer)});
+            peers.push_back(std::move(proc));
+        }
+        std::vector<WorkstationRun> runs;
+        for (auto& proc : peers) {
+            const bool ended = proc->waitForFinished(120000);
+            const std::string messages = proc->readAllStandardError().toStdString();
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(proc->exitCode(), 0) << messages;
+            if (!ended || proc->exitCode() != 0) return {};
+            runs.push_back({QString::fromLocal8Bit(proc->readAllStandardOutput()).simplified().split(' '), messages});
+        }
+        return runs;
     }
 };

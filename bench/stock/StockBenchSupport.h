@@ -1,0 +1,49 @@
+#pragma once
+// What the stock benchmarks share: the firm's options, the engine pointed at
+// a product file, and an entry point taking the number of movements.
+#include "SuiteFolder.h"
+#include "shell/Globals.h"
+#include "stock/G_STOCK.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdlib>
+#include <cstring>
+
+namespace stockbench {
+
+// Lots and locations managed, no sibling databases.
+inline suite::SuiteOptions firmOptions() {
+    suite::SuiteOptions o;
+    o.lots = true;
+    o.multiLocation = true;
+    o.siblings = suite::Siblings::None;
+    o.documentLink = false;
+    return o;
+}
+
+// Points the program at the product file and opens the engine's record sets.
+inline bool openEngine(const QString& productPath) {
+    const QFileInfo file(productPath);
+    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
+    shell::Nom_Base_Stock = file.fileName();
+    stock::resetStockTables();
+    return stock::Ouvre_Tables_Stock();
+}
+
+// Runs the registered benchmarks; `--<name>=N` sets `count`.
+inline int runMain(int argc, char** argv, const char* name, long& count) {
+    const std::string flag = std::string("--") + name + "=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) count = std::atol(argv[i] + flag.size());
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace stockbench
