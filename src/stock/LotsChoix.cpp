@@ -1,9 +1,4 @@
 #include "stock/LotsChoix.h"
-#include "stock/Lots.h"
-
-#include <QHash>
-#include <QList>
-#include <QStringList>
 
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
@@ -12,7 +7,12 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "stock/G_STOCK.h"
+#include "stock/Lots.h"
 #include "stock/MvtParams.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
 
 namespace stock {
 
