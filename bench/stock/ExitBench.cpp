@@ -91,10 +91,7 @@ double engineRun(const QString& path, long& spread) {
         m.Mvt_Site = QStringLiteral("S1");
         m.Mvt_Allee.clear();
         m.Mvt_Poste.clear();
-        m.Mvt_RS_TARTI = stock::RS_TARTI.get();
-        m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
-        m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
-        stock::RS_TARTI->seek(QStringLiteral("="), {m.Mvt_Codart});
+        stock::useSharedRecordsets(m.Mvt_Codart);
         if (!stock::ST_OUTO()) return -1;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

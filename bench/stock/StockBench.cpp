@@ -85,10 +85,7 @@ double engineRun(const QString& path, long& rssStart, long& rssEnd) {
         m.Mvt_Site = QStringLiteral("S1");
         m.Mvt_Allee = QStringLiteral("A");
         m.Mvt_Poste = QStringLiteral("1");
-        m.Mvt_RS_TARTI = stock::RS_TARTI.get();
-        m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
-        m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
-        stock::RS_TARTI->seek(QStringLiteral("="), {m.Mvt_Codart});
+        stock::useSharedRecordsets(m.Mvt_Codart);
         if (!stock::ST_IN()) return -1;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -22,9 +22,11 @@ bool ST_OUTO();
 bool ST_res0(db::Recordset& rs, const QString& code, db::Value& quantity, double& available, double& reserved);
 
 // Writes the rows of an exit held by lots or locations at unit value
-// `price`, lists the candidates and asks for the choice when needed.
-// Without a transaction of its own: ST_OUTO calls the parts of it inside
-// its own. False when nothing is to be taken or on a failure (shown).
+// `price`: lists the candidates and asks for the choice first (an exit,
+// not a return), then writes in one transaction, nested in the caller's
+// when there is one. ST_OUTO runs the choice and the writes itself
+// (ExitOverLots.h), around its own transaction. False when nothing is to be
+// taken or on a failure (shown).
 bool ST_OUT0_MvtLots(const double& price);
 
 }  // namespace stock

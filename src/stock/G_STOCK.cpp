@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
+#include "stock/MvtParams.h"
 
 namespace stock {
 
@@ -159,6 +160,14 @@ void resetStockTables() {
     RS_TFAM_DETAIL.reset();
     RS_TFAM.reset();
     RS_TARTI.reset();
+}
+
+void useSharedRecordsets(const QString& codart) {
+    MvtParams.Mvt_RS_TARTI = RS_TARTI.get();
+    MvtParams.Mvt_RS_TMVTS = RS_TMVTS.get();
+    MvtParams.Mvt_RS_TARTIS = RS_TARTIS.get();
+    if (!RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
+    RS_TARTI->seek(QStringLiteral("="), {codart});
 }
 
 }  // namespace stock

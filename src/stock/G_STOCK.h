@@ -25,6 +25,11 @@ bool Ouvre_Tables_Stock();
 bool CREA_MVT(db::Recordset& rs, const QString& codart, const QString& codmvt, double qte, double pu,
               const QDateTime& date, const QString& imp1, const QString& imp2, int lot, const QString& nature);
 
+// Points the movement block at the shared record sets and stands the
+// article set on `codart`, as a caller does before an entry or an exit
+// (MvtParams.Mvt_Codart and the rest are the caller's to fill).
+void useSharedRecordsets(const QString& codart);
+
 // Closes the shared record sets; for test fixtures.
 void resetStockTables();
 

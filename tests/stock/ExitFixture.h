@@ -40,10 +40,7 @@ protected:
         m.Mvt_Imp1 = e.imp1;
         m.Mvt_Imp2 = e.imp2;
         m.Mvt_Site = e.site;
-        m.Mvt_RS_TARTI = stock::RS_TARTI.get();
-        m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
-        m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
-        stock::RS_TARTI->seek(QStringLiteral("="), {code});
+        stock::useSharedRecordsets(code);
     }
     bool exitOf(const QString& code, const Exit& e, const QDate& date = QDate(2026, 3, 4)) {
         prepare(code, e, date);

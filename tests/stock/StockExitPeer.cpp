@@ -28,10 +28,7 @@ void fill(const QString& code, double qte, const QString& imp1, int peer) {
     m.Mvt_Date = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
     m.Mvt_Imp1 = imp1;
     m.Mvt_Site = QStringLiteral("S1");
-    m.Mvt_RS_TARTI = stock::RS_TARTI.get();
-    m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
-    m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
-    stock::RS_TARTI->seek(QStringLiteral("="), {code});
+    stock::useSharedRecordsets(code);
 }
 
 }  // namespace

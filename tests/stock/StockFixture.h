@@ -111,10 +111,7 @@ protected:
         m.Mvt_Site = e.site;
         m.Mvt_Allee = e.allee;
         m.Mvt_Poste = e.poste;
-        m.Mvt_RS_TARTI = stock::RS_TARTI.get();
-        m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
-        m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
-        stock::RS_TARTI->seek(QStringLiteral("="), {code});
+        stock::useSharedRecordsets(code);
         EXPECT_FALSE(stock::RS_TARTI->noMatch()) << code.toStdString();
         return stock::ST_IN();
     }

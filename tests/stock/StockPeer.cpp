@@ -38,10 +38,7 @@ int main(int argc, char** argv) {
         m.Mvt_Site = QStringLiteral("S1");
         m.Mvt_Allee = QStringLiteral("A");
         m.Mvt_Poste = QString::number(peer);
-        m.Mvt_RS_TARTI = stock::RS_TARTI.get();
-        m.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
-        m.Mvt_RS_TARTIS = stock::RS_TARTIS.get();
-        stock::RS_TARTI->seek(QStringLiteral("="), {m.Mvt_Codart});
+        stock::useSharedRecordsets(m.Mvt_Codart);
         if (stock::ST_IN())
             sums[art] += m.Mvt_Qte;
         else
