@@ -79,6 +79,7 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
             }
         }
     }
+    queryParams_ = sqlite3_bind_parameter_count(probe);
     for (int i = 0; i < n; ++i) {
         Column col;
         col.name = QString::fromUtf8(sqlite3_column_name(probe, i));
@@ -96,7 +97,13 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
         addColumn(col);
         typed_.push_back(decl != nullptr);
     }
+    skippable_ = table_ != nullptr &&
+                 std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.base >= 0; });
     restart();
+}
+
+long long QueryRecordset::fetchedCount() const {
+    return std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return !r.stored.empty(); });
 }
 
 void QueryRecordset::restart() {
@@ -105,10 +112,32 @@ void QueryRecordset::restart() {
     rowids_.clear();
     complete_ = false;
     stepped_ = 0;
+    aligned_ = true;
     batch_ = 256;
     gap_ = false;
     if (ensureRow(0)) goTo(0);
     else goTo(-1), eof_ = true;
+}
+
+void QueryRecordset::appendRow(Row&& r) {
+    if (withRowid_) {
+        if (rowids_.contains(r.rowid)) {  // already here (added by this set)
+            aligned_ = false;
+            return;
+        }
+        rowids_.insert(r.rowid);
+    }
+    r.serial = nextSerial_++;
+    // Expression columns take the type of their first value.
+    for (int i = 0; i < int(r.stored.size()); ++i) {
+        if (typed_[i] || r.stored[i].isNull()) continue;
+        typed_[i] = true;
+        const Value::Kind k = r.stored[i].kind();
+        columns_[i].type = k == Value::Kind::Integer ? FieldType::Long
+                         : k == Value::Kind::Double  ? FieldType::Double
+                                                     : FieldType::Memo;
+    }
+    rows_.push_back(std::move(r));
 }
 
 bool QueryRecordset::fetchMore() {
@@ -116,8 +145,11 @@ bool QueryRecordset::fetchMore() {
     sqlite3_stmt* s = conn_->prepare(sql_);
     StmtGuard g(s);
     for (int i = 0; i < int(params_.size()); ++i) bindValue(s, i + 1, params_[i]);
-    for (long long i = 0; i < stepped_; ++i)
-        if (!conn_->step(s)) break;  // rows deleted meanwhile: what follows is read from here
+    for (long long i = 0; i < stepped_; ++i) {
+        if (conn_->step(s)) continue;
+        aligned_ = false;  // rows deleted meanwhile: what follows is read from here
+        break;
+    }
     const int first = withRowid_ ? 1 : 0;
     const size_t before = rows_.size();
     for (int n = 0; n < batch_; ++n) {
@@ -126,32 +158,62 @@ bool QueryRecordset::fetchMore() {
             break;
         }
         ++stepped_;
-        Row r = readRow(s, first, withRowid_ ? 0 : -1);
-        if (withRowid_ && rowids_.contains(r.rowid)) continue;  // already here (added by this set)
-        if (withRowid_) rowids_.insert(r.rowid);
-        r.serial = nextSerial_++;
-        // Expression columns take the type of their first value.
-        for (int i = 0; i < fieldCount(); ++i) {
-            if (typed_[i] || r.stored[i].isNull()) continue;
-            typed_[i] = true;
-            const Value::Kind k = r.stored[i].kind();
-            columns_[i].type = k == Value::Kind::Integer ? FieldType::Long
-                             : k == Value::Kind::Double  ? FieldType::Double
-                                                         : FieldType::Memo;
+        if (skippable_) {
+            Row r;
+            r.rowid = sqlite3_column_int64(s, 0);
+            appendRow(std::move(r));
+        } else {
+            appendRow(readRow(s, first, withRowid_ ? 0 : -1));
         }
-        rows_.push_back(std::move(r));
     }
     batch_ = batch_ < (1 << 20) ? batch_ * 2 : batch_;  // growing batches: the passing over stays linear
     return rows_.size() > before;
 }
 
-bool QueryRecordset::ensureRow(int pos) {
+bool QueryRecordset::reachRow(int pos) {
     while (pos >= int(rows_.size()) && !complete_) fetchMore();
     return pos >= 0 && pos < int(rows_.size());
 }
 
+bool QueryRecordset::ensureRow(int pos) {
+    if (!reachRow(pos)) return false;
+    if (rows_[pos].stored.empty()) load(pos);
+    return true;
+}
+
 void QueryRecordset::fetchAll() {
     while (!complete_) fetchMore();
+}
+
+void QueryRecordset::load(int pos) {
+    // The unread rows from pos on, up to a run, read in one statement by
+    // their row ids. A row deleted meanwhile by someone else shows Null
+    // fields (writing it fails with 3167).
+    constexpr int Run = 64;
+    std::vector<int> run;
+    for (int i = pos; i < int(rows_.size()) && int(run.size()) < Run && rows_[i].stored.empty(); ++i) run.push_back(i);
+    const int n = int(run.size());
+    QByteArray cols;
+    for (const Column& c : columns_) cols += ',' + table_->columns[c.base].quoted;
+    // Always as many parameters as a run, the unused ones Null: one statement.
+    QString sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid IN (?")
+                      .arg(QString::fromUtf8(cols), QString::fromUtf8(table_->quoted));
+    sql += QStringLiteral(",?").repeated(Run - 1) + QLatin1Char(')');
+    QHash<qint64, int> byRowid;
+    byRowid.reserve(n);
+    for (int i = 0; i < n; ++i) byRowid.insert(rows_[run[i]].rowid, run[i]);
+    sqlite3_stmt* s = conn_->prepare(sql);
+    StmtGuard g(s);
+    for (int i = 0; i < n; ++i) sqlite3_bind_int64(s, i + 1, rows_[run[i]].rowid);
+    while (conn_->step(s)) {
+        const auto it = byRowid.constFind(sqlite3_column_int64(s, 0));
+        if (it == byRowid.cend()) continue;
+        Row& r = rows_[*it];
+        r.stored.reserve(columns_.size());
+        for (int c = 0; c < fieldCount(); ++c) r.stored.push_back(readColumnUntyped(s, 1 + c));
+    }
+    for (int i : run)
+        if (rows_[i].stored.empty()) rows_[i].stored.assign(columns_.size(), Value::null());
 }
 
 void QueryRecordset::goTo(int pos) {
@@ -160,7 +222,7 @@ void QueryRecordset::goTo(int pos) {
     pos_ = pos;
     if (pos < 0) {
         setBeforeStart();
-    } else if (pos >= int(rows_.size())) {
+    } else if (!ensureRow(pos)) {
         pos_ = int(rows_.size());
         setPastEnd();
     } else {
@@ -186,9 +248,7 @@ void QueryRecordset::moveLast() {
 void QueryRecordset::moveNext() {
     checkOpen();
     if (eof_) throw Error::make(err::NoCurrentRecord);
-    const int next = gap_ ? pos_ : pos_ + 1;
-    ensureRow(next);
-    goTo(next);
+    goTo(gap_ ? pos_ : pos_ + 1);
 }
 
 void QueryRecordset::movePrevious() {
@@ -197,32 +257,134 @@ void QueryRecordset::movePrevious() {
     goTo(pos_ - 1);
 }
 
+QString QueryRecordset::criteriaAlias() const {
+    return table_ ? QString::fromUtf8(table_->quoted) : QStringLiteral("nolu_row");
+}
+
+// The set's fields under their names, from `source.arg(first + i)`: text
+// fields with the case-blind collation, every field without the affinity of
+// a table column, so that comparisons go as they do on values read into the set.
+QString QueryRecordset::criteriaColumns(const QString& source, int first) const {
+    QString out;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!out.isEmpty()) out += QLatin1Char(',');
+        out += source.arg(first + i);
+        if (columns_[i].type == FieldType::Text || columns_[i].type == FieldType::Memo) out += QStringLiteral(" COLLATE NOCASE");
+        out += QStringLiteral(" AS ") + QString::fromUtf8(quoteId(columns_[i].name));
+    }
+    return out;
+}
+
+// The row's fields are bound as the columns of a one-row subquery, the
+// caller's parameters in front of them.
+QString QueryRecordset::criteriaOnRow(const QString& criteria) const {
+    return QStringLiteral("SELECT (") + criteria + QStringLiteral(") FROM (SELECT ") +
+           criteriaColumns(QStringLiteral("?%1"), 1001) + QStringLiteral(") AS ") + criteriaAlias();
+}
+
+bool QueryRecordset::rowMatches(sqlite3_stmt* s, const std::vector<Value>& params, int pos) {
+    StmtGuard g(s);
+    for (int p = 0; p < int(params.size()); ++p) bindValue(s, p + 1, params[p]);
+    for (int c = 0; c < fieldCount(); ++c) bindValue(s, 1001 + c, rows_[pos].stored[c]);
+    return conn_->step(s) && sqlite3_column_type(s, 0) != SQLITE_NULL && sqlite3_column_double(s, 0) != 0;
+}
+
+std::optional<long long> QueryRecordset::findInStatement(const QString& criteria, const std::vector<Value>& params,
+                                                         int from) {
+    // The query's columns are named by position, so that any query will do;
+    // its rows come in its own order, passed over up to the offset by SQLite.
+    const int first = withRowid_ ? 1 : 0;
+    const int width = first + fieldCount();
+    QString names, passed;
+    for (int i = 0; i < width; ++i) {
+        names += (i ? QStringLiteral(",nolu_c") : QStringLiteral("nolu_c")) + QString::number(i);
+        passed += QStringLiteral("nolu_c") + QString::number(i) + QLatin1Char(',');
+    }
+    const QString sql = QStringLiteral("WITH nolu_rows(") + names + QStringLiteral(") AS (\n") + sql_ +
+                        QStringLiteral("\n) SELECT ") + passed + QStringLiteral("(") + criteria +
+                        QStringLiteral(") FROM (SELECT ") + passed +
+                        criteriaColumns(QStringLiteral("+nolu_c%1"), first) + QStringLiteral(" FROM nolu_rows) AS ") +
+                        criteriaAlias() + QStringLiteral(" LIMIT -1 OFFSET ?");
+    sqlite3_stmt* s = nullptr;
+    try {
+        s = conn_->prepare(sql);
+    } catch (const Error&) {
+        return std::nullopt;  // the row by row search tells what is wrong with the criteria
+    }
+    StmtGuard g(s);
+    // With anonymous parameters only, the query's come first, then the
+    // criteria's, in the order of the text.
+    const int total = sqlite3_bind_parameter_count(s);
+    for (int i = 1; i <= total; ++i)
+        if (sqlite3_bind_parameter_name(s, i)) return std::nullopt;
+    const int own = total - 1 - queryParams_;
+    if (own < 0) return std::nullopt;
+    for (int i = 0; i < std::min(int(params_.size()), queryParams_); ++i) bindValue(s, i + 1, params_[i]);
+    for (int i = 0; i < std::min(int(params.size()), own); ++i) bindValue(s, queryParams_ + 1 + i, params[i]);
+    // Rows already in the set are passed over in place when the set still
+    // follows the statement; the others are added as the set would read them.
+    const bool inPlace = from < int(rows_.size());
+    sqlite3_bind_int64(s, total, inPlace ? from : stepped_);
+    int pos = from;
+    while (conn_->step(s)) {
+        const bool hit = sqlite3_column_type(s, width) != SQLITE_NULL && sqlite3_column_double(s, width) != 0;
+        if (pos < int(rows_.size()) && rows_.size() == size_t(stepped_)) {
+            if (hit) return pos;
+            ++pos;
+            continue;
+        }
+        ++stepped_;
+        const size_t before = rows_.size();
+        if (skippable_) {
+            Row r;
+            r.rowid = sqlite3_column_int64(s, 0);
+            appendRow(std::move(r));
+        } else {
+            appendRow(readRow(s, first, withRowid_ ? 0 : -1));
+        }
+        if (rows_.size() == before) continue;  // a row added by this set: already here
+        if (hit) return int(rows_.size()) - 1;
+        pos = int(rows_.size());
+    }
+    complete_ = true;
+    return -1;
+}
+
 void QueryRecordset::find(const QString& criteria, const std::vector<Value>& params, int from, int step) {
     checkOpen();
     discardEdit();
-    // The criteria is evaluated by SQLite on one row at a time: the row's
-    // fields are bound as the columns of a one-row subquery, text columns with
-    // the case-blind collation, the caller's parameters in front of them.
-    QString inner;
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (!inner.isEmpty()) inner += QLatin1Char(',');
-        inner += QStringLiteral("?%1").arg(1001 + i);
-        if (columns_[i].type == FieldType::Text || columns_[i].type == FieldType::Memo) inner += QStringLiteral(" COLLATE NOCASE");
-        inner += QStringLiteral(" AS ") + QString::fromUtf8(quoteId(columns_[i].name));
-    }
-    const QString alias = table_ ? QString::fromUtf8(table_->quoted) : QStringLiteral("nolu_row");
-    const QString sql = QStringLiteral("SELECT (%1) FROM (SELECT %2) AS %3").arg(criteria, inner, alias);
-    sqlite3_stmt* s = conn_->prepare(sql);
-    if (step < 0) fetchAll();
-    for (int i = from; i >= 0 && ensureRow(i); i += step) {
-        StmtGuard g(s);
-        for (int p = 0; p < int(params.size()); ++p) bindValue(s, p + 1, params[p]);
-        for (int c = 0; c < fieldCount(); ++c) bindValue(s, 1001 + c, rows_[i].stored[c]);
-        if (conn_->step(s) && sqlite3_column_type(s, 0) != SQLITE_NULL && sqlite3_column_double(s, 0) != 0) {
-            noMatch_ = false;
-            goTo(i);
-            return;
+    sqlite3_stmt* s = conn_->prepare(criteriaOnRow(criteria));
+    const auto found = [this](int pos) {
+        noMatch_ = false;
+        goTo(pos);
+    };
+    // Forward, the rows whose fields were read are looked at one by one (a
+    // near match costs no run of the query); from the first row whose fields
+    // were not read, the rows are looked through by SQLite.
+    bool bySql = step > 0;
+    for (int i = std::max(from, 0); step > 0;) {
+        const bool unread = i < int(rows_.size()) ? rows_[i].stored.empty() && aligned_ && rows_.size() == size_t(stepped_)
+                                                  : !complete_;
+        if (bySql && unread) {
+            const auto hit = findInStatement(criteria, params, i);
+            if (!hit) {
+                bySql = false;
+                continue;
+            }
+            if (*hit < 0) break;
+            // The row found is read into the set and checked there.
+            if (ensureRow(int(*hit)) && rowMatches(s, params, int(*hit))) return found(int(*hit));
+            i = int(*hit) + 1;
+            continue;
         }
+        if (!ensureRow(i)) break;
+        if (rowMatches(s, params, i)) return found(i);
+        ++i;
+    }
+    if (step < 0) {
+        fetchAll();
+        for (int i = std::min(from, int(rows_.size()) - 1); i >= 0; --i)
+            if (ensureRow(i) && rowMatches(s, params, i)) return found(i);
     }
     noMatch_ = true;
 }
@@ -235,6 +397,25 @@ void QueryRecordset::findLast(const QString& c, const std::vector<Value>& p) {
 void QueryRecordset::findNext(const QString& c, const std::vector<Value>& p) { find(c, p, gap_ ? pos_ : pos_ + 1, 1); }
 void QueryRecordset::findPrevious(const QString& c, const std::vector<Value>& p) { find(c, p, pos_ - 1, -1); }
 
+int QueryRecordset::positionOf(const Bookmark& b) const {
+    const auto it = std::lower_bound(rows_.begin(), rows_.end(), b.id,
+                                     [](const Row& r, qint64 serial) { return r.serial < serial; });
+    return it == rows_.end() || it->serial != b.id ? -1 : int(it - rows_.begin());
+}
+
+std::vector<Bookmark> QueryRecordset::bookmarksFrom(const Bookmark& from, int count) {
+    checkOpen();
+    std::vector<Bookmark> out;
+    if (!skippable_ || count <= 0) return out;
+    const int pos = from.valid ? positionOf(from) : 0;
+    if (pos < 0) throw Error::make(err::RecordDeleted);
+    reachRow(pos + count - 1);
+    const int end = std::min<long long>(rows_.size(), static_cast<long long>(pos) + count);
+    out.reserve(std::max(end - pos, 0));
+    for (int i = pos; i < end; ++i) out.push_back({rows_[i].serial, true});
+    return out;
+}
+
 Bookmark QueryRecordset::bookmark() const {
     checkOpen();
     requireCurrent();
@@ -244,10 +425,9 @@ Bookmark QueryRecordset::bookmark() const {
 void QueryRecordset::setBookmark(const Bookmark& b) {
     checkOpen();
     if (!b.valid) throw Error::make(err::InvalidArgument, QStringLiteral("signet"));
-    const auto it = std::lower_bound(rows_.begin(), rows_.end(), b.id,
-                                     [](const Row& r, qint64 serial) { return r.serial < serial; });
-    if (it == rows_.end() || it->serial != b.id) throw Error::make(err::RecordDeleted);
-    const int pos = int(it - rows_.begin());
+    const int pos = positionOf(b);
+    if (pos < 0) throw Error::make(err::RecordDeleted);
+    Row& row = rows_[pos];
     if (table_) {
         // Read the row's fields again from its table.
         QByteArray cols;
@@ -261,13 +441,15 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
             sqlite3_stmt* s = conn_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
                                                  .arg(QString::fromUtf8(cols), QString::fromUtf8(table_->quoted)));
             StmtGuard g(s);
-            sqlite3_bind_int64(s, 1, it->rowid);
+            sqlite3_bind_int64(s, 1, row.rowid);
             if (!conn_->step(s)) {
+                if (row.stored.empty()) row.stored.assign(columns_.size(), Value::null());
                 goTo(pos);
                 clearCurrent();
                 throw Error::make(err::RecordDeleted);
             }
-            for (int k = 0; k < int(mapped.size()); ++k) it->stored[mapped[k]] = readColumnUntyped(s, k);
+            if (row.stored.empty()) row.stored.assign(columns_.size(), Value::null());
+            for (int k = 0; k < int(mapped.size()); ++k) row.stored[mapped[k]] = readColumnUntyped(s, k);
         }
     }
     goTo(pos);
@@ -285,6 +467,7 @@ Bookmark QueryRecordset::afterInsert(qint64 rowid, const Row& added) {
     // An added row goes after all the others, once: the query may find it too.
     rowids_.insert(rowid);
     fetchAll();
+    aligned_ = false;
     Row r = added;
     r.serial = nextSerial_++;
     const Bookmark mark{r.serial, true};
@@ -294,6 +477,7 @@ Bookmark QueryRecordset::afterInsert(qint64 rowid, const Row& added) {
 }
 
 void QueryRecordset::afterUpdate(const Row& updated) {
+    aligned_ = false;  // the row may have left the query, or its place in it
     if (pos_ >= 0 && pos_ < int(rows_.size())) rows_[pos_] = updated;
 }
 

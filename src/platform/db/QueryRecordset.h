@@ -7,10 +7,17 @@
 // columns all come from one table, without grouping, DISTINCT or set
 // operations, writes its edits, additions and deletions back to that table by
 // row id; any other query gives a read-only set.
+//
+// Such a dynaset keeps only the row ids of the rows it passes over, and reads
+// a row's fields from its table when the row is first visited, a run of rows
+// at a time: a set walked to the end of a long query holds its row ids, not
+// its rows, and a search evaluated by SQLite over the query's rows passes
+// over rows without reading them.
 
 #include "Recordset.h"
 
 #include <QSet>
+#include <optional>
 
 namespace db::detail {
 
@@ -31,12 +38,15 @@ public:
     void setBookmark(const Bookmark& b) override;
     long long recordCount() override;
     void requery() override;
+    bool canSkipRows() const override { return skippable_; }
+    std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count) override;
 
     // Whether writes go back to a table.
     bool updatable() const { return table_ != nullptr; }
 
-    // Rows read so far, and whether the whole result has been read.
-    long long fetchedCount() const { return static_cast<long long>(rows_.size()); }
+    // Rows whose fields were read so far, and whether the statement was
+    // passed through to its end.
+    long long fetchedCount() const;
     bool complete() const { return complete_; }
 
 protected:
@@ -46,22 +56,47 @@ protected:
 
 private:
     void restart();
+    // Reads the next batch of the statement: rows with their fields, or only
+    // their ids in a set that can skip rows.
     bool fetchMore();
-    bool ensureRow(int pos);  // reads until row pos is there; false past the end
+    // The row at pos is in the set (its fields perhaps not read yet).
+    bool reachRow(int pos);
+    // The row at pos is in the set with its fields; false past the end.
+    bool ensureRow(int pos);
     void fetchAll();
+    // Reads the fields of the unread rows from pos on, a run at a time.
+    void load(int pos);
     void goTo(int pos);
+    int positionOf(const Bookmark& b) const;  // -1 when the set has no such row
+    void appendRow(Row&& r);
     // Scans rows from `from` by `step` for the first one the criteria holds for.
     void find(const QString& criteria, const std::vector<Value>& params, int from, int step);
+    // The criteria evaluated on one row of the set, by a statement of
+    // criteriaOnRow(criteria).
+    QString criteriaOnRow(const QString& criteria) const;
+    bool rowMatches(sqlite3_stmt* s, const std::vector<Value>& params, int pos);
+    // The position of the first row from `from` on that the criteria holds
+    // for, -1 when there is none, evaluated by SQLite over the query's rows,
+    // the rows passed over added to the set; nothing when the criteria's
+    // parameters cannot be told from the query's.
+    std::optional<long long> findInStatement(const QString& criteria, const std::vector<Value>& params, int from);
+    QString criteriaColumns(const QString& source, int first) const;
+    QString criteriaAlias() const;
 
     QString sql_;
     std::vector<Value> params_;
     bool withRowid_ = false;
-    std::vector<Row> rows_;
+    bool skippable_ = false;  // rows held by id, their fields read from the table
+    std::vector<Row> rows_;   // a row without stored fields is not read yet
     bool complete_ = false;
     long long stepped_ = 0;   // rows of the statement passed so far
     int batch_ = 0;
     QSet<qint64> rowids_;     // rows read or added, when rows have an id
     std::vector<bool> typed_; // the column's type is known (declared, or from a first value)
+    int queryParams_ = 0;     // parameters of the query's statement
+    // Row i of the set is row i of the statement: no row was added or changed
+    // through the set, and no row added by it was met in the statement.
+    bool aligned_ = true;
     int pos_ = -1;            // current row, -1 before the start, size() past the end
     bool gap_ = false;        // the row at pos_ was deleted: pos_ is the gap it left
     qint64 nextSerial_ = 0;

@@ -112,6 +112,13 @@ public:
     virtual void findLast(const QString& criteria, const std::vector<Value>& params = {});
     virtual void findPrevious(const QString& criteria, const std::vector<Value>& params = {});
 
+    // Query record sets whose rows map to one table can pass over rows
+    // without reading their fields: the bookmarks of up to `count` rows from
+    // `from` on (from the first row when `from` is not valid), the current
+    // row left where it was. Other sets return nothing.
+    virtual bool canSkipRows() const { return false; }
+    virtual std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count);
+
     // Setting a bookmark, even the current one, reads that row again.
     virtual Bookmark bookmark() const = 0;
     virtual void setBookmark(const Bookmark& b) = 0;

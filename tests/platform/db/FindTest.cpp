@@ -1,0 +1,232 @@
+// Finds in query record sets far past the rows read so far: the answers are
+// those of looking at the rows one by one, whatever the set went through.
+
+#include "DbFixture.h"
+
+#include "platform/db/QueryRecordset.h"
+
+#include <QDateTime>
+
+using namespace db;
+using dbtest::errorOf;
+
+namespace {
+
+constexpr int Rows = 3000;
+
+// Movement number n (1..Rows) of the fixture, for its particular rows.
+QString codeOf(int n) {
+    switch (n) {
+    case 2500: return QStringLiteral("ÉLAN");
+    case 2900: return QStringLiteral("élan");
+    case 2950: return QStringLiteral("elan");
+    default: return QStringLiteral("ART%1").arg(n % 97, 4, 10, QLatin1Char('0'));
+    }
+}
+
+class Finds : public dbtest::DbTest {
+protected:
+    Database db_;
+    void SetUp() override {
+        db_ = createWith({dbtest::movementTable()});
+        Transaction tx;
+        for (int n = 1; n <= Rows; ++n) {
+            const QDateTime date(QDate(2020, 1, 1).addDays(n % 400), QTime(0, 0));
+            db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_DATE, TMVTS_QTE, TMVTS_IMP1) "
+                                       "VALUES (?, ?, ?, ?)"),
+                        {codeOf(n), date, n % 50 + 0.5 * (n % 2), n % 700 == 0 ? Value::null() : Value(QStringLiteral("Réf %1").arg(n))},
+                        Exec::FailOnError);
+        }
+        tx.commit();
+    }
+
+    // Every row found by findFirst then findNext, by movement number.
+    static std::vector<int> walk(Recordset& rs, const QString& criteria, const std::vector<Value>& params) {
+        std::vector<int> found;
+        rs.findFirst(criteria, params);
+        while (!rs.noMatch()) {
+            found.push_back(rs.value(QStringLiteral("TMVTS_NUM")).toLong());
+            rs.findNext(criteria, params);
+        }
+        return found;
+    }
+
+    static detail::QueryRecordset& query(Recordset& rs) { return dynamic_cast<detail::QueryRecordset&>(rs); }
+};
+
+TEST_F(Finds, FarRowsAreFoundAsWhenLookedAtOneByOne) {
+    struct Case {
+        const char* sql;
+        std::vector<Value> sqlParams;
+        const char* criteria;
+        std::vector<Value> params;
+        std::vector<int> expected;  // empty: only compared with the row by row answer
+    };
+    const QDateTime day(QDate(2020, 1, 1).addDays(2777 % 400), QTime(0, 0));
+    const char* byNumber = "SELECT * FROM TMVTS ORDER BY TMVTS_NUM";
+    const char* expressions = "SELECT TMVTS_NUM, TMVTS_CODART || '' AS libre, TMVTS_QTE * 1 AS q, TMVTS_IMP1 FROM TMVTS "
+                              "ORDER BY TMVTS_NUM";
+    const Case cases[] = {
+        {byNumber, {}, "TMVTS_CODART = ?", {QStringLiteral("Élan")}, {2500, 2900}},  // other case, accents
+        {byNumber, {}, "TMVTS_CODART = 'ELAN'", {}, {2950}},
+        {byNumber, {}, "TMVTS_CODART LIKE 'él%'", {}, {}},
+        {byNumber, {}, "TMVTS_QTE = 20", {}, {}},
+        {byNumber, {}, "TMVTS_QTE > ? AND TMVTS_NUM > 2900", {49}, {2949, 2999}},
+        {byNumber, {}, "TMVTS_QTE = '20'", {}, {}},  // no affinity on either side: text is no number
+        {byNumber, {}, "TMVTS_DATE = ?", {day}, {377, 777, 1177, 1577, 1977, 2377, 2777}},
+        {byNumber, {}, "TMVTS_DATE >= ? AND TMVTS_NUM > 2000", {QDateTime(QDate(2020, 12, 30), QTime(0, 0))}, {}},
+        {byNumber, {}, "TMVTS_IMP1 IS NULL", {}, {700, 1400, 2100, 2800}},
+        {byNumber, {}, "TMVTS_IMP1 = 'RÉF 2999'", {}, {2999}},
+        {byNumber, {}, "TMVTS_NUM = ?", {Value::null()}, {}},
+        {expressions, {}, "libre = ?", {QStringLiteral("élan")}, {2500, 2900}},  // case-blind like a text field
+        {expressions, {}, "q >= 49.5 AND TMVTS_NUM > 2900", {}, {2949, 2999}},
+        {"SELECT * FROM TMVTS WHERE TMVTS_QTE >= ? ORDER BY TMVTS_DATE, TMVTS_NUM", {40}, "TMVTS_CODART = ?",
+         {QStringLiteral("art0005")}, {}},
+        {"SELECT * FROM TMVTS WHERE TMVTS_QTE >= ?1 ORDER BY TMVTS_NUM DESC", {40}, "TMVTS_NUM < ?", {2960}, {}},
+        {"WITH m AS (SELECT * FROM TMVTS) SELECT TMVTS_NUM, TMVTS_CODART FROM m ORDER BY TMVTS_NUM -- liste", {},
+         "TMVTS_CODART = 'élan'", {}, {2500, 2900}},
+        {"SELECT TMVTS_NUM, TMVTS_CODART FROM TMVTS WHERE TMVTS_NUM <= ? UNION ALL "
+         "SELECT TMVTS_NUM, TMVTS_CODART FROM TMVTS WHERE TMVTS_NUM > ? ORDER BY 1",
+         {2700, 2700}, "TMVTS_CODART = ? OR TMVTS_NUM = ?", {QStringLiteral("élan"), 2950}, {2500, 2900, 2950}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + c.criteria);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        auto fresh = db_.openRecordset(sql, RecordsetType::Dynaset, c.sqlParams);
+        const std::vector<int> found = walk(*fresh, criteria, c.params);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(found, c.expected);
+        }
+
+        // A set with a row added through it looks at its rows one by one.
+        auto added = db_.openRecordset(sql, RecordsetType::Dynaset, c.sqlParams);
+        if (query(*added).updatable()) {
+            added->addNew();
+            (*added)[QStringLiteral("TMVTS_CODART")] = QStringLiteral("ZZZ");
+            (*added)[QStringLiteral("TMVTS_QTE")] = -5;
+            (*added)[QStringLiteral("TMVTS_IMP1")] = QStringLiteral("ajout");
+            added->update();
+        }
+        EXPECT_EQ(walk(*added, criteria, c.params), found);
+        db_.execute(QStringLiteral("DELETE FROM TMVTS WHERE TMVTS_CODART = 'ZZZ'"));
+    }
+}
+
+TEST_F(Finds, AFarFindReadsNoRowItDoesNotNeed) {
+    auto rs = db_.openRecordset(QStringLiteral("SELECT * FROM TMVTS ORDER BY TMVTS_NUM"));
+    const long long first = query(*rs).fetchedCount();
+    ASSERT_LT(first, Rows);
+    rs->findFirst(QStringLiteral("TMVTS_CODART = 'nothing'"));
+    EXPECT_TRUE(rs->noMatch());
+    EXPECT_EQ(query(*rs).fetchedCount(), first);  // answered without reading the rows
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 1);
+
+    // The row found is a row like the others: moves both ways, bookmarks, count.
+    rs->findFirst(QStringLiteral("TMVTS_CODART = 'élan'"));
+    ASSERT_FALSE(rs->noMatch());
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 2500);
+    const Bookmark far = rs->bookmark();
+    rs->movePrevious();
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 2499);
+    rs->moveNext();
+    rs->moveNext();
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 2501);
+    rs->moveFirst();
+    rs->setBookmark(far);
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_CODART")).toString(), QStringLiteral("ÉLAN"));
+    rs->findPrevious(QStringLiteral("TMVTS_IMP1 IS NULL"));
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 2100);
+    EXPECT_EQ(rs->recordCount(), Rows);
+
+    // A criteria SQLite cannot read is told as before.
+    EXPECT_EQ(errorOf([&] { rs->findNext(QStringLiteral("TMVTS_CODART = = 1")); }), err::SyntaxError);
+}
+
+TEST_F(Finds, RowsDeletedOrChangedFindTheRightRow) {
+    // Deleted through the set before the rows after it were read: none of
+    // them is lost, and they move up one place.
+    auto rs = db_.openRecordset(QStringLiteral("SELECT * FROM TMVTS ORDER BY TMVTS_NUM"));
+    ASSERT_LT(query(*rs).fetchedCount(), 257);
+    rs->findFirst(QStringLiteral("TMVTS_NUM = 10"));
+    rs->remove();
+    rs->findNext(QStringLiteral("TMVTS_NUM = 257"));
+    ASSERT_FALSE(rs->noMatch());
+    rs->movePrevious();
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 256);
+    rs->findNext(QStringLiteral("TMVTS_CODART = 'élan'"));
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 2500);
+    rs->findNext(QStringLiteral("TMVTS_CODART = 'élan'"));
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 2900);
+    rs->movePrevious();
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 2899);
+    EXPECT_EQ(rs->recordCount(), Rows - 1);
+
+    // Changed through the set: the row may no longer be where it was.
+    auto sorted = db_.openRecordset(QStringLiteral("SELECT * FROM TMVTS ORDER BY TMVTS_CODART, TMVTS_NUM"));
+    sorted->edit();
+    (*sorted)[QStringLiteral("TMVTS_CODART")] = QStringLiteral("zzz");
+    sorted->update();
+    sorted->findFirst(QStringLiteral("TMVTS_CODART = 'ZZZ'"));
+    ASSERT_FALSE(sorted->noMatch());
+    EXPECT_EQ(sorted->value(QStringLiteral("TMVTS_CODART")).toString(), QStringLiteral("zzz"));
+    sorted->findNext(QStringLiteral("TMVTS_CODART = 'élan'"));
+    ASSERT_FALSE(sorted->noMatch());
+    EXPECT_EQ(sorted->value(QStringLiteral("TMVTS_CODART")).toString().toLower(), QStringLiteral("élan"));
+
+    // Deleted by another workstation once the first rows were read: the rows
+    // read next are the ones the file holds, and so is the row found.
+    auto other = db_.openRecordset(QStringLiteral("SELECT * FROM TMVTS ORDER BY TMVTS_NUM"));
+    Database peer = Database::open(file());
+    peer.execute(QStringLiteral("DELETE FROM TMVTS WHERE TMVTS_NUM BETWEEN 20 AND 29"), {}, Exec::FailOnError);
+    other->findFirst(QStringLiteral("TMVTS_NUM = 2000"));
+    ASSERT_FALSE(other->noMatch());
+    EXPECT_EQ(other->value(QStringLiteral("TMVTS_QTE")).toDouble(), 2000 % 50);
+    other->movePrevious();
+    EXPECT_EQ(other->value(QStringLiteral("TMVTS_NUM")).toLong(), 1999);
+}
+
+TEST_F(Finds, RowsPassedOverAreReadFromTheirTableWhenVisited) {
+    auto rs = db_.openRecordset(QStringLiteral("SELECT * FROM TMVTS ORDER BY TMVTS_NUM"));
+    ASSERT_TRUE(rs->canSkipRows());
+    // Counting and going to the last row read no row but the last.
+    EXPECT_EQ(rs->recordCount(), Rows);
+    rs->moveLast();
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), Rows);
+    EXPECT_LT(query(*rs).fetchedCount(), 300);
+
+    // Bookmarks of rows not read, in order; each leads to its row.
+    const std::vector<Bookmark> marks = rs->bookmarksFrom({}, 2000);
+    ASSERT_EQ(marks.size(), 2000u);
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), Rows);  // the current row stays
+    rs->setBookmark(marks[1499]);
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 1500);
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_CODART")).toString(), codeOf(1500));
+    const std::vector<Bookmark> all = rs->bookmarksFrom({}, Rows + 10);
+    ASSERT_EQ(all.size(), size_t(Rows));
+    EXPECT_EQ(rs->bookmarksFrom(all[2990 - 1], 50).size(), 11u);  // up to the last row
+
+    // Changed and deleted by another workstation after their ids were
+    // passed over: the change is seen, the deleted row shows no field and
+    // cannot be written.
+    Database peer = Database::open(file());
+    peer.execute(QStringLiteral("UPDATE TMVTS SET TMVTS_IMP1 = 'changée' WHERE TMVTS_NUM = 1600"), {}, Exec::FailOnError);
+    peer.execute(QStringLiteral("DELETE FROM TMVTS WHERE TMVTS_NUM = 1601"), {}, Exec::FailOnError);
+    rs->setBookmark(marks[1598]);
+    rs->moveNext();
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_IMP1")).toString(), QStringLiteral("changée"));
+    rs->moveNext();
+    EXPECT_TRUE(rs->value(QStringLiteral("TMVTS_CODART")).isNull());
+    rs->edit();
+    (*rs)[QStringLiteral("TMVTS_QTE")] = 1;
+    EXPECT_EQ(errorOf([&] { rs->update(); }), err::RecordDeleted);
+    rs->cancelUpdate();
+    rs->moveNext();
+    EXPECT_EQ(rs->value(QStringLiteral("TMVTS_NUM")).toLong(), 1602);
+
+    // A set whose fields are not all table columns cannot pass rows over.
+    auto read = db_.openRecordset(QStringLiteral("SELECT TMVTS_NUM, TMVTS_QTE * 2 AS d FROM TMVTS"));
+    EXPECT_FALSE(read->canSkipRows());
+    EXPECT_TRUE(read->bookmarksFrom({}, 10).empty());
+}
+
+}  // namespace
