@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -149,13 +151,17 @@ void searchNext(benchmark::State& state, const char* order, const char* field, i
     w.grid->setActiveCell(w.column(field), 1);
     ui::Script script;
     long long found = 0, ends = 0;
+    double slowest = 0;  // ms
     script.onModal(QStringLiteral("FCHERCHE"), [&](ui::Form& f) {
         f.control<QRadioButton>(QStringLiteral("FND3_OPTRECH"), option)->setChecked(true);
         f.control<QLineEdit>(QStringLiteral("CTX3_CHERCHE"))->setText(QString::fromUtf8(value));
         f.click(QStringLiteral("Cmd_GoCherche"));  // the first match, not timed
         for (auto _ : state) {
             const int shown = script.unusedAnswers();
+            QElapsedTimer timer;
+            timer.start();
             f.click(QStringLiteral("Cmd_GoCherche"));
+            slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
             if (script.unusedAnswers() != shown) {
                 ++ends;
                 script.answer(ui::vbOK);
@@ -169,6 +175,7 @@ void searchNext(benchmark::State& state, const char* order, const char* field, i
     services::Operation_liste(services::OpSearch, *w.grid, w.data);
     state.counters["found"] = double(found);
     state.counters["ends"] = double(ends);
+    state.counters["slowest ms"] = slowest;
     state.counters["rows read"] = w.grid->storedRows();
 }
 

@@ -121,11 +121,10 @@ void QueryRecordset::restart() {
 
 void QueryRecordset::appendRow(Row&& r) {
     if (withRowid_) {
-        if (rowids_.contains(r.rowid)) {  // already here (added by this set)
+        if (!rowids_.insert(r.rowid)) {  // already here (added by this set)
             aligned_ = false;
             return;
         }
-        rowids_.insert(r.rowid);
     }
     r.serial = nextSerial_++;
     // Expression columns take the type of their first value.
@@ -140,23 +139,50 @@ void QueryRecordset::appendRow(Row&& r) {
     rows_.push_back(std::move(r));
 }
 
+QString QueryRecordset::positionalNames() const {
+    const int width = (withRowid_ ? 1 : 0) + fieldCount();
+    QString names;
+    for (int i = 0; i < width; ++i) names += (i ? QStringLiteral(",nolu_c") : QStringLiteral("nolu_c")) + QString::number(i);
+    return names;
+}
+
+QString QueryRecordset::wrapped(const QString& select) const {
+    // The query inside a WITH clause: without the semicolon that may end it.
+    QString inner = sql_;
+    while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == QLatin1Char(';'))) inner.chop(1);
+    return QStringLiteral("WITH nolu_rows(") + positionalNames() + QStringLiteral(") AS (\n") + inner +
+           QStringLiteral("\n) ") + select;
+}
+
 bool QueryRecordset::fetchMore() {
     if (complete_) return false;
-    sqlite3_stmt* s = conn_->prepare(sql_);
+    // The rows already passed are passed over again by SQLite; a set that
+    // can skip rows reads only their ids. A query that cannot stand in a
+    // WITH clause is run as it is and its rows passed over one by one.
+    if (batchSql_.isEmpty()) {
+        batchSql_ = wrapped(QStringLiteral("SELECT ") + (skippable_ ? QStringLiteral("nolu_c0") : positionalNames()) +
+                            QStringLiteral(" FROM nolu_rows LIMIT :nolu_limit OFFSET :nolu_offset"));
+        try {
+            conn_->prepare(batchSql_);
+        } catch (const Error&) {
+            batchSql_ = sql_;
+        }
+    }
+    sqlite3_stmt* s = conn_->prepare(batchSql_);
     StmtGuard g(s);
     for (int i = 0; i < int(params_.size()); ++i) bindValue(s, i + 1, params_[i]);
-    for (long long i = 0; i < stepped_; ++i) {
-        if (conn_->step(s)) continue;
-        aligned_ = false;  // rows deleted meanwhile: what follows is read from here
-        break;
+    const int limit = sqlite3_bind_parameter_index(s, ":nolu_limit");
+    if (limit > 0) {
+        sqlite3_bind_int(s, limit, batch_);
+        sqlite3_bind_int64(s, sqlite3_bind_parameter_index(s, ":nolu_offset"), stepped_);
+    } else {
+        for (long long i = 0; i < stepped_; ++i)
+            if (!conn_->step(s)) break;
     }
     const int first = withRowid_ ? 1 : 0;
     const size_t before = rows_.size();
-    for (int n = 0; n < batch_; ++n) {
-        if (!conn_->step(s)) {
-            complete_ = true;
-            break;
-        }
+    int n = 0;
+    for (; n < batch_ && conn_->step(s); ++n) {
         ++stepped_;
         if (skippable_) {
             Row r;
@@ -166,6 +192,8 @@ bool QueryRecordset::fetchMore() {
             appendRow(readRow(s, first, withRowid_ ? 0 : -1));
         }
     }
+    // Rows deleted meanwhile make the end come sooner: what follows was read from here.
+    if (n < batch_) complete_ = true;
     batch_ = batch_ < (1 << 20) ? batch_ * 2 : batch_;  // growing batches: the passing over stays linear
     return rows_.size() > before;
 }
@@ -295,16 +323,16 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
     // its rows come in its own order, passed over up to the offset by SQLite.
     const int first = withRowid_ ? 1 : 0;
     const int width = first + fieldCount();
-    QString names, passed;
-    for (int i = 0; i < width; ++i) {
-        names += (i ? QStringLiteral(",nolu_c") : QStringLiteral("nolu_c")) + QString::number(i);
-        passed += QStringLiteral("nolu_c") + QString::number(i) + QLatin1Char(',');
-    }
-    const QString sql = QStringLiteral("WITH nolu_rows(") + names + QStringLiteral(") AS (\n") + sql_ +
-                        QStringLiteral("\n) SELECT ") + passed + QStringLiteral("(") + criteria +
-                        QStringLiteral(") FROM (SELECT ") + passed +
-                        criteriaColumns(QStringLiteral("+nolu_c%1"), first) + QStringLiteral(" FROM nolu_rows) AS ") +
-                        criteriaAlias() + QStringLiteral(" LIMIT -1 OFFSET ?");
+    // A set that can skip rows needs their ids only: the other columns are
+    // not even taken out of the rows passed over.
+    const int kept = skippable_ ? 1 : width;
+    QString passed;
+    for (int i = 0; i < kept; ++i) passed += QStringLiteral("nolu_c") + QString::number(i) + QLatin1Char(',');
+    const QString sql = wrapped(QStringLiteral("SELECT ") + passed + QStringLiteral("(") + criteria +
+                                QStringLiteral(") FROM (SELECT ") + passed +
+                                criteriaColumns(QStringLiteral("+nolu_c%1"), first) +
+                                QStringLiteral(" FROM nolu_rows) AS ") + criteriaAlias() +
+                                QStringLiteral(" LIMIT -1 OFFSET ?"));
     sqlite3_stmt* s = nullptr;
     try {
         s = conn_->prepare(sql);
@@ -325,11 +353,20 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
     // follows the statement; the others are added as the set would read them.
     const bool inPlace = from < int(rows_.size());
     sqlite3_bind_int64(s, total, inPlace ? from : stepped_);
+    // Past the row found, the ids of a few more rows are read in the same
+    // pass: the rows shown after it need no pass of their own.
+    constexpr int ReadAhead = 256;
     int pos = from;
-    while (conn_->step(s)) {
-        const bool hit = sqlite3_column_type(s, width) != SQLITE_NULL && sqlite3_column_double(s, width) != 0;
+    int found = -1;
+    bool ended = false;
+    while (found < 0 || int(rows_.size()) <= found + ReadAhead) {
+        if (!conn_->step(s)) {
+            ended = true;
+            break;
+        }
+        const bool hit = found < 0 && sqlite3_column_type(s, kept) != SQLITE_NULL && sqlite3_column_double(s, kept) != 0;
         if (pos < int(rows_.size()) && rows_.size() == size_t(stepped_)) {
-            if (hit) return pos;
+            if (hit) found = pos;
             ++pos;
             continue;
         }
@@ -342,12 +379,13 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
         } else {
             appendRow(readRow(s, first, withRowid_ ? 0 : -1));
         }
-        if (rows_.size() == before) continue;  // a row added by this set: already here
-        if (hit) return int(rows_.size()) - 1;
+        if (rows_.size() == before) continue;  // a row added by this set, which is already here
         pos = int(rows_.size());
+        if (hit) found = pos - 1;
     }
-    complete_ = true;
-    return -1;
+    if (ended) complete_ = true;
+    batch_ = 256;  // reading on from here starts again with small batches
+    return found;
 }
 
 void QueryRecordset::find(const QString& criteria, const std::vector<Value>& params, int from, int step) {

@@ -14,9 +14,10 @@
 // its rows, and a search evaluated by SQLite over the query's rows passes
 // over rows without reading them.
 
+#include "IdSet.h"
 #include "Recordset.h"
 
-#include <QSet>
+#include <deque>
 #include <optional>
 
 namespace db::detail {
@@ -81,17 +82,22 @@ private:
     // parameters cannot be told from the query's.
     std::optional<long long> findInStatement(const QString& criteria, const std::vector<Value>& params, int from);
     QString criteriaColumns(const QString& source, int first) const;
+    // The statement's columns named by position: nolu_c0, nolu_c1...
+    QString positionalNames() const;
+    // `select` reading the query's rows as nolu_rows.
+    QString wrapped(const QString& select) const;
     QString criteriaAlias() const;
 
     QString sql_;
+    QString batchSql_;  // the statement reading a batch from a row on
     std::vector<Value> params_;
     bool withRowid_ = false;
     bool skippable_ = false;  // rows held by id, their fields read from the table
-    std::vector<Row> rows_;   // a row without stored fields is not read yet
+    std::deque<Row> rows_;    // a row without stored fields is not read yet
     bool complete_ = false;
     long long stepped_ = 0;   // rows of the statement passed so far
     int batch_ = 0;
-    QSet<qint64> rowids_;     // rows read or added, when rows have an id
+    IdSet rowids_;            // rows read or added, when rows have an id
     std::vector<bool> typed_; // the column's type is known (declared, or from a first value)
     int queryParams_ = 0;     // parameters of the query's statement
     // Row i of the set is row i of the statement: no row was added or changed

@@ -403,6 +403,11 @@ std::vector<DataControl::Record> DataControl::readRecords(const db::Bookmark& fr
     return out;
 }
 
+std::vector<db::Bookmark> DataControl::recordBookmarks(const db::Bookmark& from, int count) {
+    if (!rs_ || rs_->editMode() != db::EditMode::None || !rs_->canSkipRows()) return {};
+    return rs_->bookmarksFrom(from, count);
+}
+
 std::vector<db::Value> DataControl::readRecord(const db::Bookmark& bookmark, const QStringList& fields) {
     requireRecordset();
     std::vector<db::Value> values;

@@ -260,7 +260,7 @@ void Grid::applyColumnWidth(int col) {
 }
 
 void Grid::applyRowHeight(int row) {
-    const GridRow* r = model_->rowAt(row);
+    const GridRow* r = model_->peekRow(row);
     if (!r || r->height < 0) return;
     const int px = int(std::lround(r->height * 4.0 / 3.0));
     if (row == 0)
@@ -280,7 +280,7 @@ void Grid::syncView() {
     view_->verticalHeader()->setVisible(rowHeadersShown_ && !model_->column(0).hidden);
     applyRowHeight(0);
     for (int r = 1; r <= model_->storedRows(); ++r) {
-        const GridRow* row = model_->rowAt(r);
+        const GridRow* row = model_->peekRow(r);
         if (row->hidden != view_->isRowHidden(r - 1)) view_->setRowHidden(r - 1, row->hidden);
         if (row->height >= 0) applyRowHeight(r);
     }
@@ -299,7 +299,7 @@ void Grid::setColWidth(int col, double characters) {
 }
 
 double Grid::rowHeight(int row) const {
-    const GridRow* r = model_->rowAt(row);
+    const GridRow* r = model_->peekRow(row);
     if (r && r->height >= 0) return r->height;
     return view_->verticalHeader()->defaultSectionSize() * 3.0 / 4.0;
 }
@@ -324,7 +324,7 @@ void Grid::setColHidden(int col, bool hidden) {
 
 bool Grid::rowHidden(int row) const {
     if (row == 0) return view_->horizontalHeader()->isHidden();
-    const GridRow* r = model_->rowAt(row);
+    const GridRow* r = model_->peekRow(row);
     return r && r->hidden;
 }
 
@@ -623,7 +623,7 @@ bool Grid::cellChanged(int col, int row) const {
 }
 
 db::Bookmark Grid::rowBookmark(int row) const {
-    const GridRow* r = model_->rowAt(row);
+    const GridRow* r = model_->peekRow(row);
     return r && row > 0 ? r->bookmark : db::Bookmark{};
 }
 

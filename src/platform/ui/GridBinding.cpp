@@ -14,6 +14,11 @@ namespace ui {
 namespace {
 
 constexpr int FetchAtLeast = 64;  // records read at a time, beyond the rows asked for
+// Rows asked for further than this below the stored ones pass over the
+// records in between; the last FetchAtLeast of them are read.
+constexpr int PassOverFrom = 512;
+// Unread rows read at a time when one of them is looked at.
+constexpr int LoadRun = 64;
 
 }  // namespace
 
@@ -21,9 +26,13 @@ GridBinding::GridBinding(Grid& grid, DataControl* source) : QObject(&grid), grid
     connect(source, &DataControl::refreshed, this, &GridBinding::rebind);
     connect(source, &DataControl::recordWritten, this, &GridBinding::reloadRecord);
     grid_.model().setFetcher([this](int upto) { fetch(upto); });
+    grid_.model().setLoader([this](int r) { load(r); });
 }
 
-GridBinding::~GridBinding() { grid_.model().setFetcher({}); }
+GridBinding::~GridBinding() {
+    grid_.model().setFetcher({});
+    grid_.model().setLoader({});
+}
 
 QStringList GridBinding::fields() const {
     QStringList out;
@@ -68,6 +77,55 @@ void GridBinding::rebind() {
     if (model.maxRows() > 0 && model.maxCols() > 0) grid_.setActiveCell(col, 1);
 }
 
+bool GridBinding::roomForOneMore() {
+    GridModel& model = grid_.model();
+    if (model.pendingRows() > 0) return true;
+    const bool limited = grid_.virtualMode() && grid_.virtualMaxRows() >= 0;
+    if (limited && model.storedRows() >= grid_.virtualMaxRows()) return false;
+    model.addPending(1);  // more records than were counted
+    return true;
+}
+
+void GridBinding::fill(GridRow& row, const std::vector<db::Value>& values, const QStringList& names) {
+    for (int c = 1; c <= int(names.size()); ++c)
+        if (!names[c - 1].isEmpty()) row.cell(c).data = cells::fromField(values[c - 1]);
+    row.unread = false;
+}
+
+bool GridBinding::passOver(int count) {
+    GridModel& model = grid_.model();
+    std::vector<db::Bookmark> marks;
+    try {
+        marks = source_->recordBookmarks(next_, count + 1);
+    } catch (const db::Error&) {
+        return false;  // the next record is gone: read from the first one again
+    }
+    if (marks.empty()) return false;
+    // The mark past the rows passed over is the next record to read.
+    const bool more = int(marks.size()) > count;
+    if (more) {
+        next_ = marks.back();
+        marks.pop_back();
+    }
+    model.reserveRows(model.storedRows() + model.pendingRows());
+    for (const db::Bookmark& mark : marks) {
+        if (!known_.insert(mark.id)) continue;
+        if (!roomForOneMore()) {
+            next_ = {};
+            break;
+        }
+        GridRow row;
+        row.bookmark = mark;
+        row.unread = true;
+        model.appendFetched(std::move(row));
+    }
+    if (!more || !next_.valid) {
+        done_ = true;
+        model.dropPending(model.pendingRows());
+    }
+    return true;
+}
+
 void GridBinding::fetch(int upto) {
     GridModel& model = grid_.model();
     if (done_ || !source_ || !source_->recordset()) {
@@ -75,6 +133,10 @@ void GridBinding::fetch(int upto) {
         return;
     }
     if (source_->editMode() != db::EditMode::None) return;  // read once the edit is over
+    const bool limited = grid_.virtualMode() && grid_.virtualMaxRows() >= 0;
+    if (!limited && upto - model.storedRows() > PassOverFrom && passOver(upto - model.storedRows() - FetchAtLeast) &&
+        done_)
+        return;
     const int first = model.storedRows() + 1;
     const int want = std::max(upto - model.storedRows(), 0) + FetchAtLeast;
     const QStringList names = fields();
@@ -97,20 +159,14 @@ void GridBinding::fetch(int upto) {
         return;
     }
     for (DataControl::Record& record : records) {
-        if (known_.contains(record.bookmark.id)) continue;
-        known_.insert(record.bookmark.id);
-        if (model.pendingRows() == 0) {
-            const bool limited = grid_.virtualMode() && grid_.virtualMaxRows() >= 0;
-            if (limited && model.storedRows() >= grid_.virtualMaxRows()) {
-                next = {};  // as many rows as the grid may show
-                break;
-            }
-            model.addPending(1);  // more records than were counted
+        if (!known_.insert(record.bookmark.id)) continue;
+        if (!roomForOneMore()) {
+            next = {};  // as many rows as the grid may show
+            break;
         }
         GridRow row;
         row.bookmark = record.bookmark;
-        for (int c = 1; c <= int(names.size()); ++c)
-            if (!names[c - 1].isEmpty()) row.cell(c).data = cells::fromField(record.values[c - 1]);
+        fill(row, record.values, names);
         model.appendFetched(std::move(row));
     }
     next_ = next;
@@ -121,6 +177,42 @@ void GridBinding::fetch(int upto) {
     const int last = model.storedRows();
     for (int r = first; r <= last; ++r) emit grid_.dataFill(r);
     if (last >= first) model.cellsChanged(0, first, grid_.maxCols(), last);
+}
+
+void GridBinding::load(int r) {
+    GridModel& model = grid_.model();
+    if (!source_) return;
+    // The unread rows from r on whose records follow each other in the set.
+    std::vector<int> run;
+    for (int i = r; i <= model.storedRows() && int(run.size()) < LoadRun; ++i) {
+        const GridRow* row = model.peekRow(i);
+        if (!row->unread) break;
+        run.push_back(i);
+    }
+    if (run.empty() || source_->editMode() != db::EditMode::None) return;
+    const QStringList names = fields();
+    std::vector<DataControl::Record> records;
+    try {
+        records = source_->readRecords(model.peekRow(r)->bookmark, int(run.size()), names, nullptr);
+    } catch (const db::Error&) {
+        // The first record is gone: each row is read on its own below.
+    }
+    for (size_t k = 0; k < run.size(); ++k) {
+        GridRow* row = model.peekRow(run[k]);
+        if (k < records.size() && records[k].bookmark == row->bookmark) {
+            fill(*row, records[k].values, names);
+            continue;
+        }
+        std::vector<db::Value> values;
+        try {
+            values = source_->readRecord(row->bookmark, names);
+        } catch (const db::Error&) {
+            // Deleted meanwhile: the row stays blank.
+        }
+        values.resize(names.size(), db::Null);
+        fill(*row, values, names);
+    }
+    for (int i : run) emit grid_.dataFill(i);
 }
 
 bool GridBinding::writeRow(int r) {
@@ -164,8 +256,9 @@ bool GridBinding::writeRow(int r) {
 void GridBinding::rowLeft(int row) { writeRow(row); }
 
 int GridBinding::beforeDelete(int row, int count) {
+    grid_.model().ensureStored(row + count - 1);
     for (int i = 0; i < count; ++i) {
-        const GridRow* r = grid_.model().row(row + i);
+        const GridRow* r = grid_.model().peekRow(row + i);
         if (!r || !r->bookmark.valid) continue;
         if (!grid_.autoSave()) {
             deletions_.push_back(r->bookmark);
@@ -202,7 +295,7 @@ bool GridBinding::saveAll() {
     }
     bool ok = true;
     for (int r = 1; r <= grid_.model().storedRows(); ++r) {
-        const GridRow* row = grid_.model().rowAt(r);
+        const GridRow* row = grid_.model().peekRow(r);
         if (row && row->anyChanged()) ok = writeRow(r) && ok;
     }
     return ok;
@@ -212,8 +305,9 @@ void GridBinding::reloadRecord(const db::Bookmark& bookmark) {
     if (writing_ || !source_) return;
     GridModel& model = grid_.model();
     for (int r = 1; r <= model.storedRows(); ++r) {
-        const GridRow* row = model.rowAt(r);
+        const GridRow* row = model.peekRow(r);
         if (!row->bookmark.valid || !(row->bookmark == bookmark)) continue;
+        if (row->unread) return;  // read as it is now when it is looked at
         const QStringList names = fields();
         std::vector<db::Value> values;
         try {

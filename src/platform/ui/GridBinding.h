@@ -3,11 +3,11 @@
 // needed, writes changed rows back, deletes the records of deleted rows.
 // Belongs to the grid; not used outside it.
 
+#include "platform/db/IdSet.h"
 #include "platform/db/Recordset.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -15,6 +15,7 @@ namespace ui {
 
 class DataControl;
 class Grid;
+struct GridRow;
 
 class GridBinding : public QObject {
 public:
@@ -27,7 +28,11 @@ public:
     // as many rows as records, none read yet.
     void rebind();
     // Reads records until row `upto` is stored (or the records are done).
+    // Far below the stored rows, the records in between are passed over:
+    // their rows are stored unread, and read by load() when looked at.
     void fetch(int upto);
+    // Reads the fields of the unread rows from row r on (a run of them).
+    void load(int r);
 
     // Writes a changed row into its record (a new record for a row that has
     // none); false when the record could not be written (reported).
@@ -41,13 +46,20 @@ public:
 
 private:
     QStringList fields() const;
+    // Stores the next `count` records as unread rows; false when the
+    // records cannot be passed over (they are then read one by one).
+    bool passOver(int count);
+    // Room for one more row: true, or false when the grid shows as many
+    // rows as it may.
+    bool roomForOneMore();
+    void fill(GridRow& row, const std::vector<db::Value>& values, const QStringList& names);
     void reloadRecord(const db::Bookmark& bookmark);
 
     Grid& grid_;
     QPointer<DataControl> source_;
     db::Bookmark next_;      // the first record not read yet (not valid: from the first)
     bool done_ = true;       // every record was read
-    QSet<qint64> known_;     // records shown in a row, read or added by the grid
+    db::IdSet known_;        // records shown in a row, read or added by the grid
     std::vector<db::Bookmark> deletions_;
     bool writing_ = false;
 };

@@ -36,10 +36,31 @@ GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), columns_(1)
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : maxRows_; }
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : maxCols(); }
 
-const GridRow* GridModel::rowAt(int r) const {
+const GridRow* GridModel::peekRow(int r) const {
     if (r == 0) return &header_;
     if (r < 1 || r > int(rows_.size())) return nullptr;
     return &rows_[r - 1];
+}
+
+const GridRow* GridModel::rowAt(int r) const {
+    const GridRow* row = peekRow(r);
+    if (row && row->unread) readRows(r, r);
+    return row;
+}
+
+void GridModel::readRows(int first, int last) const {
+    if (!loader_ || loading_) return;
+    last = std::min(last, int(rows_.size()));
+    // The loader reads the source; the rows stay where they are meanwhile.
+    loading_ = true;
+    try {
+        for (int r = std::max(first, 1); r <= last; ++r)
+            if (rows_[r - 1].unread) loader_(r);
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
 }
 
 bool GridModel::ensureStored(int r) {
@@ -68,6 +89,7 @@ bool GridModel::ensureStored(int r) {
 GridRow* GridModel::row(int r) {
     if (r == 0) return &header_;
     if (r < 0 || !ensureStored(r)) return nullptr;
+    if (rows_[r - 1].unread) readRows(r, r);
     return &rows_[r - 1];
 }
 
@@ -280,6 +302,7 @@ void GridModel::sortRows(int first, int last, int keyCol, bool ascending) {
     first = std::max(first, 1);
     last = std::min(last, maxRows_);
     if (last <= first || !ensureStored(last)) return;
+    readRows(first, last);
     beginResetModel();
     std::stable_sort(rows_.begin() + (first - 1), rows_.begin() + last, [&](const GridRow& x, const GridRow& y) {
         const GridCell* a = x.find(keyCol);

@@ -7,8 +7,11 @@
 // Rows are stored from the first one on, as far as they have been used. The
 // rows past the stored ones are first the rows still to be read from the
 // data source of a bound grid (the pending rows: a fetcher reads them when
-// they are needed), then blank rows up to MaxRows. So a bound grid over a
-// large table stores only the rows that were shown or asked for.
+// they are needed), then blank rows up to MaxRows. A bound grid asked for a
+// row far below the stored ones may pass over the records in between: their
+// rows are stored unread (a bookmark, no cell), and a loader reads them when
+// a cell of theirs is first looked at. So a bound grid over a large table
+// reads only the rows that were shown or asked for.
 
 #include "GridCells.h"
 
@@ -18,6 +21,7 @@
 #include <QFont>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -34,6 +38,7 @@ struct GridRow {
     bool hidden = false;
     double height = -1;     // points; below 0 the grid's default
     db::Bookmark bookmark;  // the record it shows, in a bound grid
+    bool unread = false;    // the record's fields are not read yet
 
     GridCell& cell(int col);
     const GridCell* find(int col) const;
@@ -72,8 +77,15 @@ public:
     void setFetcher(std::function<void(int upto)> fetcher) { fetcher_ = std::move(fetcher); }
     bool fetching() const { return fetching_; }
 
-    // Row r (0 the header row), or nullptr when it is not stored.
+    // Reads the unread rows from row r on (a run of them), filling their cells.
+    void setLoader(std::function<void(int r)> loader) { loader_ = std::move(loader); }
+
+    // Row r (0 the header row), or nullptr when it is not stored; an unread
+    // row is read first.
     const GridRow* rowAt(int r) const;
+    // Row r as it is stored, read or not: for its bookmark, height, hidden state.
+    const GridRow* peekRow(int r) const;
+    GridRow* peekRow(int r) { return const_cast<GridRow*>(std::as_const(*this).peekRow(r)); }
     // Row r, stored first when needed (reading pending rows); nullptr when
     // it cannot be (out of the sheet, or the source cannot be read now).
     GridRow* row(int r);
@@ -104,6 +116,9 @@ public:
     // The data source: no row stored, `pending` rows to come, MaxRows = pending.
     void resetForSource(int pending);
     void appendFetched(GridRow&& row);
+    void reserveRows(int count) { rows_.reserve(std::max(count, 0)); }
+    // Reads the unread rows among first..last.
+    void readRows(int first, int last) const;
     // The source holds fewer (or more) rows than counted.
     void dropPending(int count);
     void addPending(int count);
@@ -122,7 +137,9 @@ private:
     int maxRows_ = 0;
     int pending_ = 0;
     std::function<void(int)> fetcher_;
+    std::function<void(int)> loader_;
     bool fetching_ = false;
+    mutable bool loading_ = false;
     bool protect_ = true;
     bool redraw_ = true;
     bool dirty_ = false;

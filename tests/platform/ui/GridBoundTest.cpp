@@ -225,3 +225,97 @@ TEST_F(GridBoundTest, a_grid_over_a_large_table_shows_its_first_screen_without_r
     EXPECT_EQ(f.grid->text(4, Records), QStringLiteral("0.00"));
     EXPECT_EQ(f.data->recordset()->value(QStringLiteral("TARTI_CODART")).str(), QStringLiteral("A000001"));  // still current
 }
+
+TEST_F(GridBoundTest, rows_passed_over_are_read_from_their_records_when_looked_at) {
+    base.execute(QStringLiteral("DELETE FROM TARTI"));
+    constexpr int Records = 6000;
+    addArticles(Records);
+    FLISTE f(path);
+    f.open();
+    auto* rs = dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    ASSERT_NE(rs, nullptr);
+
+    // A row far down: the rows before it are stored without being read.
+    f.grid->setActiveCell(1, 5000);
+    ui::renderImage(f);
+    EXPECT_EQ(f.grid->text(1, 5000), QStringLiteral("A005000"));
+    EXPECT_GE(f.grid->storedRows(), 5000);
+    EXPECT_LT(rs->fetchedCount(), 1000);
+    EXPECT_LT(f.filled, 1000);
+
+    // Someone else changes and deletes records not read yet: their rows
+    // show them as they are when first looked at.
+    db::Database other = db::Database::open(path);
+    other.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 0.5 WHERE TARTI_CODART = 'A001000'"), {},
+                  db::Exec::FailOnError);
+    other.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'A001500'"), {}, db::Exec::FailOnError);
+    EXPECT_EQ(f.grid->value(2, 1000), QVariant(0.5));
+    EXPECT_EQ(f.grid->text(1, 1500), QString());
+    EXPECT_EQ(f.grid->text(1, 1501), QStringLiteral("A001501"));
+
+    // The data-fill event comes for a row once it is read.
+    const int before = f.filled;
+    EXPECT_EQ(f.grid->text(4, 2500), QStringLiteral("0.00"));
+    EXPECT_GT(f.filled, before);
+    EXPECT_EQ(f.grid->text(2, 2500), QStringLiteral("2500.000"));
+
+    // A row changed among rows not read is written to its own record.
+    f.grid->setText(2, 3000, QStringLiteral("12"));
+    f.grid->markRowChanged(3000);
+    EXPECT_TRUE(f.grid->saveChanges());
+    EXPECT_EQ(field(QStringLiteral("A003000"), QStringLiteral("TARTI_QTEDISP")).num(), 12);
+    EXPECT_EQ(field(QStringLiteral("A002999"), QStringLiteral("TARTI_QTEDISP")).num(), 2999);
+
+    // Sorting rows not read yet sorts their values; the export has every row.
+    f.grid->sortRows(2, false, 2990, 3010);
+    EXPECT_EQ(f.grid->text(1, 2990), QStringLiteral("A003010"));
+    EXPECT_EQ(f.grid->text(1, 3009), QStringLiteral("A002990"));
+    EXPECT_EQ(f.grid->text(1, 3010), QStringLiteral("A003000"));  // 12 now
+    const std::vector<std::vector<QVariant>> values = f.grid->sheetValues();
+    ASSERT_EQ(values.size(), size_t(Records + 1));
+    EXPECT_EQ(values[4000][0], QVariant(QStringLiteral("A004000")));
+    EXPECT_EQ(values[Records][0], QVariant(QStringLiteral("A006000")));
+}
+
+TEST_F(GridBoundTest, a_record_found_far_down_the_list_is_the_one_its_grid_row_shows) {
+    base.execute(QStringLiteral("DELETE FROM TARTI"));
+    constexpr int Records = 6000;
+    addArticles(Records);
+    base.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIBART = 'Écrou inox' WHERE TARTI_CODART IN ('A004321', 'A005432')"));
+    FLISTE f(path);
+    f.open();
+    auto* rs = dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    ASSERT_NE(rs, nullptr);
+    const QString criteria = QStringLiteral("TARTI_LIBART = ?");
+    const db::Params lib{QStringLiteral("ÉCROU INOX")};
+    // The row shown for each record found, from the grid's own rows.
+    auto rowOfCurrent = [&] {
+        const db::Bookmark mark = f.data->recordset()->bookmark();
+        for (int r = 1; r <= Records && f.grid->model().ensureStored(r); ++r)
+            if (f.grid->rowBookmark(r) == mark) return r;
+        return 0;
+    };
+
+    ASSERT_TRUE(f.data->findFirst(criteria, lib));
+    EXPECT_FALSE(rs->noMatch());
+    EXPECT_EQ(rowOfCurrent(), 4321);
+    EXPECT_EQ(f.grid->text(1, 4321), QStringLiteral("A004321"));
+    ASSERT_TRUE(f.data->findNext(criteria, lib));
+    EXPECT_EQ(rowOfCurrent(), 5432);
+    ASSERT_TRUE(f.data->findNext(criteria, lib));
+    EXPECT_TRUE(rs->noMatch());
+    EXPECT_EQ(f.data->recordset()->value(QStringLiteral("TARTI_CODART")).str(), QStringLiteral("A005432"));
+
+    // A row changed in the grid is written through the set: the next find
+    // still lands on the record its grid row shows.
+    f.grid->setFocus();
+    f.grid->setActiveCell(2, 10);
+    ui::sendKeys(QStringLiteral("7,5~"));
+    settle();
+    EXPECT_EQ(field(QStringLiteral("A000010"), QStringLiteral("TARTI_QTEDISP")).num(), 7.5);
+    ASSERT_TRUE(f.data->findFirst(QStringLiteral("TARTI_QTEDISP = 7.5")));
+    EXPECT_EQ(rowOfCurrent(), 10);
+    ASSERT_TRUE(f.data->findNext(criteria, lib));
+    EXPECT_EQ(rowOfCurrent(), 4321);
+    EXPECT_EQ(f.grid->text(2, 10), QStringLiteral("7.500"));
+}
