@@ -3,7 +3,9 @@
 // first screen of the grid is drawn, the list sorted on an indexed column or
 // on another one, and "Suivant" in the search dialog until the grid shows
 // the next match. Targets: 300 ms (indexed order), 2 s (other order), 100 ms
-// (next match).
+// (next match). The search reports its slowest single move and the memory the
+// walk through the list kept.
+#include "../support/Rss.h"
 #include "SyntheticFirm.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
@@ -172,7 +174,9 @@ void searchNext(benchmark::State& state, const char* order, const char* field, i
         f.click(QStringLiteral("Cmd_FinCherche"));
     });
     for (int i = 0; i < 64; ++i) script.answer(ui::vbOK);
+    const long rssBefore = benchsupport::rssKb();
     services::Operation_liste(services::OpSearch, *w.grid, w.data);
+    state.counters["memory kept MB"] = double(benchsupport::rssKb() - rssBefore) / 1024;
     state.counters["found"] = double(found);
     state.counters["ends"] = double(ends);
     state.counters["slowest ms"] = slowest;

@@ -5,6 +5,7 @@
 // plain time, and its memory must stay flat over the run.
 //
 //   bench_stock [--entries=N]   (100 000 by default)
+#include "../support/Rss.h"
 #include "StockBenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
@@ -31,13 +32,7 @@ constexpr int kArticles = 1000;
 
 QString code(int a) { return QStringLiteral("B%1").arg(a, 4, 10, QLatin1Char('0')); }
 
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+using benchsupport::rssKb;
 
 QString makeFirm(const QString& folder) {
     const auto made = suite::createSuiteFolder(folder, stockbench::firmOptions());

@@ -214,12 +214,14 @@ void QueryRecordset::fetchAll() {
 }
 
 void QueryRecordset::load(int pos) {
-    // The unread rows from pos on, up to a run, read in one statement by
-    // their row ids. A row deleted meanwhile by someone else shows Null
+    // The unread rows from pos on (or else around it), up to a run, read in
+    // one statement by their row ids. A row deleted meanwhile by someone else shows Null
     // fields (writing it fails with 3167).
     constexpr int Run = 64;
     std::vector<int> run;
     for (int i = pos; i < int(rows_.size()) && int(run.size()) < Run && rows_[i].stored.empty(); ++i) run.push_back(i);
+    // Walking backwards, the unread rows are those before.
+    for (int i = pos - 1; i >= 0 && int(run.size()) < Run && rows_[i].stored.empty(); --i) run.push_back(i);
     const int n = int(run.size());
     QByteArray cols;
     for (const Column& c : columns_) cols += ',' + table_->columns[c.base].quoted;
@@ -232,7 +234,10 @@ void QueryRecordset::load(int pos) {
     for (int i = 0; i < n; ++i) byRowid.insert(rows_[run[i]].rowid, run[i]);
     sqlite3_stmt* s = conn_->prepare(sql);
     StmtGuard g(s);
-    for (int i = 0; i < n; ++i) sqlite3_bind_int64(s, i + 1, rows_[run[i]].rowid);
+    for (int i = 0; i < Run; ++i) {
+        if (i < n) sqlite3_bind_int64(s, i + 1, rows_[run[i]].rowid);
+        else sqlite3_bind_null(s, i + 1);
+    }
     while (conn_->step(s)) {
         const auto it = byRowid.constFind(sqlite3_column_int64(s, 0));
         if (it == byRowid.cend()) continue;
@@ -396,17 +401,25 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
         noMatch_ = false;
         goTo(pos);
     };
+    if (step < 0) {
+        fetchAll();
+        for (int i = std::min(from, int(rows_.size()) - 1); i >= 0; --i)
+            if (ensureRow(i) && rowMatches(s, params, i)) return found(i);
+        noMatch_ = true;
+        return;
+    }
     // Forward, the rows whose fields were read are looked at one by one (a
     // near match costs no run of the query); from the first row whose fields
-    // were not read, the rows are looked through by SQLite.
-    bool bySql = step > 0;
-    for (int i = std::max(from, 0); step > 0;) {
-        const bool unread = i < int(rows_.size()) ? rows_[i].stored.empty() && aligned_ && rows_.size() == size_t(stepped_)
-                                                  : !complete_;
-        if (bySql && unread) {
+    // were not read, the rows are looked through by SQLite while the set
+    // still follows the statement.
+    bool bySql = true;
+    for (int i = std::max(from, 0);;) {
+        const bool inSet = i < int(rows_.size());
+        const bool notRead = inSet ? rows_[i].stored.empty() && aligned_ && rows_.size() == size_t(stepped_) : !complete_;
+        if (bySql && notRead) {
             const auto hit = findInStatement(criteria, params, i);
             if (!hit) {
-                bySql = false;
+                bySql = false;  // the criteria's parameters cannot be placed: row by row
                 continue;
             }
             if (*hit < 0) break;
@@ -418,11 +431,6 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
         if (!ensureRow(i)) break;
         if (rowMatches(s, params, i)) return found(i);
         ++i;
-    }
-    if (step < 0) {
-        fetchAll();
-        for (int i = std::min(from, int(rows_.size()) - 1); i >= 0; --i)
-            if (ensureRow(i) && rowMatches(s, params, i)) return found(i);
     }
     noMatch_ = true;
 }

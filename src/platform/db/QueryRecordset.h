@@ -65,7 +65,7 @@ private:
     // The row at pos is in the set with its fields; false past the end.
     bool ensureRow(int pos);
     void fetchAll();
-    // Reads the fields of the unread rows from pos on, a run at a time.
+    // Reads the fields of the unread rows at and around pos, a run at a time.
     void load(int pos);
     void goTo(int pos);
     int positionOf(const Bookmark& b) const;  // -1 when the set has no such row

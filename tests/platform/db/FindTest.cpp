@@ -185,6 +185,30 @@ TEST_F(Finds, RowsDeletedOrChangedFindTheRightRow) {
     EXPECT_EQ(other->value(QStringLiteral("TMVTS_NUM")).toLong(), 1999);
 }
 
+TEST_F(Finds, QueriesOfEveryShapeAreReadWholeInBatches) {
+    struct Case {
+        const char* sql;
+        std::vector<Value> params;
+        long long rows;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TMVTS ORDER BY TMVTS_NUM ; \n ", {}, Rows},
+        {"SELECT * FROM TMVTS ORDER BY TMVTS_NUM -- liste", {}, Rows},
+        {"SELECT * FROM TMVTS WHERE TMVTS_NUM > ?2 AND TMVTS_QTE >= ?1", {20, 1000}, 2000 / 50 * 30},
+        {"SELECT * FROM TMVTS WHERE TMVTS_CODART = :code OR TMVTS_NUM <= :n", {QStringLiteral("élan"), 400}, 402},
+        {"SELECT TMVTS_CODART, COUNT(*) FROM TMVTS GROUP BY TMVTS_CODART", {}, 97 + 2},
+        {"PRAGMA table_info(TMVTS)", {}, 8},  // cannot stand in a WITH clause
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto rs = db_.openRecordset(QString::fromUtf8(c.sql), RecordsetType::Dynaset, c.params);
+        long long n = 0;
+        for (; !rs->eof(); rs->moveNext()) ++n;
+        EXPECT_EQ(n, c.rows);
+        EXPECT_EQ(rs->recordCount(), c.rows);
+    }
+}
+
 TEST_F(Finds, RowsPassedOverAreReadFromTheirTableWhenVisited) {
     auto rs = db_.openRecordset(QStringLiteral("SELECT * FROM TMVTS ORDER BY TMVTS_NUM"));
     ASSERT_TRUE(rs->canSkipRows());
