@@ -139,6 +139,19 @@ void QueryRecordset::appendRow(Row&& r) {
     rows_.push_back(std::move(r));
 }
 
+bool QueryRecordset::appendStepped(sqlite3_stmt* s) {
+    ++stepped_;
+    const size_t before = rows_.size();
+    if (skippable_) {
+        Row r;
+        r.rowid = sqlite3_column_int64(s, 0);
+        appendRow(std::move(r));
+    } else {
+        appendRow(readRow(s, withRowid_ ? 1 : 0, withRowid_ ? 0 : -1));
+    }
+    return rows_.size() > before;
+}
+
 QString QueryRecordset::positionalNames() const {
     const int width = (withRowid_ ? 1 : 0) + fieldCount();
     QString names;
@@ -179,19 +192,9 @@ bool QueryRecordset::fetchMore() {
         for (long long i = 0; i < stepped_; ++i)
             if (!conn_->step(s)) break;
     }
-    const int first = withRowid_ ? 1 : 0;
     const size_t before = rows_.size();
     int n = 0;
-    for (; n < batch_ && conn_->step(s); ++n) {
-        ++stepped_;
-        if (skippable_) {
-            Row r;
-            r.rowid = sqlite3_column_int64(s, 0);
-            appendRow(std::move(r));
-        } else {
-            appendRow(readRow(s, first, withRowid_ ? 0 : -1));
-        }
-    }
+    for (; n < batch_ && conn_->step(s); ++n) appendStepped(s);
     // Rows deleted meanwhile make the end come sooner: what follows was read from here.
     if (n < batch_) complete_ = true;
     batch_ = batch_ < (1 << 20) ? batch_ * 2 : batch_;  // growing batches: the passing over stays linear
@@ -375,16 +378,7 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
             ++pos;
             continue;
         }
-        ++stepped_;
-        const size_t before = rows_.size();
-        if (skippable_) {
-            Row r;
-            r.rowid = sqlite3_column_int64(s, 0);
-            appendRow(std::move(r));
-        } else {
-            appendRow(readRow(s, first, withRowid_ ? 0 : -1));
-        }
-        if (rows_.size() == before) continue;  // a row added by this set, which is already here
+        if (!appendStepped(s)) continue;  // a row added by this set, which is already here
         pos = int(rows_.size());
         if (hit) found = pos - 1;
     }

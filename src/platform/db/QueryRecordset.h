@@ -69,7 +69,11 @@ private:
     void load(int pos);
     void goTo(int pos);
     int positionOf(const Bookmark& b) const;  // -1 when the set has no such row
+    // Adds a row to the set unless it is there already (added by this set).
     void appendRow(Row&& r);
+    // Adds the statement's row (only its id in a set that can skip rows),
+    // the row passed in the statement; false when the set already had it.
+    bool appendStepped(sqlite3_stmt* s);
     // Scans rows from `from` by `step` for the first one the criteria holds for.
     void find(const QString& criteria, const std::vector<Value>& params, int from, int step);
     // The criteria evaluated on one row of the set, by a statement of
