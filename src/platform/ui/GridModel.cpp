@@ -315,7 +315,7 @@ void GridModel::sortRows(int first, int last, int keyCol, bool ascending) {
 
 void GridModel::resetForSource(int pending) {
     beginResetModel();
-    rows_.clear();
+    std::vector<GridRow>().swap(rows_);  // the room a long list took goes back too
     pending_ = std::max(0, pending);
     maxRows_ = pending_;
     endResetModel();
