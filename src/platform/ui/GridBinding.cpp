@@ -147,10 +147,21 @@ void GridBinding::fetch(int upto) {
             records = source_->readRecords(next_, want, names, &next);
         } catch (const db::Error& e) {
             if (e.number() != db::err::RecordDeleted) throw;
-            // The next record was deleted through the data control: read
-            // again from the first one, passing over the rows already here.
-            next_ = {};
-            records = source_->readRecords(next_, model.storedRows() + want, names, &next);
+            // The next record was deleted through the data control: go on
+            // from the record of the last row here, or else read again from
+            // the first one, passing over the rows already here.
+            db::Bookmark last;
+            for (int r = model.storedRows(); r >= 1 && !last.valid; --r) last = model.peekRow(r)->bookmark;
+            bool read = false;
+            if (last.valid) {
+                try {
+                    records = source_->readRecords(last, want + 1, names, &next);
+                    read = true;
+                } catch (const db::Error& again) {
+                    if (again.number() != db::err::RecordDeleted) throw;
+                }
+            }
+            if (!read) records = source_->readRecords({}, model.storedRows() + want, names, &next);
         }
     } catch (const db::Error& e) {
         source_->reportError(e);

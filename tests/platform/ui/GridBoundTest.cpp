@@ -319,3 +319,31 @@ TEST_F(GridBoundTest, a_record_found_far_down_the_list_is_the_one_its_grid_row_s
     EXPECT_EQ(rowOfCurrent(), 4321);
     EXPECT_EQ(f.grid->text(2, 10), QStringLiteral("7.500"));
 }
+
+TEST_F(GridBoundTest, the_record_to_read_next_deleted_through_the_data_control_loses_no_row) {
+    base.execute(QStringLiteral("DELETE FROM TARTI"));
+    constexpr int Records = 6000;
+    addArticles(Records);
+    FLISTE f(path);
+    f.open();
+    auto* rs = dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    ASSERT_NE(rs, nullptr);
+    ASSERT_EQ(f.grid->text(1, 5000), QStringLiteral("A005000"));  // rows passed over, then read from a little before
+    const int stored = f.grid->storedRows();
+    ASSERT_GE(stored, 5000);
+
+    // The data control deletes the record just after the last row read.
+    ASSERT_TRUE(f.data->setBookmark(f.grid->rowBookmark(stored)));
+    ASSERT_TRUE(f.data->moveNext());
+    const QString gone = f.data->recordset()->value(QStringLiteral("TARTI_CODART")).str();
+    ASSERT_EQ(gone, QStringLiteral("A%1").arg(stored + 1, 6, 10, QLatin1Char('0')));
+    ASSERT_TRUE(f.data->deleteRecord());
+
+    // The rows after it follow on, none twice, none read that was not asked for.
+    EXPECT_EQ(f.grid->text(1, stored + 1), QStringLiteral("A%1").arg(stored + 2, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(f.grid->text(1, stored + 100), QStringLiteral("A%1").arg(stored + 101, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(f.grid->text(1, stored), QStringLiteral("A%1").arg(stored, 6, 10, QLatin1Char('0')));
+    EXPECT_LT(rs->fetchedCount(), 1000);
+    EXPECT_EQ(f.grid->text(1, Records - 1), QStringLiteral("A006000"));
+    EXPECT_EQ(f.grid->maxRows(), Records - 1);
+}
