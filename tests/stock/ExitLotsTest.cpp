@@ -1,11 +1,9 @@
 // Exits and returns spread over lots and locations, and their candidates.
 #include "ExitFixture.h"
 #include "stock/Emplacement.h"
-#include "stock/EmptyLots.h"
 #include "platform/db/Error.h"
 #include <functional>
 
-using Lots = std::vector<std::pair<int, double>>;
 
 namespace {
 struct Candidate {
@@ -290,28 +288,4 @@ TEST_F(ExitTest, a_choice_that_does_not_take_the_whole_exit_writes_nothing) {
         EXPECT_EQ(dump(), before);
         EXPECT_TRUE(script.shown().empty());
     }
-}
-
-TEST_F(ExitTest, removal_of_empty_lots_inside_an_exit_keeps_the_highest) {
-    open(suite::SuiteOptions::lotsOn());
-    struct Case { const char* what; Lots before, after; } cases[] = {
-        {"example", {{0, 0}, {1, 5}, {2, 0}, {3, 0}}, {{1, 5}, {3, 0}}},
-        {"only the highest", {{4, 0}}, {{4, 0}}},
-        {"nothing empty", {{1, 2}, {2, -1}}, {{1, 2}, {2, -1}}},
-        {"lot 32000 is the highest kept", {{1, 0}, {2, 0}, {32000, 0}}, {{32000, 0}}},
-        {"lots above 32000 stay", {{1, 0}, {2, 0}, {32001, 0}}, {{2, 0}, {32001, 0}}},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString code = QStringLiteral("D%1").arg(++n);
-        addLot("C" + code, 1, 0);  // neighbours before and after stay untouched
-        addLot("E" + code, 0, 0);
-        for (auto& l : c.before) addLot(code, l.first, l.second);
-        stock::deleteEmptyLots(code.toLower());  // codes compare without case
-        EXPECT_EQ(lots(code), c.after);
-        EXPECT_EQ(lots("C" + code).size(), 1u);
-        EXPECT_EQ(lots("E" + code).size(), 1u);
-    }
-    stock::deleteEmptyLots("ZZZ");  // no lot at all
 }

@@ -28,7 +28,6 @@ const QString kMismatch = QStringLiteral("La somme des qtés saisies ne correspo
 
 }  // namespace
 
-using Lots = std::vector<std::pair<int, double>>;
 
 class LotChoiceTest : public ExitTest {
 protected:

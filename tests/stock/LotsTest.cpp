@@ -1,8 +1,10 @@
 // Lot helpers and entries on lot-managed articles.
 #include "StockFixture.h"
+#include "stock/EmptyLots.h"
 #include "stock/Lots.h"
 
-using Lots = std::vector<std::pair<int, double>>;
+#include <functional>
+
 using Mvts = std::vector<std::pair<double, int>>;
 
 TEST_F(StockTest, last_lot_of_an_article) {
@@ -35,24 +37,33 @@ TEST_F(StockTest, removal_of_empty_lots_keeps_the_highest) {
         {"only the highest", {{4, 0}}, {{4, 0}}},
         {"nothing empty", {{1, 2}, {2, -1}}, {{1, 2}, {2, -1}}},
         {"lot 32000 is the highest kept", {{1, 0}, {2, 0}, {32000, 0}}, {{32000, 0}}},
+        {"lots above 32000 stay", {{1, 0}, {2, 0}, {32001, 0}}, {{2, 0}, {32001, 0}}},
+    };
+    // The clean-up after an entry, and the removal inside an exit (which
+    // compares codes without case).
+    struct Way { const char* what; std::function<void(const QString&)> remove; } ways[] = {
+        {"DELETE_LOT0", [](const QString& code) { stock::DELETE_LOT0(code); }},
+        {"deleteEmptyLots", [](const QString& code) { stock::deleteEmptyLots(code.toLower()); }},
     };
     int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString code = QStringLiteral("D%1").arg(++n);
-        addLot("C" + code, 1, 0);  // neighbours before and after stay untouched
-        addLot("E" + code, 0, 0);
-        for (auto& l : c.before) addLot(code, l.first, l.second);
+    for (const Way& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.what) + ": " + c.what);
+            const QString code = QStringLiteral("D%1").arg(++n);
+            addLot("C" + code, 1, 0);  // neighbours before and after stay untouched
+            addLot("E" + code, 0, 0);
+            for (auto& l : c.before) addLot(code, l.first, l.second);
+            ui::Script script;
+            way.remove(code);
+            EXPECT_EQ(lots(code), c.after);
+            EXPECT_EQ(lots("C" + code).size(), 1u);
+            EXPECT_EQ(lots("E" + code).size(), 1u);
+            EXPECT_TRUE(script.shown().empty());
+        }
         ui::Script script;
-        stock::DELETE_LOT0(code);
-        EXPECT_EQ(lots(code), c.after);
-        EXPECT_EQ(lots("C" + code).size(), 1u);
-        EXPECT_EQ(lots("E" + code).size(), 1u);
+        way.remove(QStringLiteral("ZZZ"));  // no lot at all
         EXPECT_TRUE(script.shown().empty());
     }
-    ui::Script script;
-    stock::DELETE_LOT0("ZZZ");  // no lot at all
-    EXPECT_TRUE(script.shown().empty());
 }
 
 TEST_F(StockTest, lot_entries) {

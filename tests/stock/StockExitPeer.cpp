@@ -4,17 +4,12 @@
 // returns over the articles C0 .. C9. Prints, per article, the change of
 // its physical stock and of its reserved quantity, then the number of
 // refused operations.
-#include "platform/db/Workspace.h"
-#include "platform/ui/MsgBox.h"
-#include "platform/ui/Script.h"
-#include "shell/Globals.h"
+#include "PeerStart.h"
 #include "stock/G_ENTREE.h"
 #include "stock/G_SORTIE.h"
-#include "stock/G_STOCK.h"
 #include "stock/LotsChoix.h"
 #include "stock/MvtParams.h"
 #include <QApplication>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -35,16 +30,10 @@ void fill(const QString& code, double qte, const QString& imp1, int peer) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 4) return 2;
-    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
-    const int peer = atoi(argv[2]);
-    const int count = atoi(argv[3]);
-    db::setDefaultBusyTimeout(30000);
-    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
-    shell::Nom_Base_Stock = file.fileName();
     ui::Script script;
-    for (int i = 0; i < 1000; ++i) script.answer(ui::vbOK);
-    if (!stock::Ouvre_Tables_Stock()) return 3;
+    PeerRun run;
+    if (const int failed = startPeer(argc, argv, script, run)) return failed;
+    const int peer = run.peer, count = run.count;
     stock::setLotChoiceHandler([] {
         const auto take = stock::firstInFirstOut(stock::MvtParams.Mvt_Qte);
         double left = stock::MvtParams.Mvt_Qte;

@@ -29,6 +29,9 @@ struct Article {
     QString site, allee, poste;
 };
 
+// An article's lots: number and quantity held.
+using Lots = std::vector<std::pair<int, double>>;
+
 struct Place {
     QString site, allee, poste;
     int lot = 0;
@@ -122,11 +125,11 @@ protected:
     }
     double physical(const QString& code) { return field(code, "TARTI_QTEDISP") + field(code, "TARTI_QTERES"); }
 
-    std::vector<std::pair<int, double>> lots(const QString& code) {
+    Lots lots(const QString& code) {
         auto rs = dbs.openRecordset(
             QStringLiteral("SELECT TARTIS_LOT, TARTIS_QTE FROM TARTIS WHERE TARTIS_CODART = ? ORDER BY TARTIS_LOT"),
             db::RecordsetType::Snapshot, {code});
-        std::vector<std::pair<int, double>> out;
+        Lots out;
         for (; !rs->eof(); rs->moveNext()) out.emplace_back(rs->value(0).toInt(), rs->value(1).num());
         return out;
     }

@@ -1,29 +1,18 @@
 // Another workstation posting entries on the same product database: posts
 // `count` entries over the articles C0 .. C9 and prints, per article, the
 // sum of the quantities it posted, then the number of refused entries.
-#include "platform/db/Workspace.h"
-#include "platform/ui/MsgBox.h"
-#include "platform/ui/Script.h"
-#include "shell/Globals.h"
+#include "PeerStart.h"
 #include "stock/G_ENTREE.h"
-#include "stock/G_STOCK.h"
 #include "stock/MvtParams.h"
 #include <QApplication>
-#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 4) return 2;
-    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
-    const int peer = atoi(argv[2]);
-    const int count = atoi(argv[3]);
-    db::setDefaultBusyTimeout(30000);
-    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
-    shell::Nom_Base_Stock = file.fileName();
     ui::Script script;
-    for (int i = 0; i < 1000; ++i) script.answer(ui::vbOK);
-    if (!stock::Ouvre_Tables_Stock()) return 3;
+    PeerRun run;
+    if (const int failed = startPeer(argc, argv, script, run)) return failed;
+    const int peer = run.peer, count = run.count;
     double sums[10] = {};
     int refused = 0;
     for (int i = 0; i < count; ++i) {

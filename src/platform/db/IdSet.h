@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 namespace db {

@@ -226,16 +226,18 @@ void QueryRecordset::load(int pos) {
     // Walking backwards, the unread rows are those before.
     for (int i = pos - 1; i >= 0 && int(run.size()) < Run && rows_[i].stored.empty(); --i) run.push_back(i);
     const int n = int(run.size());
-    QByteArray cols;
-    for (const Column& c : columns_) cols += ',' + table_->columns[c.base].quoted;
-    // Always as many parameters as a run, the unused ones Null: one statement.
-    QString sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid IN (?")
-                      .arg(QString::fromUtf8(cols), QString::fromUtf8(table_->quoted));
-    sql += QStringLiteral(",?").repeated(Run - 1) + QLatin1Char(')');
+    if (loadSql_.isEmpty()) {
+        QByteArray cols;
+        for (const Column& c : columns_) cols += ',' + table_->columns[c.base].quoted;
+        // Always as many parameters as a run, the unused ones Null: one statement.
+        loadSql_ = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid IN (?")
+                       .arg(QString::fromUtf8(cols), QString::fromUtf8(table_->quoted)) +
+                   QStringLiteral(",?").repeated(Run - 1) + QLatin1Char(')');
+    }
     QHash<qint64, int> byRowid;
     byRowid.reserve(n);
     for (int i = 0; i < n; ++i) byRowid.insert(rows_[run[i]].rowid, run[i]);
-    sqlite3_stmt* s = conn_->prepare(sql);
+    sqlite3_stmt* s = conn_->prepare(loadSql_);
     StmtGuard g(s);
     for (int i = 0; i < Run; ++i) {
         if (i < n) sqlite3_bind_int64(s, i + 1, rows_[run[i]].rowid);

@@ -94,6 +94,7 @@ private:
 
     QString sql_;
     QString batchSql_;  // the statement reading a batch from a row on
+    QString loadSql_;   // the statement reading a run of rows by id
     std::vector<Value> params_;
     bool withRowid_ = false;
     bool skippable_ = false;  // rows held by id, their fields read from the table

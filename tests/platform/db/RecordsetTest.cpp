@@ -16,6 +16,13 @@ protected:
         double q = 1;
         for (const char* c : codes) addArticle(db_, QString::fromUtf8(c), q++);
     }
+    // Movements of article X with the quantities first..last, in that order.
+    void addMovements(int first, int last) {
+        Transaction tx;
+        for (int i = first; i <= last; ++i)
+            db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_QTE) VALUES ('X', ?)"), {i});
+        tx.commit();
+    }
 };
 
 TEST_F(Records, AddNewAppliesDefaultsAndKeepsThePosition) {
@@ -164,12 +171,7 @@ TEST_F(Records, ReadOnlySets) {
 }
 
 TEST_F(Records, LargeQueryIsReadInBatchesWithoutHoldingTheFile) {
-    {
-        Transaction tx;
-        for (int i = 0; i < 5000; ++i)
-            db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_QTE) VALUES ('X', ?)"), {i});
-        tx.commit();
-    }
+    addMovements(0, 4999);
     auto rs = db_.openRecordset(QStringLiteral("SELECT TMVTS_NUM, TMVTS_QTE FROM TMVTS ORDER BY TMVTS_NUM"),
                                 RecordsetType::Dynaset);
     auto* query = dynamic_cast<detail::QueryRecordset*>(rs.get());
@@ -200,12 +202,7 @@ TEST_F(Records, LargeQueryIsReadInBatchesWithoutHoldingTheFile) {
 }
 
 TEST_F(Records, DeletingBeforeTheWholeQueryIsReadLosesNoOtherRow) {
-    {
-        Transaction tx;
-        for (int i = 1; i <= 3000; ++i)
-            db_.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_QTE) VALUES ('X', ?)"), {i});
-        tx.commit();
-    }
+    addMovements(1, 3000);
     auto rs = db_.openRecordset(QStringLiteral("SELECT TMVTS_NUM, TMVTS_QTE FROM TMVTS ORDER BY TMVTS_NUM"),
                                 RecordsetType::Dynaset);
     auto* query = dynamic_cast<detail::QueryRecordset*>(rs.get());

@@ -77,6 +77,15 @@ protected:
         addArticle(QStringLiteral("A2"), QStringLiteral("Ecrou"), 4, 1.25);
         addArticle(QStringLiteral("A3"), QStringLiteral("Rondelle"), 0.5, 0.1);
     }
+    // Articles A000001 .. in place of the three above.
+    void onlyArticles(int count) {
+        base.execute(QStringLiteral("DELETE FROM TARTI"));
+        addArticles(count);
+    }
+    // The query record set a list reads.
+    static db::detail::QueryRecordset* querySet(FLISTE& f) {
+        return dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    }
 };
 
 QStringList columnTexts(ui::Grid& g, int col) {
@@ -202,9 +211,8 @@ TEST_F(GridBoundTest, the_export_of_a_bound_list_reads_back_as_the_grid_shows_it
 }
 
 TEST_F(GridBoundTest, a_grid_over_a_large_table_shows_its_first_screen_without_reading_every_record) {
-    base.execute(QStringLiteral("DELETE FROM TARTI"));
     constexpr int Records = 50000;
-    addArticles(Records);
+    onlyArticles(Records);
     FLISTE f(path);
     f.open();
     EXPECT_EQ(f.grid->maxRows(), Records);
@@ -214,7 +222,7 @@ TEST_F(GridBoundTest, a_grid_over_a_large_table_shows_its_first_screen_without_r
     EXPECT_GE(f.grid->storedRows(), firstScreen);
     EXPECT_LT(f.grid->storedRows(), 500);
     EXPECT_EQ(f.filled, f.grid->storedRows());
-    auto* rs = dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    auto* rs = querySet(f);
     ASSERT_NE(rs, nullptr);
     EXPECT_LT(rs->fetchedCount(), 1000);
     EXPECT_FALSE(rs->complete());
@@ -227,12 +235,11 @@ TEST_F(GridBoundTest, a_grid_over_a_large_table_shows_its_first_screen_without_r
 }
 
 TEST_F(GridBoundTest, rows_passed_over_are_read_from_their_records_when_looked_at) {
-    base.execute(QStringLiteral("DELETE FROM TARTI"));
     constexpr int Records = 6000;
-    addArticles(Records);
+    onlyArticles(Records);
     FLISTE f(path);
     f.open();
-    auto* rs = dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    auto* rs = querySet(f);
     ASSERT_NE(rs, nullptr);
 
     // A row far down: the rows before it are stored without being read.
@@ -278,13 +285,12 @@ TEST_F(GridBoundTest, rows_passed_over_are_read_from_their_records_when_looked_a
 }
 
 TEST_F(GridBoundTest, a_record_found_far_down_the_list_is_the_one_its_grid_row_shows) {
-    base.execute(QStringLiteral("DELETE FROM TARTI"));
     constexpr int Records = 6000;
-    addArticles(Records);
+    onlyArticles(Records);
     base.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIBART = 'Écrou inox' WHERE TARTI_CODART IN ('A004321', 'A005432')"));
     FLISTE f(path);
     f.open();
-    auto* rs = dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    auto* rs = querySet(f);
     ASSERT_NE(rs, nullptr);
     const QString criteria = QStringLiteral("TARTI_LIBART = ?");
     const db::Params lib{QStringLiteral("ÉCROU INOX")};
@@ -321,12 +327,11 @@ TEST_F(GridBoundTest, a_record_found_far_down_the_list_is_the_one_its_grid_row_s
 }
 
 TEST_F(GridBoundTest, the_record_to_read_next_deleted_through_the_data_control_loses_no_row) {
-    base.execute(QStringLiteral("DELETE FROM TARTI"));
     constexpr int Records = 6000;
-    addArticles(Records);
+    onlyArticles(Records);
     FLISTE f(path);
     f.open();
-    auto* rs = dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
+    auto* rs = querySet(f);
     ASSERT_NE(rs, nullptr);
     ASSERT_EQ(f.grid->text(1, 5000), QStringLiteral("A005000"));  // rows passed over, then read from a little before
     const int stored = f.grid->storedRows();

@@ -1,0 +1,31 @@
+#pragma once
+// The start of a workstation program of the stock tests. Its command line
+// gives the product file, the workstation's number and how many moves to
+// make; the engine is opened on the product file, every message box being
+// answered OK by `script`. Returns 0, or the program's exit code when it
+// cannot start (2: arguments missing, 3: the engine did not open).
+#include "platform/db/Workspace.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Script.h"
+#include "shell/Globals.h"
+#include "stock/G_STOCK.h"
+
+#include <QFileInfo>
+#include <cstdlib>
+
+struct PeerRun {
+    int peer = 0;
+    int count = 0;
+};
+
+inline int startPeer(int argc, char** argv, ui::Script& script, PeerRun& run) {
+    if (argc < 4) return 2;
+    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
+    run.peer = std::atoi(argv[2]);
+    run.count = std::atoi(argv[3]);
+    db::setDefaultBusyTimeout(30000);
+    shell::Path_Stock = file.absolutePath() + QLatin1Char('/');
+    shell::Nom_Base_Stock = file.fileName();
+    for (int i = 0; i < 1000; ++i) script.answer(ui::vbOK);
+    return stock::Ouvre_Tables_Stock() ? 0 : 3;
+}
