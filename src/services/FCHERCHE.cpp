@@ -180,7 +180,8 @@ void FCHERCHE::runSearch() {
     case ui::CellType::Integer: {
         double number = 0;
         readNumber(value, number);
-        condition = compareWith(field, Comparison::Equal, db::Value(number));
+        const int decimals = grid ? columnDecimals(*grid, Liste_Op.Liste_Cellule.Col) : -1;
+        condition = compareNumber(field, Comparison::Equal, number, decimals);
         break;
     }
     case ui::CellType::CheckBox: {
@@ -193,10 +194,14 @@ void FCHERCHE::runSearch() {
         condition = isTrue(field, yes);
         break;
     }
-    default:
-        if (FND3_OPTRECH[WholeField]->isChecked()) condition = compareWith(field, Comparison::Equal, db::Value(value));
-        else if (FND3_OPTRECH[StartOfField]->isChecked()) condition = beginsWith(field, value);
-        else condition = contains(field, value);
+    default: {
+        // Matched as text; a number or a date typed as shown is first written
+        // the way its field holds it.
+        const FieldKind kind = fieldKind(*data, field);
+        if (FND3_OPTRECH[WholeField]->isChecked()) condition = compareShown(field, kind, Comparison::Equal, value);
+        else if (FND3_OPTRECH[StartOfField]->isChecked()) condition = beginsWithShown(field, kind, value);
+        else condition = containsShown(field, kind, value);
+    }
     }
     try {
         const bool moved = nextMode_ ? data->findNext(condition.sql, condition.params)

@@ -144,13 +144,15 @@ void FSELECT::runSelection() {
                            shell::TRAD(QStringLiteral(" Saisie d'une valeur numérique attendue ")));
                 return;
             }
-            added = compareWith(field, choice, db::Value(number));
-        } else if (choice == Comparison::Contains) {
-            added = contains(field, value);
-        } else if (choice == Comparison::BeginsWith && type == ui::CellType::Edit) {
-            added = beginsWith(field, value);
+            added = compareNumber(field, choice, number, columnDecimals(*grid, op.Liste_Cellule.Col));
         } else {
-            added = compareWith(field, choice, db::Value(value));
+            // A column shown as text: a number or a date typed as shown
+            // matches its field when the field holds numbers or dates.
+            const FieldKind kind = fieldKind(*data, field);
+            if (choice == Comparison::Contains) added = containsShown(field, kind, value);
+            else if (choice == Comparison::BeginsWith && type == ui::CellType::Edit)
+                added = beginsWithShown(field, kind, value);
+            else added = compareShown(field, kind, choice, value);
         }
         condition = joinConditions(condition, added);
     }

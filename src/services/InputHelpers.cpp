@@ -3,6 +3,7 @@
 #include "services/Numbers.h"
 #include "shell/Translation.h"
 
+#include "platform/os/NumberSettings.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/Form.h"
@@ -29,7 +30,16 @@ const QString& editingKeys() {
 }
 
 bool inSet(short key, const QString& allowed) {
-    return key > 0 && key <= 255 && allowed.contains(QChar(key));
+    return key > 0 && allowed.contains(QChar(char16_t(key)));
+}
+
+// The blanks a figure is shown with: the plain one, the no-break spaces that
+// thousands separators are, and the user's own when it is a blank.
+QString figureBlanks() {
+    QString blanks = QStringLiteral(" ") + QChar(0x00A0) + QChar(0x202F);
+    const QString& own = os::userNumberSettings().thousandsSeparator;
+    if (own.size() == 1 && own.front().isSpace() && !blanks.contains(own)) blanks += own;
+    return blanks;
 }
 
 // Text, selection start and selection length of the focused text box; an
@@ -65,7 +75,7 @@ short Filtre_Numerique(short key, double decimals) {
         typing.start == 0 &&
         (typing.length != 0 || typing.text.isEmpty() ||
          (typing.text.front() != QLatin1Char('+') && typing.text.front() != QLatin1Char('-')));
-    QString allowed = signAllowed ? QStringLiteral("0123456789+- ") : QStringLiteral("0123456789 ");
+    QString allowed = (signAllowed ? QStringLiteral("0123456789+-") : QStringLiteral("0123456789")) + figureBlanks();
     if (decimals != 0 && !typing.text.contains(separator)) allowed += separator;
     allowed += editingKeys();
     if (inSet(key, allowed)) return key;

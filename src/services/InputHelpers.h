@@ -11,9 +11,10 @@ namespace ui { class Form; }
 namespace services {
 
 // The key code to keep for a character typed into the numeric text box that
-// has the focus: digits, a blank, a sign at the start, the user's decimal
-// separator once when decimals is not 0, and the editing keys (Backspace,
-// Ctrl+A, Ctrl+F, Ctrl+G, Ctrl+V, Esc). Enter gives 0 silently; any other
+// has the focus: digits, blanks (the no-break ones figures are shown with
+// too), a sign at the start, the user's decimal separator once when decimals
+// is not 0, and the editing keys (Backspace, Ctrl+A, Ctrl+F, Ctrl+G, Ctrl+V,
+// Esc). Enter gives 0 silently; any other
 // refused character beeps and gives 0.
 short Filtre_Numerique(short key, double decimals = 1);
 

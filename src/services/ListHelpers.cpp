@@ -10,6 +10,9 @@
 #include "platform/ui/GridModel.h"
 
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace services {
 
@@ -45,6 +48,25 @@ Condition like(const QString& field, const QString& pattern) {
 
 Condition compareWith(const QString& field, Comparison op, const db::Value& value) {
     return {field + QLatin1Char(' ') + symbol(op) + QStringLiteral(" ?"), {value}};
+}
+
+Condition compareNumber(const QString& field, Comparison op, double value, int decimals) {
+    decimals = std::min(decimals, 15);
+    const bool equality = op == Comparison::Equal || op == Comparison::NotEqual || op == Comparison::BeginsWith;
+    const double scale = std::pow(10.0, std::max(decimals, 0));
+    const bool asShown = equality && decimals >= 0 && std::round(value * scale) / scale == value;
+    if (!asShown) return compareWith(field, op, db::Value(value));
+    return {QStringLiteral("ROUND(%1, %2) %3 ?").arg(field).arg(decimals).arg(symbol(op)), {db::Value(value)}};
+}
+
+int columnDecimals(ui::Grid& grid, int col) {
+    const int row = grid.row(), previousCol = grid.col();
+    grid.setRow(-1);
+    grid.setCol(col);
+    const int decimals = grid.decimals();
+    grid.setRow(row);
+    grid.setCol(previousCol);
+    return decimals;
 }
 
 Condition beginsWith(const QString& field, const QString& text) {
@@ -98,6 +120,74 @@ bool readNumber(const QString& text, double& number) {
         return false;
     }
     return true;
+}
+
+FieldKind fieldKind(const ui::DataControl& data, const QString& field) {
+    const db::Recordset* rs = data.recordset();
+    if (!rs) return FieldKind::Text;
+    // A field named with its table ("TLISTE.L_QTE") or in brackets.
+    QString name = field.mid(field.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) name = name.mid(1, name.size() - 2);
+    const int i = rs->fieldIndex(name);
+    if (i < 0) return FieldKind::Text;
+    switch (rs->fieldType(i)) {
+    case db::FieldType::Byte:
+    case db::FieldType::Integer:
+    case db::FieldType::Long:
+    case db::FieldType::Counter:
+    case db::FieldType::Single:
+    case db::FieldType::Double:
+    case db::FieldType::Currency: return FieldKind::Number;
+    case db::FieldType::DateTime: return FieldKind::Date;
+    default: return FieldKind::Text;
+    }
+}
+
+namespace {
+
+// The typed text read as what the field holds; nothing when it is not one.
+std::optional<db::Value> shownValue(FieldKind kind, const QString& text) {
+    if (kind == FieldKind::Number) {
+        double number = 0;
+        if (text.trimmed().isEmpty() || !readNumber(text, number)) return std::nullopt;
+        return db::Value(number);
+    }
+    if (kind == FieldKind::Date) {
+        QDateTime date;
+        if (!readDate(text, date)) return std::nullopt;
+        return db::Value(date);
+    }
+    return std::nullopt;
+}
+
+// The typed text as the database writes the field's value in text: numbers
+// with a point and no grouping, dates as year-month-day (and their time when
+// one was typed).
+QString storedText(FieldKind kind, const QString& text) {
+    const std::optional<db::Value> value = shownValue(kind, text);
+    if (!value) return text;
+    if (kind == FieldKind::Date) {
+        const QDateTime date = value->toDateTime();
+        return date.time() == QTime(0, 0) ? date.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                          : date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    const double number = value->toDouble();
+    if (std::fabs(number) < 1e15 && number == std::floor(number)) return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
+}
+
+}  // namespace
+
+Condition compareShown(const QString& field, FieldKind kind, Comparison op, const QString& text) {
+    return compareWith(field, op, shownValue(kind, text).value_or(db::Value(text)));
+}
+
+Condition beginsWithShown(const QString& field, FieldKind kind, const QString& text) {
+    return beginsWith(field, storedText(kind, text));
+}
+
+Condition containsShown(const QString& field, FieldKind kind, const QString& text) {
+    return contains(field, storedText(kind, text));
 }
 
 Condition joinConditions(const Condition& a, const Condition& b) {

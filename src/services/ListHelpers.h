@@ -26,6 +26,13 @@ enum class Comparison { BeginsWith = 0, Equal = 1, NotEqual = 2, Greater = 3, Le
 
 // field <op> ?, the value bound as it is (text, number, date, or Null).
 Condition compareWith(const QString& field, Comparison op, const db::Value& value);
+// field <op> value on a column that shows numbers with `decimals` decimals:
+// equal and not equal compare the value with the field as the column shows
+// it (rounded to those decimals), unless the value itself has more decimals
+// or decimals is below 0; greater and less compare the field itself.
+Condition compareNumber(const QString& field, Comparison op, double value, int decimals);
+// The decimals a column of the grid shows its numbers with.
+int columnDecimals(ui::Grid& grid, int col);
 // The field begins with / holds the typed text, every character of which is
 // matched as itself (quotes, "%", "_" and "\" included), without regard to case.
 Condition beginsWith(const QString& field, const QString& text);
@@ -43,6 +50,24 @@ bool isEmptyDateWord(const QString& text);
 bool readDate(const QString& text, QDateTime& date);
 // A number as Val_Num reads it; false when the text is not one.
 bool readNumber(const QString& text, double& number);
+
+// What the field of a list column holds, as the list's record set reads it:
+// numbers, dates, or anything else (taken as text). A field the record set
+// does not have counts as text.
+enum class FieldKind { Text, Number, Date };
+FieldKind fieldKind(const ui::DataControl& data, const QString& field);
+
+// A value typed for a column shown as text, compared with its field the way
+// the field holds it: a number typed the user's way or as shown ("2,5",
+// "1 234,50") or in its stored form ("2.5") for a field of numbers, a date as
+// shown ("15/01/2024", "15/01/24") or stored ("2024-01-15") for a field of
+// dates. A text that is no such value is compared as it was typed.
+Condition compareShown(const QString& field, FieldKind kind, Comparison op, const QString& text);
+// The field begins with / holds the typed value: a number or a date is first
+// written the way the field stores it ("1 234,50" as 1234.5, "15/01/2024" as
+// 2024-01-15), anything else is matched as typed.
+Condition beginsWithShown(const QString& field, FieldKind kind, const QString& text);
+Condition containsShown(const QString& field, FieldKind kind, const QString& text);
 
 // Joins two conditions with AND (either may be empty).
 Condition joinConditions(const Condition& a, const Condition& b);

@@ -186,13 +186,13 @@ void Recherche_Rapide(ui::DataControl& data, ui::Grid& grid, qint16 mode) {
             const QString answer =
                 ui::InputBox(shell::TRAD(QStringLiteral("Critère de sélection (")) + title + QStringLiteral(") : "))
                     .trimmed();
-            const Condition condition = beginsWith(field, answer);
+            const Condition condition = beginsWithShown(field, fieldKind(data, field), answer);
             rereadList(grid, data, buildQuery(select, condition.sql, order, false),
                         joinParams(selectParams, condition.params, orderParams));
         } else if (mode == 1) {
             const QString answer =
                 ui::InputBox(shell::TRAD(QStringLiteral("Expression à rechercher (")) + title + QStringLiteral(") : "));
-            const Condition condition = contains(field, answer);
+            const Condition condition = containsShown(field, fieldKind(data, field), answer);
             if (data.findFirst(condition.sql, condition.params) && !data.recordset()->noMatch())
                 showCurrentRecord(grid, data, col);
         } else if (mode == 2) {

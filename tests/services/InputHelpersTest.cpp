@@ -8,6 +8,7 @@
 #include "platform/ui/Script.h"
 #include "platform/ui/TabStrip.h"
 #include "services/InputHelpers.h"
+#include "services/Numbers.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -122,6 +123,29 @@ TEST_P(InputHelpers, FiltersOnEditingKeys) {
         EXPECT_EQ(Filtre_Numerique(c.key), c.numeric) << c.key;
         EXPECT_EQ(Filtre_Date(c.key), c.date) << c.key;
         EXPECT_EQ(script.beeps(), c.beeps) << c.key;
+    }
+}
+
+TEST_P(InputHelpers, NumericFilterTakesFiguresTypedAsTheProgramShowsThem) {
+    for (const char* thousands : {" ", "\u00A0", "\u202F"}) {
+        os::overrideNumberSettings(os::NumberSettings{QString(QLatin1Char(sep())), QString::fromUtf8(thousands)});
+        db::Value amount = -1234567.5;
+        const QString figures[] = {Format_Qte(-12.5, 3).toString(), Format_Qte(-1234.5, 3).toString(),
+                                   Format_Qte(1234567, 0).toString(), Format_Montant(amount)};
+        for (const QString& figure : figures) {
+            box->clear();
+            ui::Script script;
+            for (const QChar c : figure) {
+                const short key = short(c.unicode());
+                EXPECT_EQ(Filtre_Numerique(key, 3), key) << figure.toStdString() << " at " << box->text().size();
+                box->insert(QString(c));
+            }
+            EXPECT_EQ(script.beeps(), 0);
+            EXPECT_EQ(box->text(), figure);
+        }
+        ui::Script script;
+        EXPECT_EQ(Filtre_Date(short(0x00A0)), 0);  // dates take no blank
+        EXPECT_EQ(script.beeps(), 1);
     }
 }
 

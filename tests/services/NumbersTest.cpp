@@ -3,6 +3,8 @@
 #include "services/Numbers.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <ostream>
 
 using namespace services;
 using db::Value;
@@ -76,10 +78,16 @@ TEST_P(Numbers, ValNum) {
     struct Case { const char* text; double value; };
     const Case cases[] = {
         {"12,5", 12.5}, {"12.5", 12.5}, {" 3 ", 3}, {"", 0}, {"   ", 0}, {"1e3", 1000}, {"-0,25", -0.25}, {"+7", 7},
+        // as the program shows figures: blanks before groups of three, no-break
+        // ones too, a blank after the sign
+        {"1 234,50", 1234.5}, {"1\u00A0234\u00A0567,5", 1234567.5}, {"1\u202F234.5", 1234.5},
+        {"1234 567,000", 1234567}, {"- 3,000", -3}, {"- 12.5", -12.5}, {"-1 234,500", -1234.5},
+        {"\u00A0 \u202F", 0}, {"+ 1 000", 1000},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Val_Num(QString::fromLatin1(c.text)), c.value) << c.text;
-    for (const char* bad : {"abc", "1.234,5", "1,2,3", "12 5", "inf", "0x10", "--5", "-", "e3"})
-        EXPECT_EQ(errorOf([&] { Val_Num(QString::fromLatin1(bad)); }), db::err::TypeMismatch) << bad;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Val_Num(QString::fromUtf8(c.text)), c.value) << c.text;
+    for (const char* bad : {"abc", "1.234,5", "1,2,3", "12 5", "inf", "0x10", "--5", "-", "e3", "1 2345", "1  234",
+                            "1 234 5", "- -5", "1e", "1,5 000"})
+        EXPECT_EQ(errorOf([&] { Val_Num(QString::fromUtf8(bad)); }), db::err::TypeMismatch) << bad;
     EXPECT_EQ(Virgule_Decimale(), comma());
 }
 
@@ -104,5 +112,89 @@ TEST_P(Numbers, ArrondiMaxVarNumSql) {
     for (const Sql& s : sql) EXPECT_EQ(Num_SQL(s.x), QString::fromLatin1(s.text)) << s.text;
 }
 
+TEST_P(Numbers, FormattedFiguresFormatAgainUnchanged) {
+    Value amount = local("1 234,50");
+    EXPECT_EQ(Format_Montant(amount), local("1 234,50"));
+    EXPECT_EQ(amount, Value(local("1 234,50")));  // the caller's variable keeps its value
+    Value negative = local("- 12,500");
+    EXPECT_EQ(Format_Montant(negative), local("-12,50"));
+    EXPECT_EQ(Format_Qte(local("1234 567,000"), 3).toString(), local("1234 567,000"));
+    EXPECT_EQ(Format_Qte(local("- 12,5"), 3).toString(), local("- 12,500"));
+    // A point on a comma system is no number in the user's settings: 0,00.
+    if (comma()) {
+        Value point = QStringLiteral("1.5");
+        EXPECT_EQ(Format_Montant(point), QStringLiteral("0,00"));
+        EXPECT_EQ(point, Value(0));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DecimalSymbol, Numbers, ::testing::Values(',', '.'),
                          [](const auto& info) { return info.param == ',' ? "comma" : "point"; });
+
+namespace {
+
+// The user's decimal symbol and thousands separator.
+struct Settings {
+    const char* name;
+    const char* decimal;
+    const char* thousands;
+};
+
+void PrintTo(const Settings& s, std::ostream* out) { *out << s.name; }
+
+class FiguresReadBack : public ::testing::TestWithParam<Settings> {
+protected:
+    void SetUp() override {
+        os::overrideNumberSettings(
+            os::NumberSettings{QString::fromUtf8(GetParam().decimal), QString::fromUtf8(GetParam().thousands)});
+    }
+    void TearDown() override { os::overrideNumberSettings(std::nullopt); }
+    bool comma() const { return GetParam().decimal[0] == ','; }
+};
+
+// x to n decimals, halves away from zero.
+double rounded(double x, int n) {
+    const double p = std::pow(10.0, n);
+    return std::round(x * p) / p;
+}
+
+}  // namespace
+
+TEST_P(FiguresReadBack, EveryFormatReadsBackAndFormatsAgainUnchanged) {
+    for (double x : {0.0, 0.5, 999.999, 1000.0, 1234.5, -3.0, -1234567.891, 1e9}) {
+        for (int n : {0, 1, 2, 3}) {
+            const QString shown = Format_Qte(x, n).toString();
+            SCOPED_TRACE(shown.toStdString());
+            EXPECT_DOUBLE_EQ(Val_Num(shown), rounded(x, n));
+            EXPECT_EQ(Format_Qte(shown, n).toString(), shown);
+        }
+        Value value = x;
+        const QString amount = Format_Montant(value);
+        SCOPED_TRACE(amount.toStdString());
+        EXPECT_DOUBLE_EQ(Val_Num(amount), rounded(x, 2));
+        Value text = amount;
+        EXPECT_EQ(Format_Montant(text), amount);
+        EXPECT_EQ(text, Value(amount));
+    }
+}
+
+TEST_P(FiguresReadBack, DocumentedReadingsStay) {
+    struct Case { const char* text; double value; };
+    const Case cases[] = {{"12.5", 12.5}, {"12,5", 12.5}, {"1,234", 1.234}, {"1.234", 1.234}, {"   ", 0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Val_Num(QString::fromUtf8(c.text)), c.value) << c.text;
+    // Two decimal marks never make a number, except an amount grouped by the
+    // user's own thousands separator.
+    for (const char* bad : {"1.234,5", "1,234,567", "1.234.567", "1,234.5"})
+        EXPECT_EQ(errorOf([&] { Val_Num(QString::fromUtf8(bad)); }), db::err::TypeMismatch) << bad;
+    const QString grouped = comma() ? QStringLiteral("1.234.567,00") : QStringLiteral("1,234,567.00");
+    const bool ownGroups = QString::fromUtf8(GetParam().thousands) == (comma() ? "." : ",");
+    if (ownGroups) EXPECT_DOUBLE_EQ(Val_Num(grouped), 1234567);
+    else EXPECT_EQ(errorOf([&] { Val_Num(grouped); }), db::err::TypeMismatch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FiguresReadBack,
+    ::testing::Values(Settings{"CommaBlank", ",", " "}, Settings{"CommaNoBreakSpace", ",", "\u00A0"},
+                      Settings{"CommaNarrowNoBreakSpace", ",", "\u202F"}, Settings{"CommaPoint", ",", "."},
+                      Settings{"PointComma", ".", ","}, Settings{"PointBlank", ".", " "}),
+    [](const auto& info) { return std::string(info.param.name); });
