@@ -132,7 +132,9 @@ std::int16_t Droits_Champs(db::Database& base, ui::Form& window, const QString& 
     const QString who = profile.value_or(Profil_Courant);
 
     const std::int16_t menu = menuItemAccess(menuItem);
-    if (menu == kAccesLecture) window.setCaption(window.caption() + QStringLiteral(" (Lecture seule)"));
+    // The window's caption then carries " (Lecture seule)" once, and its
+    // bound controls, data controls and write commands refuse writes.
+    if (menu == kAccesLecture) window.makeReadOnly();
 
     const std::vector<FieldRight> rights = fieldRights(base, who, window.name());
 
