@@ -2,8 +2,8 @@
 
 #include "BoundControls.h"
 #include "Display.h"
-#include "Grid.h"
 #include "FormRegistry.h"
+#include "Grid.h"
 #include "Script.h"
 #include "Twips.h"
 
@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
