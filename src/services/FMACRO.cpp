@@ -336,7 +336,8 @@ bool FMACRO::eventFilter(QObject* watched, QEvent* event) {
     } else if (oneLine && event->type() == QEvent::FocusIn) {
         Selection_Texte();
     } else if (watched == CTX_FORNAME && event->type() == QEvent::FocusOut) {
-        if (!CTX_FORNAME->isReadOnly() && CTX_FORNAME->text().trimmed().isEmpty()) CTX_FORNAME->setText(QStringLiteral("*"));
+        if (!CTX_FORNAME->isReadOnly() && CTX_FORNAME->text().trimmed().isEmpty())
+            CTX_FORNAME->setText(QStringLiteral("*"));
     }
     return ui::Form::eventFilter(watched, event);
 }

@@ -17,9 +17,10 @@
 //
 // Read-only windows. A window opened from a menu item whose right is
 // read-only is made read-only by the code that opens it (the shell's window
-// openers call makeReadOnly() before showing it), and stays so for the rest of
-// its life (a window made by ui::form<F>() is deleted once unloaded). The window then writes nothing to shared data, without code of
-// its own:
+// openers call makeReadOnly() before showing it; the field rights of a
+// window that carries them do the same), and stays so for the rest of its
+// life (a window made by ui::form<F>() is deleted once unloaded). The
+// window then writes nothing to shared data, without code of its own:
 //  - its caption carries " (Lecture seule)" once, whatever caption it sets
 //    later (setCaption, or setWindowTitle directly); ownCaption() is the
 //    caption without the mark;

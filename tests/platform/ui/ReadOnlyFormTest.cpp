@@ -222,7 +222,8 @@ TEST_F(ReadOnlyForm, the_controls_say_so_and_the_local_work_stays_usable) {
     // Asked directly, the data control over shared data refuses with 3027.
     for (const auto& write : std::initializer_list<std::function<void()>>{
              [&] { f.data->addNew(); }, [&] { f.data->edit(); }, [&] { f.data->updateRecord(); },
-             [&] { f.data->deleteRecord(); }, [&] { f.data->writeRecord({}, {{QStringLiteral("TARTI_CODART"), QStringLiteral("Z")}}); },
+             [&] { f.data->deleteRecord(); },
+             [&] { f.data->writeRecord({}, {{QStringLiteral("TARTI_CODART"), QStringLiteral("Z")}}); },
              [&] { f.data->deleteRecordAt(f.DBG_ARTI->rowBookmark(1)); }}) {
         try {
             write();
