@@ -100,7 +100,7 @@ void lockGrid(QObject* control) {
     }
 }
 
-void makeReadOnly(const ui::ControlInfo& c) {
+void makeControlReadOnly(const ui::ControlInfo& c) {
     auto* w = qobject_cast<QWidget*>(c.object);
     switch (controlKind(c.object)) {
     case ControlKind::TextBox: lockTextBox(c.object); break;
@@ -132,7 +132,9 @@ std::int16_t Droits_Champs(db::Database& base, ui::Form& window, const QString& 
     const QString who = profile.value_or(Profil_Courant);
 
     const std::int16_t menu = menuItemAccess(menuItem);
-    if (menu == kAccesLecture) window.setCaption(window.caption() + QStringLiteral(" (Lecture seule)"));
+    // The window's caption then carries " (Lecture seule)" once, and its
+    // bound controls, data controls and write commands refuse writes.
+    if (menu == kAccesLecture) window.makeReadOnly();
 
     const std::vector<FieldRight> rights = fieldRights(base, who, window.name());
 
@@ -149,7 +151,7 @@ std::int16_t Droits_Champs(db::Database& base, ui::Form& window, const QString& 
                     if (controlKind(c.object) == ControlKind::TextBox) hideCaptionLabel(controls, c.tag);
                 }
             } else if (access == kAccesLecture) {
-                makeReadOnly(c);
+                makeControlReadOnly(c);
             }
         } catch (const std::exception& e) {
             ui::MsgBox(shell::errorDescription(e), ui::vbOKOnly);

@@ -118,6 +118,10 @@ void F_INIMDP::buildButtons() {
     Cmd_Quitter->setToolTip(QStringLiteral("Fermer la fenêtre"));
     ui::setTwipsGeometry(Cmd_Quitter, QRect(kWidth - 1500, kHeight - 510, 1380, 420));
     connect(Cmd_ADD, &QToolButton::clicked, this, [this] { guarded([this] { createProfile(); }); });
+    // What writes, refused in a read-only window before any handler runs.
+    declareWriteCommand(Cmd_ADD);
+    declareWriteKey(Qt::Key_Delete, DBG_PRF);
+    declareWriteKey(Qt::Key_Delete, DBG_MDP);
     connect(Cmd_Quitter, &QToolButton::clicked, this, [this] {
         guarded([this] {
             savePendingEdits();
@@ -168,18 +172,19 @@ void F_INIMDP::onLoad() {
     if (Profil_Courant != QLatin1String("*"))
         setCaption(caption() + QStringLiteral(" (Profil actif: ") + Profil_Courant + QLatin1Char(')'));
 
-    readOnly_ = menuItemAccess(QStringLiteral("M_SECURITE")) == kAccesLecture;
+    // Opened from its menu item the window is read-only already; opened otherwise it checks the item itself.
+    if (menuItemAccess(QStringLiteral("M_SECURITE")) == kAccesLecture) makeReadOnly();
     applyReadOnly();
 
     guarded([this] { DBD_PRF->refresh(); });
 }
 
 // A read-only administrator sees everything and can change nothing: the
-// grids are locked whole and the creation button is disabled; the handlers
-// that write refuse too.
+// window is read-only (its creation button disabled, its Delete keys
+// swallowed, its bound grids locked), its grids are locked whole and the
+// handlers that write refuse too.
 void F_INIMDP::applyReadOnly() {
-    if (!readOnly_) return;
-    Cmd_ADD->setEnabled(false);
+    if (!readOnly()) return;
     for (ui::Grid* grid : {DBG_PRF, DBG_MDP, DBG_AUT, DBG_CHP, DBG_ListeChp}) {
         grid->setRow(-1);
         grid->setCol(-1);
@@ -238,7 +243,7 @@ void F_INIMDP::locateProfile(const QString& name) {
 }
 
 void F_INIMDP::createProfile() {
-    if (readOnly_) return;
+    if (readOnly()) return;
     const QString name = ui::InputBox(shell::TRAD(QStringLiteral("Nom du profil")));
     if (name.isEmpty()) return;
     std::optional<ui::Hourglass> wait;
@@ -266,7 +271,7 @@ void F_INIMDP::createProfile() {
 }
 
 void F_INIMDP::profileKeyUp(int& key) {
-    if (key != Qt::Key_Delete || readOnly_) return;
+    if (key != Qt::Key_Delete || readOnly()) return;
     if (DBG_PRF->activeCol() != 1 || DBG_PRF->maxRows() < 1) return;
     const QString name = DBG_PRF->text(1, DBG_PRF->activeRow());
     if (name.trimmed().isEmpty()) return;

@@ -29,7 +29,6 @@ class F_INIMDP : public ui::Form {
 public:
     F_INIMDP();
 
-    bool readOnly() const { return readOnly_; }
     const QString& profileShown() const { return Profil_Selection; }
     const QString& targetWindow() const { return Fenetre_Cible; }
 
@@ -84,7 +83,6 @@ private:
     QString Profil_Selection;
     QString Fenetre_Cible;
     QString Acces_Groupe;
-    bool readOnly_ = false;
     QList<MenuEntry> menu_;     // the main menu's items, read when a profile is selected
     QHash<int, int> rowLevels_;  // depth of each row of the menu-rights grid shown so far
 

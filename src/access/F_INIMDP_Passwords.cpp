@@ -93,7 +93,7 @@ void F_INIMDP::dropEmptyLastRow() {
 }
 
 void F_INIMDP::passwordLeaveCell(int col, int row, int /*newCol*/, int newRow, bool& cancel) {
-    if (readOnly_) return;
+    if (readOnly()) return;
     if (col == kColMask && DBG_MDP->cellChanged(kColMask, row) && !commitPassword(row)) {
         cancel = true;
         return;
@@ -158,7 +158,7 @@ bool F_INIMDP::commitPassword(int row) {
 // stored now (or refused with its message), notes are written, and a row
 // without password is dropped.
 void F_INIMDP::savePendingPasswords() {
-    if (readOnly_ || !DBD_MDP->recordset()) return;
+    if (readOnly() || !DBD_MDP->recordset()) return;
     for (int r = 1; r <= DBG_MDP->storedRows(); ++r) {
         if (DBG_MDP->cellChanged(kColMask, r) && !commitPassword(r)) {
             DBG_MDP->setText(kColMask, r, DBG_MDP->rowBookmark(r).valid ? kMask : QString());
@@ -171,7 +171,7 @@ void F_INIMDP::savePendingPasswords() {
 }
 
 void F_INIMDP::passwordKeyDown(int& key) {
-    if (readOnly_) return;
+    if (readOnly()) return;
     const int row = DBG_MDP->activeRow();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Enter in the note of the last row opens a new row under it.

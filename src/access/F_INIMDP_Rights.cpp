@@ -140,7 +140,7 @@ void F_INIMDP::styleMenuRow(int row, bool grey) {
     }
     DBG_AUT->setRow(row);
     DBG_AUT->setCol(kColAccess);
-    DBG_AUT->setLock(grey || readOnly_);
+    DBG_AUT->setLock(grey || readOnly());
 }
 
 int F_INIMDP::menuRowLevel(int row) {
@@ -149,7 +149,7 @@ int F_INIMDP::menuRowLevel(int row) {
 }
 
 void F_INIMDP::menuLeaveCell(int col, int row, bool& cancel) {
-    if (col != kColAccess || readOnly_) return;
+    if (col != kColAccess || readOnly()) return;
     if (isAccessText(DBG_AUT->text(kColAccess, row))) return;
     ui::Beep();
     ui::MsgBox(shell::TRAD(QStringLiteral("0 : invisible,  1 : lecture seule,  2 : lecture/écriture")), ui::vbOKOnly);
@@ -159,7 +159,7 @@ void F_INIMDP::menuLeaveCell(int col, int row, bool& cancel) {
 // A changed access goes to every item below the row that stands deeper than
 // it, and every row it reaches is written.
 void F_INIMDP::menuAccessChanged(int col, int row) {
-    if (col != kColAccess || readOnly_) return;
+    if (col != kColAccess || readOnly()) return;
     const QString value = DBG_AUT->text(kColAccess, row);
     if (!isAccessText(value)) return;  // refused when the cell is left
     const int level = menuRowLevel(row);
@@ -176,7 +176,7 @@ void F_INIMDP::menuAccessChanged(int col, int row) {
 // The grids are about to be emptied: the rights typed in them and not yet
 // written are written; an access that is not 0, 1 or 2 is dropped.
 void F_INIMDP::savePendingRights() {
-    if (readOnly_) return;
+    if (readOnly()) return;
     if (DBD_AUT->recordset()) {
         for (int r = 1; r <= DBG_AUT->storedRows(); ++r)
             if (DBG_AUT->cellChanged(kColAccess, r) && !isAccessText(DBG_AUT->text(kColAccess, r)))
@@ -289,7 +289,7 @@ void F_INIMDP::openFieldRights() {
 // A control of the list becomes read-only for the profile, unless a control
 // of the same label is protected already.
 void F_INIMDP::protectControl(int row) {
-    if (readOnly_ || row < 1 || row > DBG_ListeChp->maxRows() || !DBD_CHP->recordset()) return;
+    if (readOnly() || row < 1 || row > DBG_ListeChp->maxRows() || !DBD_CHP->recordset()) return;
     const QString label = DBG_ListeChp->text(1, row);
     const QString control = DBG_ListeChp->text(2, row);
     if (control.isEmpty()) return;
@@ -306,7 +306,7 @@ void F_INIMDP::protectControl(int row) {
 // A protection set back to 2 is lifted: its row goes, with its TZCH row.
 // Done once the edit of the cell is over.
 void F_INIMDP::fieldRightChanged(int col, int row) {
-    if (col != kColLevel || readOnly_ || DBG_CHP->text(kColLevel, row) != QLatin1String("2")) return;
+    if (col != kColLevel || readOnly() || DBG_CHP->text(kColLevel, row) != QLatin1String("2")) return;
     QTimer::singleShot(0, this, [this, row] {
         guarded([this, row] {
             if (row > DBG_CHP->maxRows() || DBG_CHP->text(kColLevel, row) != QLatin1String("2")) return;

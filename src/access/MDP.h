@@ -39,7 +39,9 @@ bool Controle_MDP(db::Database& base);
 
 // Applies the profile's rights to a window that is loading: hides or locks
 // its protected controls and tells whether the window opens with full access
-// (2) or read-only (1). `menuItem` is the name of the window's item in the
+// (2) or read-only (1). A read-only window is made so (ui::Form::makeReadOnly:
+// " (Lecture seule)" once in its caption, no write to shared data); a window
+// its opener made read-only already gets no second mark. `menuItem` is the name of the window's item in the
 // main menu; without `profile` the current profile is used. Call it once per
 // load, after the window has translated itself.
 std::int16_t Droits_Champs(db::Database& base, ui::Form& window, const QString& menuItem,

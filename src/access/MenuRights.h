@@ -4,6 +4,7 @@
 // which the windows opened from it read to know they allow no change.
 
 #include "platform/db/Database.h"
+#include "shell/WindowOpeners.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace ui { class Form; }
 namespace accessctl {
 
 // The Tag of a read-only menu item.
-inline const QString kReadOnlyMark = QStringLiteral("*RO*");
+using shell::kReadOnlyMark;
 
 // The main window (MENUSTK) when it is loaded, else nullptr.
 ui::Form* mainWindow();

@@ -164,6 +164,12 @@ FMACRO::FMACRO() : ui::Form(QStringLiteral("FMACRO")) {
 
     for (QWidget* w : std::initializer_list<QWidget*>{CTX_NOMMACRO, CTX_FORNAME, CTX_DETMACRO})
         w->installEventFilter(this);
+
+    // What writes TMACRO, refused when the window is read-only.
+    declareWriteCommand(Cmd_ADD);
+    declareWriteCommand(Cmd_Update);
+    declareWriteKey(Qt::Key_F10);
+    declareWriteKey(Qt::Key_Delete, DBG_LSTMAC);
 }
 
 void FMACRO::onLoad() {
@@ -296,7 +302,7 @@ void FMACRO::leave() {
 // The code of a row of the key list goes into the macro text at the caret,
 // without replacing a selection; the caret stands after it.
 void FMACRO::insertKeyCode(int row) {
-    if (row < 1 || row > static_cast<int>(keyCodes().size())) return;
+    if (row < 1 || row > static_cast<int>(keyCodes().size()) || CTX_DETMACRO->isReadOnly()) return;
     QTextCursor cursor = CTX_DETMACRO->textCursor();
     const int at = cursor.selectionStart();
     cursor.clearSelection();
@@ -330,7 +336,8 @@ bool FMACRO::eventFilter(QObject* watched, QEvent* event) {
     } else if (oneLine && event->type() == QEvent::FocusIn) {
         Selection_Texte();
     } else if (watched == CTX_FORNAME && event->type() == QEvent::FocusOut) {
-        if (CTX_FORNAME->text().trimmed().isEmpty()) CTX_FORNAME->setText(QStringLiteral("*"));
+        if (!CTX_FORNAME->isReadOnly() && CTX_FORNAME->text().trimmed().isEmpty())
+            CTX_FORNAME->setText(QStringLiteral("*"));
     }
     return ui::Form::eventFilter(watched, event);
 }

@@ -4,7 +4,9 @@
 // that can be put into a macro text on the right. New, save (also F10),
 // cancel and leave buttons; the Delete key in the list deletes the current
 // macro after confirmation. The edit fields are locked while the table holds
-// no macro and no new one is being typed.
+// no macro and no new one is being typed. Read-only (opened from a read-only
+// menu item), it shows the macros and writes none: new and save disabled,
+// F10 and Delete swallowed, the fields locked.
 
 #include "platform/ui/Form.h"
 

@@ -347,7 +347,10 @@ void MENUSTK::chooseItem(const MenuItemDef& item) {
             return;
         }
         try {
-            ui::Form* window = openWindowInstance(text(item.window));
+            // The item's right, marked on it at login, goes to the window.
+            const auto* action = control<QAction>(text(item.control));
+            const int right = action && ui::tagOf(action) == kReadOnlyMark ? kRightReadOnly : kRightReadWrite;
+            ui::Form* window = openWindowInstance(text(item.window), right);
             if (!window) return;
             if (item.mode == ShowMode::Modal)
                 window->showModal();

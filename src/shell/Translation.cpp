@@ -212,7 +212,7 @@ void translateControl(QObject* o) {
 void Traduire_Feuille(ui::Form& form) {
     if (Trad_Active == 0) return;
     try {
-        form.setCaption(TRAD(form.caption()));
+        form.setCaption(TRAD(form.ownCaption()));
     } catch (...) {
         return;  // the window stays in French
     }

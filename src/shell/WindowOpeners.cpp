@@ -24,10 +24,12 @@ void registerWindowOpener(const QString& windowName, WindowOpener opener) {
 
 bool hasWindowOpener(const QString& windowName) { return openers().count(windowName.toUpper()) > 0; }
 
-ui::Form* openWindowInstance(const QString& windowName) {
+ui::Form* openWindowInstance(const QString& windowName, int right) {
     const auto it = openers().find(windowName.toUpper());
     if (it == openers().end() || !it->second) return nullptr;
-    return &it->second();
+    ui::Form& window = it->second();
+    if (right == kRightReadOnly) window.makeReadOnly();
+    return &window;
 }
 
 void clearWindowOpeners() {

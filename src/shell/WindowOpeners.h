@@ -16,9 +16,17 @@ namespace shell {
 // viewer's opener also runs Prepare_Evolution first, as its menu item asks.
 using WindowOpener = std::function<ui::Form&()>;
 
+// The Tag a main-menu item carries when the current profile may only read
+// through it, and the rights of a menu item: read-only, read and write.
+inline const QString kReadOnlyMark = QStringLiteral("*RO*");
+inline constexpr int kRightReadOnly = 1;
+inline constexpr int kRightReadWrite = 2;
+
 void registerWindowOpener(const QString& windowName, WindowOpener opener);
 bool hasWindowOpener(const QString& windowName);  // names compared without regard to case
-ui::Form* openWindowInstance(const QString& windowName);  // nullptr without an opener
+// The window's single instance, read-only when `right` is kRightReadOnly;
+// nullptr without an opener.
+ui::Form* openWindowInstance(const QString& windowName, int right = kRightReadWrite);
 
 // Forgets every opener; for test fixtures.
 void clearWindowOpeners();

@@ -253,7 +253,8 @@ TEST_F(AdminRights, a_read_only_administrator_sees_everything_and_changes_nothin
     applyMenuRights(shell::DB_Stock, Profil_Courant);
     openAdmin();
     EXPECT_TRUE(admin->readOnly());
-    EXPECT_EQ(admin->caption(), QStringLiteral("Initialisation des mots de passe (Profil actif: LECTEUR)"));
+    EXPECT_EQ(admin->caption(),
+              QStringLiteral("Initialisation des mots de passe (Profil actif: LECTEUR) (Lecture seule)"));
     EXPECT_EQ(column(grid("DBG_PRF"), 1), QStringList{"LECTEUR"});
     EXPECT_EQ(column(grid("DBG_MDP"), 1), QStringList{"****"});
     ui::Grid* tree = grid("DBG_AUT");

@@ -160,6 +160,25 @@ TEST_F(FieldRights, a_read_only_menu_item_protects_every_changeable_control) {
     EXPECT_TRUE(script.shown().empty());
 }
 
+TEST_F(FieldRights, a_window_opened_read_only_from_its_item_gets_the_mark_once) {
+    // The menu hands the item's right to the window before it loads; its
+    // load then calls Droits_Champs, and later rewrites its caption.
+    markReadOnly("M_ARTI");
+    shell::registerWindowOpener(QStringLiteral("FARTI0"), []() -> ui::Form& { return ui::form<FARTI0>(); });
+    ui::Script script;
+    ui::Form* f = shell::openWindowInstance(QStringLiteral("FARTI0"), shell::kRightReadOnly);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->readOnly());
+    EXPECT_EQ(Droits_Champs(shell::DB_Stock, *f, QStringLiteral("M_ARTI")), 1);
+    EXPECT_EQ(f->caption(), QStringLiteral("Fiche article (Lecture seule)"));
+    EXPECT_EQ(Droits_Champs(shell::DB_Stock, *f, QStringLiteral("M_ARTI")), 1);  // a second call adds nothing either
+    EXPECT_EQ(f->caption(), QStringLiteral("Fiche article (Lecture seule)"));
+    f->setCaption(QStringLiteral("Fiche article A1"));
+    EXPECT_EQ(f->caption(), QStringLiteral("Fiche article A1 (Lecture seule)"));
+    EXPECT_TRUE(script.shown().empty());
+    shell::clearWindowOpeners();
+}
+
 TEST_F(FieldRights, rows_of_a_profile_hide_or_lock_single_controls) {
     struct Row {
         const char* control;

@@ -1,6 +1,7 @@
 #include "BoundControls.h"
 
 #include "DataControl.h"
+#include "Form.h"
 #include "GridCells.h"
 
 #include <QHeaderView>
@@ -36,6 +37,10 @@ void BoundField::setDataSource(DataControl* source) {
     if (source_) source_->detach(this);
     source_ = source;
     if (source_) source_->attach(this);
+}
+
+bool BoundField::writesRefused() const {
+    return ui::writesRefused(control_) && (!source_ || ui::writesRefused(source_.data()));
 }
 
 void BoundField::setDataField(const QString& field) {

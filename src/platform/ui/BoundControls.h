@@ -5,7 +5,9 @@
 // and gives the data control its edited value when the record is written.
 // A text or a state changed by code since the record was shown is written
 // too, so that nothing put into a bound control is lost; setting DataChanged
-// to false takes what the control holds as unchanged.
+// to false takes what the control holds as unchanged. In a read-only window
+// (Form.h) the window locks or disables them, and their data control writes
+// nothing.
 //
 // The DataField and DataChanged marks are also Qt properties of the controls
 // (and ChangeMade of the grid), which the walks over a window's controls read
@@ -43,6 +45,9 @@ public:
     }
 
     QWidget* control() const { return control_; }
+    // Whether its window is read-only and neither the control nor its data
+    // control works on local tables: the control then takes no edit.
+    bool writesRefused() const;
 
     // Used by the data control.
     virtual void showField(const db::Value& value) = 0;  // also clears DataChanged

@@ -2,6 +2,7 @@
 
 #include "BoundControls.h"
 #include "Controls.h"
+#include "Form.h"
 #include "MsgBox.h"
 
 #include "platform/db/Error.h"
@@ -65,6 +66,11 @@ QString withoutFinalOrder(const QString& sql) {
         }
     }
     return orderAt < 0 || limited ? sql : sql.left(orderAt);
+}
+
+db::Error readOnlyWindow() {
+    return db::Error(db::err::ReadOnly,
+                     QStringLiteral("Cette fenêtre est en lecture seule : aucune modification n'est enregistrée."));
 }
 
 db::Error noRecordset() {
@@ -238,7 +244,7 @@ bool DataControl::beforeMove(int action) {
     int act = action;
     emit validate(act, save);
     if (act == vbDataActionCancel) return false;
-    if (save && (boundDataChanged() || rs_->editMode() != db::EditMode::None)) {
+    if (save && !writesRefused(this) && (boundDataChanged() || rs_->editMode() != db::EditMode::None)) {
         try {
             writeBoundControls();
         } catch (const db::Error& e) {
@@ -286,7 +292,12 @@ bool DataControl::setBookmark(const db::Bookmark& bookmark) {
     return move(vbDataActionBookmark, [&](db::Recordset& rs) { rs.setBookmark(bookmark); });
 }
 
+void DataControl::refuseInReadOnlyWindow() const {
+    if (writesRefused(this)) throw readOnlyWindow();
+}
+
 bool DataControl::addNew() {
+    refuseInReadOnlyWindow();
     if (!beforeMove(vbDataActionAddNew)) return false;
     rs_->addNew();
     afterMove();
@@ -295,6 +306,7 @@ bool DataControl::addNew() {
 
 void DataControl::edit() {
     requireRecordset();
+    refuseInReadOnlyWindow();
     if (rs_->editMode() == db::EditMode::None) rs_->edit();
 }
 
@@ -329,6 +341,7 @@ void DataControl::writeBoundControls() {
 
 void DataControl::updateRecord() {
     requireRecordset();
+    refuseInReadOnlyWindow();
     if (!rs_->hasCurrent() && rs_->editMode() != db::EditMode::Adding) throw db::Error::make(db::err::NoCurrentRecord);
     writeBoundControls();
     afterMove();
@@ -344,6 +357,7 @@ void DataControl::updateControls() { loadBoundControls(); }
 
 bool DataControl::deleteRecord() {
     requireRecordset();
+    refuseInReadOnlyWindow();
     int act = vbDataActionDelete;
     bool save = false;
     emit validate(act, save);
@@ -423,6 +437,7 @@ std::vector<db::Value> DataControl::readRecord(const db::Bookmark& bookmark, con
 
 db::Bookmark DataControl::writeRecord(const db::Bookmark& bookmark, const std::vector<std::pair<QString, db::Value>>& fields) {
     requireRecordset();
+    refuseInReadOnlyWindow();
     if (rs_->editMode() != db::EditMode::None)
         throw db::Error(db::err::InvalidCall, QStringLiteral("Une saisie est en cours sur cette source de données."));
     db::Bookmark written;
@@ -449,6 +464,7 @@ db::Bookmark DataControl::writeRecord(const db::Bookmark& bookmark, const std::v
 
 void DataControl::deleteRecordAt(const db::Bookmark& bookmark) {
     requireRecordset();
+    refuseInReadOnlyWindow();
     if (rs_->editMode() != db::EditMode::None)
         throw db::Error(db::err::InvalidCall, QStringLiteral("Une saisie est en cours sur cette source de données."));
     const bool wasCurrent = rs_->hasCurrent() && rs_->bookmark() == bookmark;

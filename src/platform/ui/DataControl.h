@@ -13,6 +13,11 @@
 // and reposition() is raised. Code that moves recordset() directly calls
 // repositioned() afterwards so that the bound controls follow.
 //
+// In a read-only window (Form.h), unless it is marked as local work, the
+// data control writes nothing: a move drops the bound controls' edits, and
+// addNew, edit, updateRecord, writeRecord, deleteRecord and deleteRecordAt
+// throw db::Error 3027.
+//
 // A write that the data control makes on its own (the edits saved by a move,
 // a grid row written by its binding) and that fails raises error(); unless a
 // handler marks it handled, the error is shown in a message box. The writes
@@ -192,6 +197,7 @@ private:
     void showCurrent(BoundField* field);
     void writeBoundControls();
     void requireRecordset() const;
+    void refuseInReadOnlyWindow() const;
     QString countSql() const;
 
     QString databaseName_;

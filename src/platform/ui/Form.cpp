@@ -1,7 +1,9 @@
 #include "Form.h"
 
+#include "BoundControls.h"
 #include "Display.h"
 #include "FormRegistry.h"
+#include "Grid.h"
 #include "Script.h"
 #include "Twips.h"
 
@@ -10,6 +12,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -17,6 +22,75 @@
 #include <stdexcept>
 
 namespace ui {
+
+namespace {
+
+constexpr const char* LocalWorkProperty = "LocalWork";
+constexpr const char* KeptDisabledProperty = "KeptDisabledReadOnly";
+
+// Watches every event of the program for the read-only windows: their write
+// keys are swallowed before any handler sees them, and the controls they keep
+// disabled are disabled again when code enables them.
+class ReadOnlyWatch : public QObject {
+public:
+    static void install() {
+        static ReadOnlyWatch* watch = nullptr;
+        if (watch || !qApp) return;
+        watch = new ReadOnlyWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* receiver = qobject_cast<QWidget*>(watched);
+            const Form* form = receiver ? formOf(receiver) : nullptr;
+            return form && form->readOnly() && form->isWriteKey(static_cast<QKeyEvent*>(event)->key(), receiver);
+        }
+        case QEvent::EnabledChange: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->isEnabled() && widget->property(KeptDisabledProperty).toBool()) {
+                const Form* form = formOf(widget);
+                if (form && form->readOnly()) widget->setEnabled(false);
+            }
+            return false;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+};
+
+}  // namespace
+
+Form* formOf(const QObject* control) {
+    for (const QObject* o = control; o; o = o->parent())
+        if (auto* form = qobject_cast<Form*>(const_cast<QObject*>(o))) return form;
+    return nullptr;
+}
+
+void markLocalWork(QObject* control) {
+    control->setProperty(LocalWorkProperty, true);
+    if (auto* grid = qobject_cast<Grid*>(control))
+        if (DataControl* source = grid->dataSource()) source->setProperty(LocalWorkProperty, true);
+}
+
+bool isLocalWork(const QObject* control) {
+    for (const QObject* o = control; o; o = o->parent()) {
+        if (o->property(LocalWorkProperty).toBool()) return true;
+        if (qobject_cast<const Form*>(o)) break;
+    }
+    return false;
+}
+
+bool writesRefused(const QObject* control) {
+    const Form* form = formOf(control);
+    return form && form->readOnly() && !isLocalWork(control);
+}
 
 Form::Form(const QString& name) : QWidget(nullptr, Qt::Window) {
     setObjectName(name);
@@ -37,6 +111,7 @@ bool Form::load() {
         throw;
     }
     if (life_ == Life::Loading) life_ = Life::Loaded;
+    if (readOnly_) protectControls();  // the controls its load made too
     return life_ == Life::Loaded;
 }
 
@@ -119,6 +194,86 @@ void Form::bringToFront() {
     // to its first field when none has it yet: sent keys go there.
     if (!focusWidget()) focusNextChild();
     forms().activate(this);
+}
+
+// ---- Read-only state ----------------------------------------------------------------
+
+QString Form::ownCaption() const {
+    QString own = windowTitle();
+    if (readOnly_ && own.endsWith(kReadOnlyCaption)) own.chop(kReadOnlyCaption.size());
+    return own;
+}
+
+void Form::setCaption(const QString& caption) {
+    QString shown = caption;
+    if (readOnly_) {
+        shown.remove(kReadOnlyCaption);
+        shown += kReadOnlyCaption;
+    }
+    titling_ = true;
+    setWindowTitle(shown);
+    titling_ = false;
+}
+
+void Form::makeReadOnly() {
+    if (readOnly_) return;
+    readOnly_ = true;
+    ReadOnlyWatch::install();
+    setCaption(windowTitle());
+    protectControls();
+}
+
+void Form::declareWriteCommand(QObject* command) {
+    writeCommands_.append(command);
+    if (readOnly_) keepDisabled(command);
+}
+
+void Form::declareWriteKey(int key, QWidget* within) {
+    writeKeys_.append({key, within, within == nullptr});
+}
+
+bool Form::isWriteKey(int key, const QWidget* receiver) const {
+    for (const WriteKey& k : writeKeys_) {
+        if (k.key != key) continue;
+        if (k.everywhere) return true;
+        if (k.within && receiver && (k.within == receiver || k.within->isAncestorOf(receiver))) return true;
+    }
+    return false;
+}
+
+void Form::keepDisabled(QObject* control) {
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        action->setEnabled(false);
+        if (!action->property(KeptDisabledProperty).toBool()) {
+            action->setProperty(KeptDisabledProperty, true);
+            connect(action, &QAction::enabledChanged, action, [action](bool enabled) {
+                const Form* form = formOf(action);
+                if (enabled && form && form->readOnly()) action->setEnabled(false);
+            });
+        }
+    } else if (auto* widget = qobject_cast<QWidget*>(control)) {
+        widget->setEnabled(false);
+        widget->setProperty(KeptDisabledProperty, true);
+    }
+}
+
+// The write commands disabled; the bound controls over shared data locked
+// (text boxes) or disabled (combos, check boxes).
+void Form::protectControls() {
+    for (const QPointer<QObject>& command : writeCommands_)
+        if (command) keepDisabled(command);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        auto* field = dynamic_cast<BoundField*>(w);
+        if (!field || formOf(w) != this || !field->writesRefused()) continue;
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            line->setReadOnly(true);
+        else if (auto* text = qobject_cast<QTextEdit*>(w))
+            text->setReadOnly(true);
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            plain->setReadOnly(true);
+        else
+            keepDisabled(w);
+    }
 }
 
 int Form::leftTwips() const { return twipsGeometry(this).x(); }
@@ -210,6 +365,8 @@ void Form::resizeEvent(QResizeEvent* event) {
 
 void Form::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // A read-only window keeps its mark whatever caption it is given.
+    if (event->type() == QEvent::WindowTitleChange && readOnly_ && !titling_) setCaption(windowTitle());
     if (event->type() != QEvent::WindowStateChange || !isLoaded()) return;
     // Minimising and restoring leave the size alone, so no resize event tells of them.
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();

@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "DataControl.h"
+#include "Form.h"
 #include "GridBinding.h"
 #include "GridModel.h"
 #include "GridView.h"
@@ -598,10 +599,16 @@ void Grid::setDataSource(DataControl* source) {
     binding_.reset();
     if (!source) return;
     binding_ = std::make_unique<GridBinding>(*this, source);
+    if (isLocalWork(this)) markLocalWork(source);  // what the grid writes goes through its data control
     if (source->recordset()) binding_->rebind();
 }
 
 DataControl* Grid::dataSource() const { return binding_ ? binding_->source() : nullptr; }
+
+bool Grid::writesRefused() const {
+    const DataControl* source = dataSource();
+    return source && ui::writesRefused(this) && ui::writesRefused(source);
+}
 
 bool Grid::saveChanges() { return binding_ ? binding_->saveAll() : true; }
 

@@ -17,7 +17,9 @@
 // every record; dataFill(row) is raised for each row read. A row the user
 // changed is written back through the record set when the active cell leaves
 // it (AutoSave, the default) or by saveChanges(); new rows typed at the end
-// become new records.
+// become new records. In a read-only window (Form.h) a bound grid takes no
+// typing, clearing or ticking, unless it or its data control is marked as
+// local work; a grid bound to nothing stays usable.
 
 #include "GridCells.h"
 
@@ -188,6 +190,8 @@ public:
     // ---- Bound mode ----
     void setDataSource(DataControl* source);
     DataControl* dataSource() const;
+    // Bound, in a read-only window, and neither it nor its data control local work.
+    bool writesRefused() const;
     bool autoSave() const { return autoSave_; }
     void setAutoSave(bool on) { autoSave_ = on; }
     // Writes every changed row and carries out pending deletions; false when

@@ -1,5 +1,7 @@
 #include "GridModel.h"
 
+#include "Grid.h"
+
 #include <QBrush>
 #include <algorithm>
 #include <iterator>
@@ -123,6 +125,7 @@ bool GridModel::isEditable(int col, int r) const {
     if (col < 1 || r < 1) return false;
     const EffectiveFormat f = format(col, r);
     if (f.lock && protect_) return false;
+    if (const auto* grid = qobject_cast<const Grid*>(QObject::parent()); grid && grid->writesRefused()) return false;
     return f.type != CellType::StaticText;
 }
 
