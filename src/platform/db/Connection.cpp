@@ -115,6 +115,7 @@ void Connection::close() {
     readScope_ = false;
     sqlite3_close_v2(h_);  // an open transaction is rolled back
     h_ = nullptr;
+    attached_.clear();
     lock_.release();
 }
 
@@ -216,6 +217,13 @@ void Connection::beforeWrite() {
     const int level = workspace().level();
     if (level == 0) return;
     if (levels_.empty()) {
+        // One transaction, one file: SQLite commits several files as one
+        // only through one connection (see Workspace.h).
+        if (const Connection* other = workspace().writer())
+            throw Error::make(err::InTransaction,
+                              QStringLiteral("la transaction écrit déjà dans %1 ; %2 doit être attachée à cette base "
+                                             "pour être changée dans la même transaction")
+                                  .arg(QFileInfo(other->path()).fileName(), QFileInfo(path_).fileName()));
         execSimple("BEGIN IMMEDIATE");
         levels_.push_back({level, {}});
     } else if (levels_.back().workspaceLevel < level) {
@@ -223,6 +231,41 @@ void Connection::beforeWrite() {
         execSimple(("SAVEPOINT " + name).constData());
         levels_.push_back({level, name});
     }
+}
+
+void Connection::attach(const QString& path, const QString& alias) {
+    checkOpen();
+    endReadScope();
+    if (!levels_.empty())
+        throw Error::make(err::InTransaction, QStringLiteral("une base s'attache avant le début de la transaction"));
+    const QString key = alias.toUpper();
+    if (attached_.count(key)) throw Error::make(err::InvalidArgument, alias);
+    auto lock = std::make_unique<FileLock>();
+    if (lock->acquire(FileLock::lockPathFor(path), FileLock::Mode::Shared) == FileLock::Result::Conflict)
+        throw Error::make(err::FileInUse, path);
+    {
+        sqlite3_stmt* s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + alias);
+        StmtGuard g(s);
+        bindValue(s, 1, path);
+        step(s);
+    }
+    // A file left in another journal mode would lose the all-or-nothing commit.
+    if (mode_ != OpenMode::ReadOnly) {
+        try {
+            execSimple(("PRAGMA \"" + alias.toUtf8() + "\".journal_mode=DELETE").constData());
+        } catch (const Error&) {
+            execSimple(("DETACH DATABASE \"" + alias.toUtf8() + '"').constData());
+            throw;
+        }
+    }
+    attached_[key] = std::move(lock);
+}
+
+void Connection::detach(const QString& alias) {
+    checkOpen();
+    endReadScope();
+    execSimple(("DETACH DATABASE \"" + alias.toUtf8() + '"').constData());
+    attached_.erase(alias.toUpper());
 }
 
 bool Connection::beginReadScope() {

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,12 @@ public:
 
     void execSimple(const char* sql);  // internal statements without parameters
 
+    // Another file reachable as alias.table (alias checked by the caller):
+    // opened as a shared open is, kept in rollback-journal mode; refused
+    // inside a transaction.
+    void attach(const QString& path, const QString& alias);
+    void detach(const QString& alias);
+
 private:
     std::shared_ptr<const TableMeta> loadTable(const QString& name);
 
@@ -127,6 +134,7 @@ private:
     std::vector<Level> levels_;
     int savepointSerial_ = 0;
     bool readScope_ = false;
+    std::map<QString, std::unique_ptr<FileLock>> attached_;  // by upper-case alias
 };
 
 // Resets a statement when the scope ends.

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include <QDir>
 #include <QProcess>
 
 using namespace db;
@@ -169,4 +170,43 @@ TEST_F(Concurrency, ReadScopeHoldsOneLockUntilItEndsOrWrites) {
         tx.commit();
     }
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'A1'")).toDouble(), 5.0);
+}
+
+// Two files written in one transaction through one database, the second
+// attached: while another workstation reads either file the commit fails
+// and neither file changes; without the reader both change.
+TEST_F(Concurrency, TwoFilesCommitAllOrNoneAcrossProcesses) {
+    {
+        Database second = createWith({dbtest::articleTable()}, QStringLiteral("B.MDB"));
+        addArticle(second, QStringLiteral("B1"), 10);
+    }
+    d.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B"));
+    d.setBusyTimeout(200);
+    const auto writeBoth = [&](double q) {
+        Transaction tx;
+        d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART = 'A1'"), {q}, Exec::FailOnError);
+        d.execute(QStringLiteral("UPDATE B.TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART = 'B1'"), {q}, Exec::FailOnError);
+        tx.commit();
+    };
+    // Each file as another process's workstation sees it.
+    const auto readBack = [&](const QString& name, const char* code) {
+        Database seen = Database::open(file(name));
+        return seen.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = ?"),
+                           {QString::fromLatin1(code)}).toDouble();
+    };
+    for (const QString& locked : {file(QStringLiteral("B.MDB")), file()}) {
+        Peer reader({QStringLiteral("read"), locked});
+        ASSERT_EQ(reader.line(), QStringLiteral("reading"));
+        EXPECT_EQ(errorOf([&] { writeBoth(5); }), err::Locked) << qPrintable(locked);
+        EXPECT_EQ(workspace().level(), 0);
+        reader.release();
+        EXPECT_EQ(readBack(QStringLiteral("TEST.MDB"), "A1"), 10.0) << qPrintable(locked);
+        EXPECT_EQ(readBack(QStringLiteral("B.MDB"), "B1"), 10.0) << qPrintable(locked);
+    }
+    writeBoth(5);
+    EXPECT_EQ(readBack(QStringLiteral("TEST.MDB"), "A1"), 5.0);
+    EXPECT_EQ(readBack(QStringLiteral("B.MDB"), "B1"), 5.0);
+    // No journal of either file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-journal"), QStringLiteral("*-mj*")}, QDir::Files),
+              QStringList());
 }

@@ -14,14 +14,19 @@ protected:
 };
 
 TEST_F(Transactions, NestedRollbackUndoesOnlyTheInnerLevel) {
+    a.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B"));
+    const auto addToB = [&](const char* code) {
+        a.execute(QStringLiteral("INSERT INTO B.TARTI (TARTI_CODART) VALUES (?)"), {QString::fromLatin1(code)},
+                  Exec::FailOnError);
+    };
     Workspace& ws = workspace();
     ws.beginTrans();
     addArticle(a, QStringLiteral("OUTER"), 1);
     ws.beginTrans();
     addArticle(a, QStringLiteral("INNER"), 1);
-    addArticle(b, QStringLiteral("INNER-B"), 1);  // b joins at the inner level only
+    addToB("INNER-B");
     ws.rollback();
-    addArticle(b, QStringLiteral("OUTER-B"), 1);
+    addToB("OUTER-B");
     ws.commitTrans();
     EXPECT_EQ(ws.level(), 0);
     EXPECT_EQ(count(a), 1);
@@ -30,20 +35,84 @@ TEST_F(Transactions, NestedRollbackUndoesOnlyTheInnerLevel) {
 }
 
 TEST_F(Transactions, InnerCommitIsUndoneByOuterRollback) {
+    a.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B"));
     Workspace& ws = workspace();
     ws.beginTrans();
     ws.beginTrans();
     addArticle(a, QStringLiteral("X"), 1);  // a's first write is at level 2
     ws.commitTrans();
-    auto rs = b.openRecordset(QStringLiteral("TARTI"));
+    auto rs = a.openRecordset(QStringLiteral("TARTI"));
     rs->addNew();
     (*rs)[QStringLiteral("TARTI_CODART")] = QStringLiteral("Y");
     rs->update();
+    a.execute(QStringLiteral("INSERT INTO B.TARTI (TARTI_CODART) VALUES ('Z')"));
     ws.rollback();
     EXPECT_EQ(count(a), 0);
     EXPECT_EQ(count(b), 0);
     EXPECT_EQ(errorOf([&] { ws.commitTrans(); }), err::NoTransaction);
     EXPECT_EQ(errorOf([&] { ws.rollback(); }), err::NoTransaction);
+}
+
+// A transaction writes through one database: every write path of a second
+// one is refused before it writes, reading it stays free, and the rollback
+// leaves both files as they were.
+TEST_F(Transactions, SecondDatabaseWritingInOneTransactionIsRefused) {
+    addArticle(b, QStringLiteral("B1"), 1);
+    auto rs = b.openRecordset(QStringLiteral("TARTI"));
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"execute", [&] { addArticle(b, QStringLiteral("B2"), 1); }},
+        {"addNew", [&] { rs->addNew(); (*rs)[QStringLiteral("TARTI_CODART")] = QStringLiteral("B3"); rs->update(); }},
+        {"edit", [&] { rs->moveFirst(); rs->edit(); (*rs)[QStringLiteral("TARTI_QTEDISP")] = 9.0; rs->update(); }},
+        {"delete", [&] { rs->moveFirst(); rs->remove(); }},
+        {"createTable", [&] { b.createTable(dbtest::movementTable()); }},
+    };
+    for (const auto& [name, write] : writes) {
+        if (rs->editMode() != EditMode::None) rs->cancelUpdate();
+        Transaction tx;
+        addArticle(a, QStringLiteral("A1"), 1);
+        try {
+            write();
+            ADD_FAILURE() << name << ": written";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), err::InTransaction) << name;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("A.MDB")) && e.description().contains(QStringLiteral("B.MDB")))
+                << name << ": " << qPrintable(e.description());
+        }
+        EXPECT_EQ(count(b), 1) << name;  // read inside the transaction
+    }
+    EXPECT_EQ(workspace().level(), 0);
+    EXPECT_EQ(count(a), 0);
+    EXPECT_EQ(b.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI")).toDouble(), 1.0);
+    EXPECT_FALSE(b.hasTable(QStringLiteral("TMVTS")));
+    // Out of the transaction, and in one of its own, b writes as before.
+    addArticle(b, QStringLiteral("B2"), 1);
+    {
+        Transaction tx;
+        addArticle(b, QStringLiteral("B3"), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(count(b), 3);
+}
+
+TEST_F(Transactions, AttachingKeepsItsRules) {
+    // Not inside a transaction that has written: SQLite could not take the file in.
+    {
+        Transaction tx;
+        addArticle(a, QStringLiteral("A1"), 1);
+        EXPECT_EQ(errorOf([&] { a.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B")); }), err::InTransaction);
+    }
+    // Not a file opened exclusively elsewhere, nor an alias that could change the statement.
+    b.close();
+    Database only = Database::open(file(QStringLiteral("B.MDB")), OpenMode::Exclusive);
+    EXPECT_EQ(errorOf([&] { a.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B")); }), err::FileInUse);
+    only.close();
+    EXPECT_EQ(errorOf([&] { a.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B; DROP TABLE TARTI")); }),
+              err::InvalidArgument);
+    a.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B"));
+    // While attached, the file cannot be opened exclusively; once detached it can.
+    EXPECT_EQ(errorOf([&] { Database::open(file(QStringLiteral("B.MDB")), OpenMode::Exclusive); }), err::FileInUse);
+    a.detach(QStringLiteral("B"));
+    Database::open(file(QStringLiteral("B.MDB")), OpenMode::Exclusive).close();
 }
 
 TEST_F(Transactions, ScopeRollsBackOnFailure) {
