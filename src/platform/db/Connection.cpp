@@ -225,6 +225,7 @@ void Connection::beforeWrite() {
                                              "pour être changée dans la même transaction")
                                   .arg(QFileInfo(other->path()).fileName(), QFileInfo(path_).fileName()));
         execSimple("BEGIN IMMEDIATE");
+        ++epoch_;
         levels_.push_back({level, {}});
     } else if (levels_.back().workspaceLevel < level) {
         const QByteArray name = "nolu_sp" + QByteArray::number(++savepointSerial_);
@@ -301,6 +302,7 @@ void Connection::rollbackLevel(int level) {
     if (!h_ || levels_.empty() || levels_.back().workspaceLevel != level) return;
     const Level top = levels_.back();
     levels_.pop_back();
+    ++epoch_;
     if (top.savepoint.isEmpty()) {
         execSimple("ROLLBACK");
     } else {
@@ -309,7 +311,20 @@ void Connection::rollbackLevel(int level) {
     }
 }
 
+Connection::ReadStamp Connection::readStamp() const {
+    if (levels_.empty() || !h_) return {};
+    return {epoch_, sqlite3_total_changes64(h_)};
+}
+
+bool Connection::unchangedSince(const ReadStamp& stamp) const {
+    // The autocommit test catches a transaction SQLite ended on its own (an
+    // I/O error, a statement that rolls back everything).
+    return stamp.epoch == epoch_ && h_ && !levels_.empty() && !sqlite3_get_autocommit(h_) &&
+           sqlite3_total_changes64(h_) == stamp.changes;
+}
+
 void Connection::schemaChanged() {
+    ++epoch_;
     tables_.clear();
     schemaVersion_ = -1;
 }

@@ -99,6 +99,18 @@ public:
     void rollbackLevel(int level);
     bool inTransaction() const { return !levels_.empty(); }
 
+    // While this connection holds its write transaction no other one can
+    // commit, so a row read inside it is known unchanged as long as this
+    // connection has changed no row and rolled nothing back since: an update
+    // then need not compare the row with what was read. A stamp taken
+    // outside a write transaction proves nothing.
+    struct ReadStamp {
+        quint64 epoch = 0;  // 0: not taken in a write transaction
+        qint64 changes = 0;
+    };
+    ReadStamp readStamp() const;
+    bool unchangedSince(const ReadStamp& stamp) const;
+
     // A read scope: one shared lock for several reads (see ReadScope).
     // Returns false when the connection is already in a transaction or scope.
     bool beginReadScope();
@@ -133,6 +145,7 @@ private:
     struct Level { int workspaceLevel; QByteArray savepoint; };  // empty savepoint: BEGIN
     std::vector<Level> levels_;
     int savepointSerial_ = 0;
+    quint64 epoch_ = 1;  // changes whenever rows may have changed other than by counted writes
     bool readScope_ = false;
     std::map<QString, std::unique_ptr<FileLock>> attached_;  // by upper-case alias
 };

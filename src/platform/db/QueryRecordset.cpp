@@ -247,6 +247,7 @@ void QueryRecordset::load(int pos) {
         const auto it = byRowid.constFind(sqlite3_column_int64(s, 0));
         if (it == byRowid.cend()) continue;
         Row& r = rows_[*it];
+        r.stamp = conn_->readStamp();
         r.stored.reserve(columns_.size());
         for (int c = 0; c < fieldCount(); ++c) r.stored.push_back(readColumnUntyped(s, 1 + c));
     }
@@ -492,6 +493,7 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
             }
             if (row.stored.empty()) row.stored.assign(columns_.size(), Value::null());
             for (int k = 0; k < int(mapped.size()); ++k) row.stored[mapped[k]] = readColumnUntyped(s, k);
+            row.stamp = conn_->readStamp();  // every field an update compares was read again
         }
     }
     goTo(pos);

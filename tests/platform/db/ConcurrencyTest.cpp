@@ -210,3 +210,67 @@ TEST_F(Concurrency, TwoFilesCommitAllOrNoneAcrossProcesses) {
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-journal"), QStringLiteral("*-mj*")}, QDir::Files),
               QStringList());
 }
+
+// Inside a write transaction no other workstation can commit, so a row read
+// there is written by its row id alone unless this workstation changed rows
+// or rolled a level back since: such changes between read and write are
+// still refused, and another connection cannot change the row at all.
+TEST_F(Concurrency, ConflictsInsideOneTransaction) {
+    auto other = d.openRecordset(QStringLiteral("TARTI"));
+    other->setIndex(QStringLiteral("PrimaryKey"));
+    const auto otherSets = [&](double reserved) {
+        other->seek(QStringLiteral("="), {QStringLiteral("A1")});
+        other->edit();
+        (*other)[QStringLiteral("TARTI_QTERES")] = reserved;
+        other->update();
+    };
+    const auto beginWriting = [&] {
+        // The transaction holds its lock from its first write on.
+        d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'debut' WHERE TARTI_CODART = 'A3'"));
+    };
+    struct Case {
+        const char* name;
+        bool readInInnerLevel;  // the row read holds a change of an inner level
+        std::function<void()> between;
+        int error;
+    };
+    Workspace& ws = workspace();
+    const std::vector<Case> cases = {
+        {"nothing", false, [] {}, 0},
+        {"nothing, inner level", true, [] {}, 0},
+        {"another record set", false, [&] { otherSets(1); }, err::ChangedByOther},
+        {"a statement", false,
+         [&] { d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'x' WHERE TARTI_CODART = 'A1'")); },
+         err::ChangedByOther},
+        {"a deletion", false, [&] { d.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'A1'")); },
+         err::RecordDeleted},
+        {"the inner level rolled back", true, [&] { ws.rollback(); }, err::ChangedByOther},
+    };
+    for (const Case& c : cases) {
+        Transaction tx;
+        beginWriting();
+        if (c.readInInnerLevel) {
+            ws.beginTrans();
+            otherSets(7);
+        }
+        editQte("A1", 5);
+        c.between();
+        EXPECT_EQ(errorOf([&] { rs->update(); }), c.error) << c.name;
+        if (rs->editMode() != EditMode::None) rs->cancelUpdate();
+        if (ws.level() == 2) ws.rollback();
+    }
+    EXPECT_EQ(ws.level(), 0);
+    EXPECT_EQ(qte("A1"), 10.0);
+
+    // Another workstation waits for the transaction's end and fails.
+    {
+        Transaction tx;
+        beginWriting();
+        editQte("A1", 5);
+        EXPECT_EQ(run({QStringLiteral("update"), file(), QStringLiteral("A1"), QStringLiteral("1")}),
+                  QStringLiteral("error %1").arg(err::Locked));
+        rs->update();
+        tx.commit();
+    }
+    EXPECT_EQ(qte("A1"), 5.0);
+}
