@@ -218,8 +218,10 @@ void Connection::beforeWrite() {
     if (level == 0) return;
     if (levels_.empty()) {
         // One transaction, one file: SQLite commits several files as one
-        // only through one connection (see Workspace.h).
-        if (const Connection* other = workspace().writer())
+        // only through one connection (see Workspace.h). A second connection
+        // to the same file waits for the lock as another workstation would.
+        const Connection* other = workspace().writer();
+        if (other && QFileInfo(other->path()).canonicalFilePath() != QFileInfo(path_).canonicalFilePath())
             throw Error::make(err::InTransaction,
                               QStringLiteral("la transaction écrit déjà dans %1 ; %2 doit être attachée à cette base "
                                              "pour être changée dans la même transaction")

@@ -80,6 +80,15 @@ TEST_F(Transactions, SecondDatabaseWritingInOneTransactionIsRefused) {
         }
         EXPECT_EQ(count(b), 1) << name;  // read inside the transaction
     }
+    // A second connection to the written file is another workstation: it
+    // waits for the lock, in vain.
+    {
+        Database again = Database::open(file(QStringLiteral("A.MDB")));
+        again.setBusyTimeout(50);
+        Transaction tx;
+        addArticle(a, QStringLiteral("A1"), 1);
+        EXPECT_EQ(errorOf([&] { addArticle(again, QStringLiteral("A2"), 1); }), err::Locked);
+    }
     EXPECT_EQ(workspace().level(), 0);
     EXPECT_EQ(count(a), 0);
     EXPECT_EQ(b.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI")).toDouble(), 1.0);
