@@ -333,6 +333,10 @@ void Connection::schemaChanged() {
 
 std::shared_ptr<const TableMeta> Connection::findTable(const QString& name) {
     checkOpen();
+    // A table of an attached file, "alias.TABLE", is described afresh each
+    // time: the version watched below is the main file's only.
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0 && attached_.count(name.left(dot).toUpper())) return loadTable(name);
     // Another workstation may have changed the structure: the cache holds
     // only while the file's schema version is unchanged.
     {
@@ -381,11 +385,20 @@ Value parseDefault(const QByteArray& text, FieldType type) {
 
 }  // namespace
 
-std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
+std::shared_ptr<const TableMeta> Connection::loadTable(const QString& nameIn) {
+    // "alias.TABLE" names a table of an attached file: every statement on it
+    // carries the alias.
+    QString name = nameIn;
+    QString schema;  // the quoted alias and its dot, empty for the main file
+    const int dot = nameIn.indexOf(QLatin1Char('.'));
+    if (dot > 0 && attached_.count(nameIn.left(dot).toUpper())) {
+        schema = QString::fromUtf8(quoteId(nameIn.left(dot))) + QLatin1Char('.');
+        name = nameIn.mid(dot + 1);
+    }
     QString stored;
     {
-        sqlite3_stmt* s = prepare(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+        sqlite3_stmt* s = prepare(QStringLiteral("SELECT name FROM ") + schema +
+                                  QStringLiteral("sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
         StmtGuard g(s);
         bindValue(s, 1, name);
         if (!step(s)) return nullptr;
@@ -393,9 +406,10 @@ std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
     }
     auto meta = std::make_shared<TableMeta>();
     meta->name = stored;
-    meta->quoted = quoteId(stored);
+    meta->quoted = schema.toUtf8() + quoteId(stored);
     {
-        OwnedStmt s(prepareUncached(QStringLiteral("PRAGMA table_info(") + QString::fromUtf8(quoteId(stored)) + ')'));
+        OwnedStmt s(prepareUncached(QStringLiteral("PRAGMA ") + schema + QStringLiteral("table_info(") +
+                                    QString::fromUtf8(quoteId(stored)) + ')'));
         int pkCount = 0, pkColumn = -1;
         while (step(s)) {
             ColumnMeta c;
@@ -419,7 +433,8 @@ std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
                 meta->columns[i].type = FieldType::Long;
     }
     {
-        OwnedStmt list(prepareUncached(QStringLiteral("PRAGMA index_list(") + QString::fromUtf8(quoteId(stored)) + ')'));
+        OwnedStmt list(prepareUncached(QStringLiteral("PRAGMA ") + schema + QStringLiteral("index_list(") +
+                                       QString::fromUtf8(quoteId(stored)) + ')'));
         std::vector<std::pair<QString, bool>> found;  // SQLite name, unique
         while (step(list))
             found.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1))),
@@ -430,7 +445,8 @@ std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
             const QString prefix = stored + QLatin1Char('.');
             idx.name = it->first.startsWith(prefix, Qt::CaseInsensitive) ? it->first.mid(prefix.size()) : it->first;
             idx.unique = it->second;
-            OwnedStmt info(prepareUncached(QStringLiteral("PRAGMA index_xinfo(") + QString::fromUtf8(quoteId(it->first)) + ')'));
+            OwnedStmt info(prepareUncached(QStringLiteral("PRAGMA ") + schema + QStringLiteral("index_xinfo(") +
+                                           QString::fromUtf8(quoteId(it->first)) + ')'));
             while (step(info)) {
                 if (sqlite3_column_int(info, 5) == 0) continue;  // the row id behind the key
                 idx.fields.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))),

@@ -61,8 +61,9 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
     for (int i = 0; i < n; ++i) {
         const char* t = sqlite3_column_table_name(probe, i);
         const char* d = sqlite3_column_database_name(probe, i);
-        if (!t || !d || qstrcmp(d, "main") != 0) { oneTable = false; break; }
-        const QString name = QString::fromUtf8(t);
+        if (!t || !d) { oneTable = false; break; }
+        // A table of an attached file is written through its alias.
+        const QString name = qstrcmp(d, "main") == 0 ? QString::fromUtf8(t) : QString::fromUtf8(d) + '.' + QString::fromUtf8(t);
         if (base.isEmpty()) base = name;
         else if (base.compare(name, Qt::CaseInsensitive) != 0) { oneTable = false; break; }
     }

@@ -11,7 +11,7 @@
 // error 3246 before anything of it is written, and the caller's rollback
 // undoes the rest. To change several files as one, attach the others to the
 // database the transaction writes through, before the transaction begins,
-// and name their tables alias.TABLE in its statements:
+// and name their tables alias.TABLE in its statements and record sets:
 //
 //     stock.attach(archivePath, QStringLiteral("ARCH"));   // the file name is bound
 //     db::Transaction tx;

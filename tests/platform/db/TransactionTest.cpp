@@ -142,3 +142,52 @@ TEST_F(Transactions, ScopeRollsBackOnFailure) {
     }
     EXPECT_EQ(count(a), 2);
 }
+
+// Record sets reach an attached file's tables as alias.TABLE: table and
+// dynaset, seek, edit, addition and deletion, in the transaction of the
+// database they are attached to, with conflicts still found.
+TEST_F(Transactions, RecordSetsOverAnAttachedFile) {
+    addArticle(b, QStringLiteral("B1"), 1);
+    addArticle(b, QStringLiteral("B2"), 2);
+    a.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B"));
+    auto table = a.openRecordset(QStringLiteral("B.TARTI"), RecordsetType::Table);
+    table->setIndex(QStringLiteral("PrimaryKey"));
+    auto dynaset = a.openRecordset(QStringLiteral("SELECT * FROM B.TARTI WHERE TARTI_CODART = ?"), RecordsetType::Dynaset,
+                                   {QStringLiteral("B2")});
+    const auto writeAll = [&] {
+        Transaction tx;
+        addArticle(a, QStringLiteral("A1"), 1);
+        table->seek(QStringLiteral("="), {QStringLiteral("b1")});
+        ASSERT_FALSE(table->noMatch());
+        table->edit();
+        (*table)[QStringLiteral("TARTI_QTEDISP")] = 10.0;
+        table->update();
+        table->addNew();
+        (*table)[QStringLiteral("TARTI_CODART")] = QStringLiteral("B3");
+        table->update();
+        dynaset->moveFirst();
+        dynaset->remove();
+        tx.commit();
+    };
+    // Changed by another connection since read: refused, nothing written.
+    table->seek(QStringLiteral("="), {QStringLiteral("B1")});
+    b.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'autre' WHERE TARTI_CODART = 'B1'"));
+    table->edit();
+    (*table)[QStringLiteral("TARTI_QTEDISP")] = 5.0;
+    EXPECT_EQ(errorOf([&] { table->update(); }), err::ChangedByOther);
+    table->cancelUpdate();
+    {
+        Transaction tx;
+        table->seek(QStringLiteral("="), {QStringLiteral("B2")});
+        table->edit();
+        (*table)[QStringLiteral("TARTI_QTEDISP")] = 20.0;
+        table->update();
+    }  // rolled back
+    EXPECT_EQ(b.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'B2'")).toDouble(), 2.0);
+
+    writeAll();
+    EXPECT_EQ(count(a), 1);
+    EXPECT_EQ(b.rows(QStringLiteral("SELECT TARTI_CODART, TARTI_QTEDISP FROM TARTI ORDER BY TARTI_CODART")),
+              (std::vector<std::vector<Value>>{{QStringLiteral("B1"), 10.0}, {QStringLiteral("B3"), 0.0}}));
+    EXPECT_EQ(a.tableDef(QStringLiteral("B.TARTI")).fields.size(), dbtest::articleTable().fields.size());
+}
