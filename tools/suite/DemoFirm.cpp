@@ -31,7 +31,16 @@ private:
     std::uint32_t state_ = 20260101u;
 };
 
-void insert(db::Database& d, const char* table, const Row& row) {
+// A database of the firm as the writer reaches it: the product database
+// itself, or another one attached to it under an alias, so that the whole
+// firm is written in one transaction.
+struct Base {
+    db::Database* via = nullptr;
+    QString alias;  // empty for the product database
+    bool isOpen() const { return via != nullptr; }
+};
+
+void insert(const Base& d, const char* table, const Row& row) {
     QString cols, marks;
     db::Params params;
     for (const auto& [name, value] : row) {
@@ -39,8 +48,9 @@ void insert(db::Database& d, const char* table, const Row& row) {
         marks += marks.isEmpty() ? "?" : ", ?";
         params.push_back(value);
     }
-    d.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(table), cols, marks), params,
-              db::Exec::FailOnError);
+    const QString target = d.alias.isEmpty() ? QLatin1String(table) : d.alias + QLatin1Char('.') + QLatin1String(table);
+    d.via->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, cols, marks), params,
+                   db::Exec::FailOnError);
 }
 
 QString number(const char* prefix, int n) { return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n, 5, 10, QLatin1Char('0')); }
@@ -92,12 +102,19 @@ public:
           today_(options.today.isValid() ? options.today : QDate::currentDate()), start_(today_.addDays(-365)) {}
 
     void run() {
-        product_ = db::Database::open(folder_.pathOf(DatabaseKind::Product));
-        if (folder_.has(DatabaseKind::Purchasing)) purchasing_ = db::Database::open(folder_.pathOf(DatabaseKind::Purchasing));
-        if (folder_.has(DatabaseKind::Production)) production_ = db::Database::open(folder_.pathOf(DatabaseKind::Production));
-        if (folder_.has(DatabaseKind::Sales)) sales_ = db::Database::open(folder_.pathOf(DatabaseKind::Sales));
+        file_ = db::Database::open(folder_.pathOf(DatabaseKind::Product));
+        product_ = {&file_, QString()};
+        const auto attach = [&](DatabaseKind kind, const QString& alias, Base& base) {
+            if (!folder_.has(kind)) return;
+            file_.attach(folder_.pathOf(kind), alias);
+            base = {&file_, alias};
+        };
+        attach(DatabaseKind::Purchasing, QStringLiteral("ACHAT"), purchasing_);
+        attach(DatabaseKind::Production, QStringLiteral("PROD"), production_);
+        attach(DatabaseKind::Sales, QStringLiteral("VENTE"), sales_);
         {
-            // One transaction for the whole firm: every database written or none.
+            // One transaction for the whole firm, through the product
+            // database: every database written or none.
             db::Transaction tx;
             prepareArticles();
             writeReference();
@@ -113,8 +130,7 @@ public:
             writeStock();
             tx.commit();
         }
-        for (db::Database* d : {&product_, &purchasing_, &production_, &sales_})
-            if (d->isOpen()) d->close();
+        file_.close();  // the attached databases with it
     }
 
 private:
@@ -142,7 +158,7 @@ private:
     }
 
     void writeReference() {
-        product_.execute("UPDATE TPARA SET TPARA_TitreSoc = ?, TPARA_LABART1 = ?, TPARA_LABART2 = ?, TPARA_LABART3 = ?, "
+        file_.execute("UPDATE TPARA SET TPARA_TitreSoc = ?, TPARA_LABART1 = ?, TPARA_LABART2 = ?, TPARA_LABART3 = ?, "
                          "TPARA_LABIMP1 = ?, TPARA_LABIMP2 = ?, TPARA_LIBIMPINV1 = ?, TPARA_LIBIMPINV2 = ?",
                          {"MÉCANIQUE DU LAC", "Matière", "Norme", "Finition", "N° commande / OF", "Tiers", kInventoryRef,
                           kInventoryRef2},
@@ -568,7 +584,8 @@ private:
     const SuiteFolder& folder_;
     const SuiteOptions& options_;
     const QDate today_, start_;
-    db::Database product_, purchasing_, production_, sales_;
+    db::Database file_;  // the product database
+    Base product_, purchasing_, production_, sales_;
     std::vector<State> states_;
     QHash<QString, int> index_;
     std::vector<Movement> movements_;

@@ -115,6 +115,7 @@ void Connection::close() {
     readScope_ = false;
     sqlite3_close_v2(h_);  // an open transaction is rolled back
     h_ = nullptr;
+    attached_.clear();
     lock_.release();
 }
 
@@ -216,13 +217,58 @@ void Connection::beforeWrite() {
     const int level = workspace().level();
     if (level == 0) return;
     if (levels_.empty()) {
+        // One transaction, one file: SQLite commits several files as one
+        // only through one connection (see Workspace.h). A second connection
+        // to the same file waits for the lock as another workstation would.
+        const Connection* other = workspace().writer();
+        if (other && QFileInfo(other->path()).canonicalFilePath() != QFileInfo(path_).canonicalFilePath())
+            throw Error::make(err::InTransaction,
+                              QStringLiteral("la transaction écrit déjà dans %1 ; %2 doit être attachée à cette base "
+                                             "pour être changée dans la même transaction")
+                                  .arg(QFileInfo(other->path()).fileName(), QFileInfo(path_).fileName()));
         execSimple("BEGIN IMMEDIATE");
+        ++epoch_;
         levels_.push_back({level, {}});
     } else if (levels_.back().workspaceLevel < level) {
         const QByteArray name = "nolu_sp" + QByteArray::number(++savepointSerial_);
         execSimple(("SAVEPOINT " + name).constData());
         levels_.push_back({level, name});
     }
+}
+
+void Connection::attach(const QString& path, const QString& alias) {
+    checkOpen();
+    endReadScope();
+    if (!levels_.empty())
+        throw Error::make(err::InTransaction, QStringLiteral("une base s'attache avant le début de la transaction"));
+    const QString key = alias.toUpper();
+    if (attached_.count(key)) throw Error::make(err::InvalidArgument, alias);
+    auto lock = std::make_unique<FileLock>();
+    if (lock->acquire(FileLock::lockPathFor(path), FileLock::Mode::Shared) == FileLock::Result::Conflict)
+        throw Error::make(err::FileInUse, path);
+    {
+        sqlite3_stmt* s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + alias);
+        StmtGuard g(s);
+        bindValue(s, 1, path);
+        step(s);
+    }
+    // A file left in another journal mode would lose the all-or-nothing commit.
+    if (mode_ != OpenMode::ReadOnly) {
+        try {
+            execSimple(("PRAGMA \"" + alias.toUtf8() + "\".journal_mode=DELETE").constData());
+        } catch (const Error&) {
+            execSimple(("DETACH DATABASE \"" + alias.toUtf8() + '"').constData());
+            throw;
+        }
+    }
+    attached_[key] = std::move(lock);
+}
+
+void Connection::detach(const QString& alias) {
+    checkOpen();
+    endReadScope();
+    execSimple(("DETACH DATABASE \"" + alias.toUtf8() + '"').constData());
+    attached_.erase(alias.toUpper());
 }
 
 bool Connection::beginReadScope() {
@@ -258,6 +304,7 @@ void Connection::rollbackLevel(int level) {
     if (!h_ || levels_.empty() || levels_.back().workspaceLevel != level) return;
     const Level top = levels_.back();
     levels_.pop_back();
+    ++epoch_;
     if (top.savepoint.isEmpty()) {
         execSimple("ROLLBACK");
     } else {
@@ -266,13 +313,30 @@ void Connection::rollbackLevel(int level) {
     }
 }
 
+Connection::ReadStamp Connection::readStamp() const {
+    if (levels_.empty() || !h_) return {};
+    return {epoch_, sqlite3_total_changes64(h_)};
+}
+
+bool Connection::unchangedSince(const ReadStamp& stamp) const {
+    // The autocommit test catches a transaction SQLite ended on its own (an
+    // I/O error, a statement that rolls back everything).
+    return stamp.epoch == epoch_ && h_ && !levels_.empty() && !sqlite3_get_autocommit(h_) &&
+           sqlite3_total_changes64(h_) == stamp.changes;
+}
+
 void Connection::schemaChanged() {
+    ++epoch_;
     tables_.clear();
     schemaVersion_ = -1;
 }
 
 std::shared_ptr<const TableMeta> Connection::findTable(const QString& name) {
     checkOpen();
+    // A table of an attached file, "alias.TABLE", is described afresh each
+    // time: the version watched below is the main file's only.
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0 && attached_.count(name.left(dot).toUpper())) return loadTable(name);
     // Another workstation may have changed the structure: the cache holds
     // only while the file's schema version is unchanged.
     {
@@ -321,11 +385,20 @@ Value parseDefault(const QByteArray& text, FieldType type) {
 
 }  // namespace
 
-std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
+std::shared_ptr<const TableMeta> Connection::loadTable(const QString& nameIn) {
+    // "alias.TABLE" names a table of an attached file: every statement on it
+    // carries the alias.
+    QString name = nameIn;
+    QString schema;  // the quoted alias and its dot, empty for the main file
+    const int dot = nameIn.indexOf(QLatin1Char('.'));
+    if (dot > 0 && attached_.count(nameIn.left(dot).toUpper())) {
+        schema = QString::fromUtf8(quoteId(nameIn.left(dot))) + QLatin1Char('.');
+        name = nameIn.mid(dot + 1);
+    }
     QString stored;
     {
-        sqlite3_stmt* s = prepare(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+        sqlite3_stmt* s = prepare(QStringLiteral("SELECT name FROM ") + schema +
+                                  QStringLiteral("sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
         StmtGuard g(s);
         bindValue(s, 1, name);
         if (!step(s)) return nullptr;
@@ -333,9 +406,10 @@ std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
     }
     auto meta = std::make_shared<TableMeta>();
     meta->name = stored;
-    meta->quoted = quoteId(stored);
+    meta->quoted = schema.toUtf8() + quoteId(stored);
     {
-        OwnedStmt s(prepareUncached(QStringLiteral("PRAGMA table_info(") + QString::fromUtf8(quoteId(stored)) + ')'));
+        OwnedStmt s(prepareUncached(QStringLiteral("PRAGMA ") + schema + QStringLiteral("table_info(") +
+                                    QString::fromUtf8(quoteId(stored)) + ')'));
         int pkCount = 0, pkColumn = -1;
         while (step(s)) {
             ColumnMeta c;
@@ -359,7 +433,8 @@ std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
                 meta->columns[i].type = FieldType::Long;
     }
     {
-        OwnedStmt list(prepareUncached(QStringLiteral("PRAGMA index_list(") + QString::fromUtf8(quoteId(stored)) + ')'));
+        OwnedStmt list(prepareUncached(QStringLiteral("PRAGMA ") + schema + QStringLiteral("index_list(") +
+                                       QString::fromUtf8(quoteId(stored)) + ')'));
         std::vector<std::pair<QString, bool>> found;  // SQLite name, unique
         while (step(list))
             found.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1))),
@@ -370,7 +445,8 @@ std::shared_ptr<const TableMeta> Connection::loadTable(const QString& name) {
             const QString prefix = stored + QLatin1Char('.');
             idx.name = it->first.startsWith(prefix, Qt::CaseInsensitive) ? it->first.mid(prefix.size()) : it->first;
             idx.unique = it->second;
-            OwnedStmt info(prepareUncached(QStringLiteral("PRAGMA index_xinfo(") + QString::fromUtf8(quoteId(it->first)) + ')'));
+            OwnedStmt info(prepareUncached(QStringLiteral("PRAGMA ") + schema + QStringLiteral("index_xinfo(") +
+                                           QString::fromUtf8(quoteId(it->first)) + ')'));
             while (step(info)) {
                 if (sqlite3_column_int(info, 5) == 0) continue;  // the row id behind the key
                 idx.fields.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))),

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,18 @@ public:
     void rollbackLevel(int level);
     bool inTransaction() const { return !levels_.empty(); }
 
+    // While this connection holds its write transaction no other one can
+    // commit, so a row read inside it is known unchanged as long as this
+    // connection has changed no row and rolled nothing back since: an update
+    // then need not compare the row with what was read. A stamp taken
+    // outside a write transaction proves nothing.
+    struct ReadStamp {
+        quint64 epoch = 0;  // 0: not taken in a write transaction
+        qint64 changes = 0;
+    };
+    ReadStamp readStamp() const;
+    bool unchangedSince(const ReadStamp& stamp) const;
+
     // A read scope: one shared lock for several reads (see ReadScope).
     // Returns false when the connection is already in a transaction or scope.
     bool beginReadScope();
@@ -111,6 +124,12 @@ public:
     int busyTimeout() const { return busyTimeoutMs_; }
 
     void execSimple(const char* sql);  // internal statements without parameters
+
+    // Another file reachable as alias.table (alias checked by the caller):
+    // opened as a shared open is, kept in rollback-journal mode; refused
+    // inside a transaction.
+    void attach(const QString& path, const QString& alias);
+    void detach(const QString& alias);
 
 private:
     std::shared_ptr<const TableMeta> loadTable(const QString& name);
@@ -126,7 +145,9 @@ private:
     struct Level { int workspaceLevel; QByteArray savepoint; };  // empty savepoint: BEGIN
     std::vector<Level> levels_;
     int savepointSerial_ = 0;
+    quint64 epoch_ = 1;  // changes whenever rows may have changed other than by counted writes
     bool readScope_ = false;
+    std::map<QString, std::unique_ptr<FileLock>> attached_;  // by upper-case alias
 };
 
 // Resets a statement when the scope ends.

@@ -344,22 +344,24 @@ long long Database::makeTable(const QString& newTable, const QString& selectSql,
     return copied;
 }
 
-void Database::attach(const QString& path, const QString& alias) {
-    detail::Connection& c = conn();
+namespace {
+void checkAlias(const QString& alias) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(alias).hasMatch()) throw Error::make(err::InvalidArgument, alias);
+}
+}  // namespace
+
+void Database::attach(const QString& path, const QString& alias) {
+    detail::Connection& c = conn();
+    checkAlias(alias);
     if (!QFileInfo::exists(path)) throw Error::make(err::FileNotFound, path);
-    sqlite3_stmt* s = c.prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + alias);
-    StmtGuard g(s);
-    detail::bindValue(s, 1, path);
-    c.step(s);
+    c.attach(path, alias);
 }
 
 void Database::detach(const QString& alias) {
     detail::Connection& c = conn();
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!identifier.match(alias).hasMatch()) throw Error::make(err::InvalidArgument, alias);
-    c.execSimple(("DETACH DATABASE " + alias.toUtf8()).constData());
+    checkAlias(alias);
+    c.detach(alias);
 }
 
 }  // namespace db

@@ -67,7 +67,11 @@ public:
                         Database* target = nullptr);
 
     // Another database file reachable in statements as alias.table; the file
-    // name is bound, never put into the statement's text.
+    // name is bound, never put into the statement's text. Attached before a
+    // transaction writes, and held open as a shared open is (3045 while it
+    // is open exclusively elsewhere). Statements and record sets through
+    // this database reach its tables as alias.TABLE, and change several
+    // files as one transaction (see Workspace.h).
     void attach(const QString& path, const QString& alias);
     void detach(const QString& alias);
 

@@ -45,6 +45,7 @@ QString standardText(int number) {
         return QStringLiteral("L'opération a été arrêtée car vous et un autre utilisateur "
                               "modifiez les mêmes données en même temps.");
     case err::NotSupported: return QStringLiteral("Opération non autorisée pour ce type d'objet.");
+    case err::InTransaction: return QStringLiteral("Opération non autorisée dans une transaction : %1");
     case err::Locked:
         return QStringLiteral("Mise à jour impossible ; les données sont verrouillées par un autre "
                               "utilisateur.");

@@ -32,6 +32,7 @@ constexpr int RecordDeleted = 3167;       // the row was deleted by someone else
 constexpr int FieldDefinedTwice = 3191;
 constexpr int ChangedByOther = 3197;      // the row was changed by someone else since read
 constexpr int NotSupported = 3251;
+constexpr int InTransaction = 3246;       // a second file written in one transaction, or attached during one
 constexpr int Locked = 3260;              // a lock not obtained within the busy timeout
 constexpr int ItemNotFound = 3265;        // no field or index of that name
 constexpr int IndexExists = 3284;

@@ -61,8 +61,9 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
     for (int i = 0; i < n; ++i) {
         const char* t = sqlite3_column_table_name(probe, i);
         const char* d = sqlite3_column_database_name(probe, i);
-        if (!t || !d || qstrcmp(d, "main") != 0) { oneTable = false; break; }
-        const QString name = QString::fromUtf8(t);
+        if (!t || !d) { oneTable = false; break; }
+        // A table of an attached file is written through its alias.
+        const QString name = qstrcmp(d, "main") == 0 ? QString::fromUtf8(t) : QString::fromUtf8(d) + '.' + QString::fromUtf8(t);
         if (base.isEmpty()) base = name;
         else if (base.compare(name, Qt::CaseInsensitive) != 0) { oneTable = false; break; }
     }
@@ -247,6 +248,7 @@ void QueryRecordset::load(int pos) {
         const auto it = byRowid.constFind(sqlite3_column_int64(s, 0));
         if (it == byRowid.cend()) continue;
         Row& r = rows_[*it];
+        r.stamp = conn_->readStamp();
         r.stored.reserve(columns_.size());
         for (int c = 0; c < fieldCount(); ++c) r.stored.push_back(readColumnUntyped(s, 1 + c));
     }
@@ -492,6 +494,7 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
             }
             if (row.stored.empty()) row.stored.assign(columns_.size(), Value::null());
             for (int k = 0; k < int(mapped.size()); ++k) row.stored[mapped[k]] = readColumnUntyped(s, k);
+            row.stamp = conn_->readStamp();  // every field an update compares was read again
         }
     }
     goTo(pos);

@@ -85,6 +85,7 @@ void Recordset::setValue(int column, const Value& v) {
 
 Recordset::Row Recordset::readRow(sqlite3_stmt* s, int first, int rowidColumn) const {
     Row r;
+    r.stamp = conn_->readStamp();
     if (rowidColumn >= 0) r.rowid = sqlite3_column_int64(s, rowidColumn);
     r.stored.reserve(columns_.size());
     for (int i = 0; i < fieldCount(); ++i) r.stored.push_back(detail::readColumnUntyped(s, first + i));
@@ -207,23 +208,27 @@ qint64 Recordset::writeInsert() {
 
 void Recordset::writeUpdate() {
     QByteArray mask(fieldCount(), '0');
-    std::vector<int> dirty, compared;
-    for (int i = 0; i < fieldCount(); ++i) {
+    std::vector<int> dirty;
+    for (int i = 0; i < fieldCount(); ++i)
         if (pending_[i]) mask[i] = '1', dirty.push_back(i);
-        if (columns_[i].base >= 0) compared.push_back(i);
-    }
     if (dirty.empty()) return;
-    sqlite3_stmt*& s = updates_[mask];
+    conn_->beforeWrite();
+    // The row is written only if it still holds what was read: otherwise
+    // someone else changed it in between. A row known unchanged since it
+    // was read is written by its row id alone.
+    const bool unchanged = conn_->unchangedSince(current_.stamp);
+    sqlite3_stmt*& s = (unchanged ? plainUpdates_ : updates_)[mask];
+    std::vector<int> compared;
+    if (!unchanged)
+        for (int i = 0; i < fieldCount(); ++i)
+            if (columns_[i].base >= 0) compared.push_back(i);
     if (!s) {
-        // The row is written only if it still holds what was read: otherwise
-        // someone else changed it in between.
         QByteArray set, where = "rowid=?";
         for (int i : dirty) set += (set.isEmpty() ? "" : ",") + table_->columns[columns_[i].base].quoted + "=?";
         for (int i : compared) where += " AND " + table_->columns[columns_[i].base].quoted + " IS ? COLLATE BINARY";
         s = conn_->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                .arg(QString::fromUtf8(table_->quoted), QString::fromUtf8(set), QString::fromUtf8(where)));
     }
-    conn_->beforeWrite();
     {
         StmtGuard g(s);
         int n = 0;

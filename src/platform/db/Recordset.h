@@ -144,6 +144,7 @@ protected:
         qint64 rowid = 0;
         qint64 serial = 0;         // position key of query rows
         std::vector<Value> stored;  // as SQLite holds them, for conflict checks
+        detail::Connection::ReadStamp stamp;  // when they were read
     };
 
     Recordset(std::shared_ptr<detail::Connection> c, RecordsetType type);
@@ -190,8 +191,10 @@ private:
     qint64 writeInsert();
     void writeUpdate();
 
-    // Update and insert statements by the set of fields they write.
-    QHash<QByteArray, sqlite3_stmt*> updates_, inserts_;
+    // Update and insert statements by the set of fields they write; updates
+    // that check the row against what was read, and those by row id alone
+    // for a row known unchanged since it was read.
+    QHash<QByteArray, sqlite3_stmt*> updates_, plainUpdates_, inserts_;
     EditMode editMode_ = EditMode::None;
     std::vector<std::optional<Value>> pending_;
     Bookmark lastModified_;

@@ -219,8 +219,23 @@ void bindValue(sqlite3_stmt* s, int idx, const Value& v) {
         break;
     }
     case Value::Kind::Text: {
+        // Bound in the files' own encoding, UTF-8: bound as UTF-16, SQLite
+        // would convert it again on every bind. Short ASCII texts (codes,
+        // most fields) go through a buffer on the stack.
         const QString& t = std::get<QString>(v.raw());
-        sqlite3_bind_text16(s, idx, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        const qsizetype n = t.size();
+        char ascii[64];
+        if (n <= qsizetype(sizeof ascii)) {
+            const QChar* p = t.constData();
+            qsizetype i = 0;
+            for (; i < n && p[i].unicode() < 0x80; ++i) ascii[i] = char(p[i].unicode());
+            if (i == n) {
+                sqlite3_bind_text(s, idx, ascii, int(n), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        const QByteArray utf8 = t.toUtf8();
+        sqlite3_bind_text(s, idx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         break;
     }
     }

@@ -30,6 +30,12 @@ void Workspace::rollback() {
     for (detail::Connection* c : connections_) c->rollbackLevel(level);
 }
 
+detail::Connection* Workspace::writer() const {
+    for (detail::Connection* c : connections_)
+        if (c->inTransaction()) return c;
+    return nullptr;
+}
+
 void Workspace::attach(detail::Connection* c) { connections_.push_back(c); }
 
 void Workspace::detach(detail::Connection* c) {

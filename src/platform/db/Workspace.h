@@ -2,8 +2,29 @@
 // The workspace: the program's one set of open databases and its
 // transactions. beginTrans/commitTrans/rollback nest; a database joins the
 // current transaction the first time it writes inside it, so a transaction
-// costs nothing on the databases it does not touch, and a failure rolls back
-// every database it wrote to.
+// costs nothing on the databases it does not touch.
+//
+// A transaction writes through one database. SQLite commits separate
+// connections one after the other, so a second commit refused (another
+// workstation reading that file) would leave the first one done; a write
+// through a second database inside a transaction is therefore refused with
+// error 3246 before anything of it is written, and the caller's rollback
+// undoes the rest. To change several files as one, attach the others to the
+// database the transaction writes through, before the transaction begins,
+// and name their tables alias.TABLE in its statements and record sets:
+//
+//     stock.attach(archivePath, QStringLiteral("ARCH"));   // the file name is bound
+//     db::Transaction tx;
+//     stock.execute("INSERT INTO ARCH.TMVTS SELECT * FROM TMVTS WHERE TMVTS_DATE < ?", {until});
+//     stock.execute("DELETE FROM TMVTS WHERE TMVTS_DATE < ?", {until});
+//     tx.commit();
+//     stock.detach(QStringLiteral("ARCH"));
+//
+// Every file is kept in rollback-journal mode, in which SQLite commits a
+// transaction over attached files all or nothing (through its super-journal,
+// crash included): a commit that cannot lock one of them fails as a whole
+// with 3260, and the rollback leaves every file as it was. Reading other
+// databases inside a transaction is free.
 
 #include <memory>
 #include <vector>
@@ -19,6 +40,8 @@ public:
     void commitTrans();  // error 3034 without a transaction
     void rollback();     // error 3034 without a transaction
     int level() const { return level_; }
+    // The connection the current transaction writes through, null before its first write.
+    detail::Connection* writer() const;
 
     // Used by the layer: open connections take part in transactions.
     void attach(detail::Connection* c);

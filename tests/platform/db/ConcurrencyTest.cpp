@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include <QDir>
 #include <QProcess>
 
 using namespace db;
@@ -169,4 +170,107 @@ TEST_F(Concurrency, ReadScopeHoldsOneLockUntilItEndsOrWrites) {
         tx.commit();
     }
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'A1'")).toDouble(), 5.0);
+}
+
+// Two files written in one transaction through one database, the second
+// attached: while another workstation reads either file the commit fails
+// and neither file changes; without the reader both change.
+TEST_F(Concurrency, TwoFilesCommitAllOrNoneAcrossProcesses) {
+    {
+        Database second = createWith({dbtest::articleTable()}, QStringLiteral("B.MDB"));
+        addArticle(second, QStringLiteral("B1"), 10);
+    }
+    d.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B"));
+    d.setBusyTimeout(200);
+    const auto writeBoth = [&](double q) {
+        Transaction tx;
+        d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART = 'A1'"), {q}, Exec::FailOnError);
+        d.execute(QStringLiteral("UPDATE B.TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART = 'B1'"), {q}, Exec::FailOnError);
+        tx.commit();
+    };
+    // Each file as another process's workstation sees it.
+    const auto readBack = [&](const QString& name, const char* code) {
+        Database seen = Database::open(file(name));
+        return seen.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = ?"),
+                           {QString::fromLatin1(code)}).toDouble();
+    };
+    for (const QString& locked : {file(QStringLiteral("B.MDB")), file()}) {
+        Peer reader({QStringLiteral("read"), locked});
+        ASSERT_EQ(reader.line(), QStringLiteral("reading"));
+        EXPECT_EQ(errorOf([&] { writeBoth(5); }), err::Locked) << qPrintable(locked);
+        EXPECT_EQ(workspace().level(), 0);
+        reader.release();
+        EXPECT_EQ(readBack(QStringLiteral("TEST.MDB"), "A1"), 10.0) << qPrintable(locked);
+        EXPECT_EQ(readBack(QStringLiteral("B.MDB"), "B1"), 10.0) << qPrintable(locked);
+    }
+    writeBoth(5);
+    EXPECT_EQ(readBack(QStringLiteral("TEST.MDB"), "A1"), 5.0);
+    EXPECT_EQ(readBack(QStringLiteral("B.MDB"), "B1"), 5.0);
+    // No journal of either file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-journal"), QStringLiteral("*-mj*")}, QDir::Files),
+              QStringList());
+}
+
+// Inside a write transaction no other workstation can commit, so a row read
+// there is written by its row id alone unless this workstation changed rows
+// or rolled a level back since: such changes between read and write are
+// still refused, and another connection cannot change the row at all.
+TEST_F(Concurrency, ConflictsInsideOneTransaction) {
+    auto other = d.openRecordset(QStringLiteral("TARTI"));
+    other->setIndex(QStringLiteral("PrimaryKey"));
+    const auto otherSets = [&](double reserved) {
+        other->seek(QStringLiteral("="), {QStringLiteral("A1")});
+        other->edit();
+        (*other)[QStringLiteral("TARTI_QTERES")] = reserved;
+        other->update();
+    };
+    const auto beginWriting = [&] {
+        // The transaction holds its lock from its first write on.
+        d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'debut' WHERE TARTI_CODART = 'A3'"));
+    };
+    struct Case {
+        const char* name;
+        bool readInInnerLevel;  // the row read holds a change of an inner level
+        std::function<void()> between;
+        int error;
+    };
+    Workspace& ws = workspace();
+    const std::vector<Case> cases = {
+        {"nothing", false, [] {}, 0},
+        {"nothing, inner level", true, [] {}, 0},
+        {"another record set", false, [&] { otherSets(1); }, err::ChangedByOther},
+        {"a statement", false,
+         [&] { d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'x' WHERE TARTI_CODART = 'A1'")); },
+         err::ChangedByOther},
+        {"a deletion", false, [&] { d.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'A1'")); },
+         err::RecordDeleted},
+        {"the inner level rolled back", true, [&] { ws.rollback(); }, err::ChangedByOther},
+    };
+    for (const Case& c : cases) {
+        Transaction tx;
+        beginWriting();
+        if (c.readInInnerLevel) {
+            ws.beginTrans();
+            otherSets(7);
+        }
+        editQte("A1", 5);
+        c.between();
+        EXPECT_EQ(errorOf([&] { rs->update(); }), c.error) << c.name;
+        if (rs->editMode() != EditMode::None) rs->cancelUpdate();
+        if (ws.level() == 2) ws.rollback();
+    }
+    EXPECT_EQ(ws.level(), 0);
+    EXPECT_EQ(qte("A1"), 10.0);
+
+    // Another workstation waits for the transaction's end and fails.
+    {
+        Transaction tx;
+        beginWriting();
+        editQte("A1", 5);
+        EXPECT_EQ(run({QStringLiteral("update"), file(), QStringLiteral("A1"), QStringLiteral("1")}),
+                  QStringLiteral("error %1").arg(err::Locked));
+        rs->update();
+        tx.commit();
+    }
+    EXPECT_EQ(qte("A1"), 5.0);
 }

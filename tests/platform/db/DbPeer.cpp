@@ -4,8 +4,10 @@
 //   delete FILE CODE        delete an article
 //   hold FILE               keep a write transaction open until a line is read
 //   open FILE MODE          open (shared|exclusive|readonly), say "ok" or "error N", then wait for a line
+//   read FILE               keep reading the file (its shared lock held) until a line is read
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Workspace.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -46,6 +48,12 @@ int main(int argc, char** argv) {
             say(QStringLiteral("held"));
             waitLine();
             d.execute(QStringLiteral("ROLLBACK"));
+        } else if (cmd == QLatin1String("read")) {
+            db::Database d = db::Database::open(file);
+            db::ReadScope scope(d);
+            d.scalar(QStringLiteral("SELECT count(*) FROM TARTI"));
+            say(QStringLiteral("reading"));
+            waitLine();
         } else if (cmd == QLatin1String("open")) {
             const db::OpenMode mode = a[3] == QLatin1String("exclusive") ? db::OpenMode::Exclusive
                                     : a[3] == QLatin1String("readonly")  ? db::OpenMode::ReadOnly
