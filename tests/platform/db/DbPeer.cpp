@@ -4,8 +4,10 @@
 //   delete FILE CODE        delete an article
 //   hold FILE               keep a write transaction open until a line is read
 //   open FILE MODE          open (shared|exclusive|readonly), say "ok" or "error N", then wait for a line
+//   keep FILE               open into a program-wide variable, write, say "kept" and end with it still open
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Workspace.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -18,6 +20,10 @@ namespace {
 void say(const QString& s) {
     std::cout << s.toStdString() << std::endl;
 }
+// Program-wide, as the program's own databases are: made before the workspace,
+// destroyed after it would be if it were an ordinary static.
+db::Database kept;
+
 void waitLine() {
     std::string line;
     std::getline(std::cin, line);
@@ -53,6 +59,12 @@ int main(int argc, char** argv) {
             db::Database d = db::Database::open(file, mode);
             say(QStringLiteral("ok"));
             waitLine();
+        } else if (cmd == QLatin1String("keep")) {
+            kept = db::Database::open(file);
+            db::Transaction tx;
+            kept.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'gardé'"), {}, db::Exec::FailOnError);
+            tx.commit();
+            say(QStringLiteral("kept"));
         } else {
             return 2;
         }
