@@ -146,8 +146,11 @@ TEST_F(Concurrency, ExclusiveOpenNeedsNoOtherFile) {
     Database ex = Database::open(file(), OpenMode::Exclusive);
     // Whatever else lies in the folder may go: the opening stays exclusive.
     QDir folder(QFileInfo(file()).path());
-    for (const QString& name : folder.entryList(QDir::Files))
-        if (folder.filePath(name) != file()) ASSERT_TRUE(folder.remove(name)) << name.toStdString();
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (folder.filePath(name) != file()) {
+            ASSERT_TRUE(folder.remove(name)) << name.toStdString();
+        }
+    }
     for (const char* mode : {"shared", "readonly", "exclusive"})
         EXPECT_EQ(run({QStringLiteral("open"), file(), QString::fromLatin1(mode)}),
                   QStringLiteral("error %1").arg(err::FileInUse)) << mode;
