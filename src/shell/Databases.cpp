@@ -50,7 +50,8 @@ bool Ouverture_Bases() {
         // A second copy in the same folder is kept out by a lock held for the
         // whole run, before the first copy's work database could be touched.
         if (!instanceLock().held() &&
-            instanceLock().acquire(QDir::current().filePath(QStringLiteral("BDLOC.lck")), db::FileLock::Mode::Exclusive) !=
+            instanceLock().acquire(QDir::current().filePath(QStringLiteral("BDLOC.lck")), db::FileLock::Mode::Exclusive,
+                                  true) !=
                 db::FileLock::Result::Taken)
             throw db::Error::make(db::err::FileInUse, localPath);
         DB_Local.close();

@@ -43,7 +43,8 @@ TEST_F(Structure, OneFieldMissing) {
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Une mise à jour de structure des données a été effectuée.\r\n"
                                                          "- Ajout champ TARTI_IMPUT - Table : TARTI\r\n\r\n"
                                                          "L'application doit être redémarrée...")});
-    const db::FieldDef* f = DB_Stock.tableDef(QStringLiteral("TARTI")).field(QStringLiteral("TARTI_IMPUT"));
+    const db::TableDef tarti = DB_Stock.tableDef(QStringLiteral("TARTI"));
+    const db::FieldDef* f = tarti.field(QStringLiteral("TARTI_IMPUT"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->type, db::FieldType::Text);
     EXPECT_EQ(f->size, 6);

@@ -5,7 +5,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
-#include "platform/db/FileLock.h"
 #include "platform/db/Workspace.h"
 
 #include <QDir>
@@ -118,8 +117,7 @@ private:
         const DatabaseSchema schema = databaseSchema(kind);
         const QString path = out_.pathOf(kind);
         try {
-            // The data layer keeps a lock file beside each database.
-            for (const QString& f : {path, path + QStringLiteral("-journal"), db::FileLock::lockPathFor(path)})
+            for (const QString& f : {path, path + QStringLiteral("-journal")})
                 if (!QFileInfo::exists(f)) madeFiles_ << f;
             db::Database d = db::Database::create(path);
             db::Transaction tx;

@@ -67,11 +67,12 @@ Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(
     if (!create && info.isDir()) throw Error::make(err::CannotOpenFile, path);
 
     const auto lockMode = mode == OpenMode::Exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared;
-    switch (lock_.acquire(FileLock::lockPathFor(path), lockMode)) {
+    switch (lock_.acquire(path, lockMode, create)) {
     case FileLock::Result::Taken: break;
     case FileLock::Result::Conflict: throw Error::make(err::FileInUse, path);
     case FileLock::Result::Unavailable:
-        // Without a lock file (read-only folder) nobody can be kept out.
+        // A file that cannot be written cannot be held exclusively; one that
+        // cannot be read is refused by SQLite below.
         if (mode == OpenMode::Exclusive) throw Error::make(err::CannotOpenFile, path);
         break;
     }
@@ -244,7 +245,7 @@ void Connection::attach(const QString& path, const QString& alias) {
     const QString key = alias.toUpper();
     if (attached_.count(key)) throw Error::make(err::InvalidArgument, alias);
     auto lock = std::make_unique<FileLock>();
-    if (lock->acquire(FileLock::lockPathFor(path), FileLock::Mode::Shared) == FileLock::Result::Conflict)
+    if (lock->acquire(path, FileLock::Mode::Shared) == FileLock::Result::Conflict)
         throw Error::make(err::FileInUse, path);
     {
         sqlite3_stmt* s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + alias);

@@ -1,11 +1,19 @@
 #pragma once
-// Whole-file sharing between processes and connections: every open of a
-// database holds a shared lock on a lock file beside it, an exclusive open
-// holds it exclusively, so an exclusive open fails while anyone else has the
-// file open, and the reverse. Open-file-description locks, so two openings in
-// one process conflict just as two processes do.
+// Whole-file sharing between processes and connections: every opening of a
+// file holds a shared lock on one byte of the file itself, an exclusive opening
+// holds it exclusively, so an exclusive opening fails while anyone else has the
+// file open, and the reverse. Nothing beside the file takes part, so removing
+// other files cannot let anyone in.
+//
+// On a database the byte lies past the bytes SQLite locks (0x40000000 to
+// 0x400001FF), so the two never meet; like SQLite's, the lock is advisory and
+// reading or writing the file ignores it. The locks are open-file-description
+// locks: two openings in one process conflict just as two processes do, and
+// they are no part of the process's own POSIX locks, which SQLite uses.
 
 #include <QString>
+
+#include <sys/types.h>
 
 namespace db {
 
@@ -19,17 +27,19 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Result of an attempt: taken, refused because another holder conflicts,
-    // or the lock file could not be opened or created.
+    // or the file could not be opened (or, with create, created).
     enum class Result { Taken, Conflict, Unavailable };
-    Result acquire(const QString& lockPath, Mode mode);
+    Result acquire(const QString& path, Mode mode, bool create = false);
     void release();
     bool held() const { return fd_ >= 0; }
 
-    // The lock file kept beside a database file: same name, ".ldb" ending.
-    static QString lockPathFor(const QString& databasePath);
+    // The byte locked.
+    static constexpr off_t LockedByte = 0x40000000 + 0x400;
 
 private:
     int fd_ = -1;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
 };
 
 }  // namespace db

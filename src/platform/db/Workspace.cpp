@@ -9,8 +9,10 @@
 namespace db {
 
 Workspace& workspace() {
-    static Workspace ws;
-    return ws;
+    // Never destroyed: databases held in program-wide variables are closed at
+    // exit, after ordinary statics are gone, and leave the workspace then.
+    static Workspace* const ws = new Workspace;
+    return *ws;
 }
 
 void Workspace::beginTrans() { ++level_; }

@@ -97,7 +97,12 @@ Form::Form(const QString& name) : QWidget(nullptr, Qt::Window) {
     forms().created(this);
 }
 
-Form::~Form() { forms().destroyed(this); }
+Form::~Form() {
+    // The window beyond Form is gone already; closing it and taking its
+    // controls down, which follow, must reach none of its handlers.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    forms().destroyed(this);
+}
 
 bool Form::load() {
     if (life_ == Life::Unloading) return false;

@@ -66,7 +66,14 @@ Grid::Grid(QWidget* parent) : QFrame(parent) {
     });
 }
 
-Grid::~Grid() = default;
+Grid::~Grid() {
+    // The view and its editor are taken down while the grid is whole, without
+    // the delegate, which would call back into the grid, and telling nobody.
+    blockSignals(true);
+    view_->setItemDelegate(nullptr);
+    delete delegate_;
+    delete view_;
+}
 
 QTableView* Grid::view() const { return view_; }
 

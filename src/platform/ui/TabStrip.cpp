@@ -26,6 +26,13 @@ TabStrip::TabStrip(const QString& name, QWidget* parent)
     connect(bar_, &QTabBar::currentChanged, this, &TabStrip::barChanged);
 }
 
+TabStrip::~TabStrip() {
+    // Taking the bar and the pages down is no change of tab nor of focus.
+    blockSignals(true);
+    bar_->removeEventFilter(this);
+    disconnect(bar_, nullptr, this, nullptr);
+}
+
 int TabStrip::addTab(const QString& caption) {
     auto* page = new QWidget(pages_);
     pages_->addWidget(page);

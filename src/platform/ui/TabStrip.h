@@ -26,6 +26,7 @@ class TabStrip : public QWidget {
 public:
     // name: the control's name (see Controls.h).
     explicit TabStrip(const QString& name, QWidget* parent = nullptr);
+    ~TabStrip() override;
 
     // Adds a tab at the end and returns its number; its page is page(number).
     int addTab(const QString& caption);

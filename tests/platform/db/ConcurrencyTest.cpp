@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 using namespace db;
@@ -138,6 +139,66 @@ TEST_F(Concurrency, ExclusiveOpenAcrossProcesses) {
                   QStringLiteral("error %1").arg(err::FileInUse)) << mode;
     ex.close();
     EXPECT_EQ(run({QStringLiteral("open"), file(), QStringLiteral("exclusive")}), QStringLiteral("ok"));
+}
+
+TEST_F(Concurrency, ExclusiveOpenNeedsNoOtherFile) {
+    d.close();
+    Database ex = Database::open(file(), OpenMode::Exclusive);
+    // Whatever else lies in the folder may go: the opening stays exclusive.
+    QDir folder(QFileInfo(file()).path());
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (folder.filePath(name) != file()) {
+            ASSERT_TRUE(folder.remove(name)) << name.toStdString();
+        }
+    }
+    for (const char* mode : {"shared", "readonly", "exclusive"})
+        EXPECT_EQ(run({QStringLiteral("open"), file(), QString::fromLatin1(mode)}),
+                  QStringLiteral("error %1").arg(err::FileInUse)) << mode;
+    ex.close();
+
+    // Shared openings by several workstations at once go on as before.
+    {
+        Peer first({QStringLiteral("open"), file(), QStringLiteral("shared")});
+        Peer second({QStringLiteral("open"), file(), QStringLiteral("readonly")});
+        ASSERT_EQ(first.line(), QStringLiteral("ok"));
+        ASSERT_EQ(second.line(), QStringLiteral("ok"));
+        Database mine = Database::open(file());
+        EXPECT_EQ(run({QStringLiteral("update"), file(), QStringLiteral("A1"), QStringLiteral("4")}), QStringLiteral("done"));
+        EXPECT_EQ(mine.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'A1'")).toDouble(), 4.0);
+        EXPECT_EQ(errorOf([&] { Database::open(file(), OpenMode::Exclusive); }), err::FileInUse);
+        first.release();
+        second.release();
+    }
+    EXPECT_EQ(run({QStringLiteral("open"), file(), QStringLiteral("exclusive")}), QStringLiteral("ok"));
+}
+
+TEST_F(Concurrency, ClosingOneConnectionKeepsTheLocksOfAnother) {
+    // A writer in this process holds the file; other openings of the same file
+    // come and go, refused or closed, in this process.
+    d.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'en cours'"));
+    Database::open(file()).close();
+    EXPECT_EQ(errorOf([&] { Database::open(file(), OpenMode::Exclusive); }), err::FileInUse);
+    // Another workstation still waits for the writer, and finds its file whole.
+    EXPECT_EQ(run({QStringLiteral("update"), file(), QStringLiteral("A1"), QStringLiteral("7")}),
+              QStringLiteral("error %1").arg(err::Locked));
+    d.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(run({QStringLiteral("update"), file(), QStringLiteral("A1"), QStringLiteral("7")}), QStringLiteral("done"));
+    EXPECT_EQ(qte("A1"), 7.0);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TARTI WHERE TARTI_LIB = 'en cours'")).toInt(), 3);
+}
+
+TEST_F(Concurrency, DatabaseOpenAtExitClosesCleanly) {
+    // The peer ends with a program-wide database still open: it closes after
+    // every ordinary static, and the file is free again.
+    QProcess p;
+    p.start(QStringLiteral(DB_PEER), {QStringLiteral("keep"), file()});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("kept"));
+    d.close();
+    Database::open(file(), OpenMode::Exclusive).close();
 }
 
 TEST_F(Concurrency, ReadScopeHoldsOneLockUntilItEndsOrWrites) {

@@ -5,6 +5,7 @@
 //   hold FILE               keep a write transaction open until a line is read
 //   open FILE MODE          open (shared|exclusive|readonly), say "ok" or "error N", then wait for a line
 //   read FILE               keep reading the file (its shared lock held) until a line is read
+//   keep FILE               open into a program-wide variable, write, say "kept" and end with it still open
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
@@ -20,6 +21,10 @@ namespace {
 void say(const QString& s) {
     std::cout << s.toStdString() << std::endl;
 }
+// Program-wide, as the program's own databases are: made before the workspace,
+// destroyed after it would be if it were an ordinary static.
+db::Database kept;
+
 void waitLine() {
     std::string line;
     std::getline(std::cin, line);
@@ -61,6 +66,12 @@ int main(int argc, char** argv) {
             db::Database d = db::Database::open(file, mode);
             say(QStringLiteral("ok"));
             waitLine();
+        } else if (cmd == QLatin1String("keep")) {
+            kept = db::Database::open(file);
+            db::Transaction tx;
+            kept.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'gardé'"), {}, db::Exec::FailOnError);
+            tx.commit();
+            say(QStringLiteral("kept"));
         } else {
             return 2;
         }

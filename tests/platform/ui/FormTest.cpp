@@ -2,8 +2,13 @@
 // order the business code expects; refusals; one instance per window class.
 
 #include "UiTest.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/TabStrip.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QWindow>
 #include <stdexcept>
 
@@ -12,6 +17,73 @@ using uitest::FLIEN;
 using uitest::LogForm;
 
 using FormTest = UiTest;
+
+namespace {
+
+// A window with a tab strip and a grid whose handlers count the calls that
+// come once its destructor has begun.
+class FDEMONTE : public ui::Form {
+public:
+    FDEMONTE(bool& gone, QStringList& late) : ui::Form(QStringLiteral("FDEMONTE")), gone_(gone) {
+        resize(500, 400);
+        tabs = new ui::TabStrip(QStringLiteral("SST_Onglet"), this);
+        tabs->setGeometry(0, 0, 480, 380);
+        tabs->addTab(QStringLiteral("Liste"));
+        tabs->addTab(QStringLiteral("Fiche"));
+        grid = new ui::Grid(tabs->page(0));
+        grid->setGeometry(0, 0, 460, 300);
+        grid->setMaxCols(3);
+        grid->setMaxRows(5);
+        const auto count = [&gone, &late](const char* what) {
+            return [&gone, &late, what] {
+                if (gone) late << QString::fromLatin1(what);
+            };
+        };
+        connect(tabs, &ui::TabStrip::tabChanged, this, count("tabChanged"));
+        connect(tabs, &ui::TabStrip::gotFocus, this, count("tabs.gotFocus"));
+        connect(tabs, &ui::TabStrip::lostFocus, this, count("tabs.lostFocus"));
+        connect(grid, &ui::Grid::leaveCell, this, count("leaveCell"));
+        connect(grid, &ui::Grid::change, this, count("change"));
+        connect(grid, &ui::Grid::gotFocus, this, count("grid.gotFocus"));
+        connect(grid, &ui::Grid::lostFocus, this, count("grid.lostFocus"));
+        connect(grid, &ui::Grid::keyUp, this, count("keyUp"));
+    }
+    ~FDEMONTE() override { gone_ = true; }
+
+    ui::TabStrip* tabs;
+    ui::Grid* grid;
+
+private:
+    bool& gone_;
+};
+
+}  // namespace
+
+// Taken down while shown, with the focus on the row of tabs or in a cell
+// being typed, the window hears nothing from its controls any more.
+TEST_F(FormTest, a_window_being_destroyed_runs_none_of_its_handlers) {
+    for (const bool typing : {false, true}) {
+        bool gone = false;
+        QStringList late;
+        {
+            FDEMONTE f(gone, late);
+            f.show();
+            settle();
+            ASSERT_EQ(QApplication::activeWindow(), &f);
+            if (typing) {
+                f.grid->setFocus();
+                f.grid->setActiveCell(2, 3);
+                ui::sendKeys(QStringLiteral("12"));
+                settle();
+                ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "no cell editor open";
+            } else {
+                f.tabs->tabBar()->setFocus();
+            }
+        }
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(late.isEmpty()) << (typing ? "typing: " : "tabs: ") << late.join(QStringLiteral(", ")).toStdString();
+    }
+}
 
 TEST_F(FormTest, events_run_in_order_through_a_session) {
     LogForm a(QStringLiteral("FA"));
