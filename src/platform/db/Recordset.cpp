@@ -8,6 +8,12 @@ namespace db {
 
 using detail::StmtGuard;
 
+namespace {
+std::function<void(const QString&)> g_beforeUpdate;
+}
+
+void setBeforeUpdateHook(std::function<void(const QString& table)> hook) { g_beforeUpdate = std::move(hook); }
+
 Value FieldRef::value() const { return rs_.value(col_); }
 
 FieldRef& FieldRef::operator=(const Value& v) {
@@ -213,6 +219,7 @@ void Recordset::writeUpdate() {
         if (columns_[i].base >= 0) compared.push_back(i);
     }
     if (dirty.empty()) return;
+    if (g_beforeUpdate) g_beforeUpdate(table_->name);
     sqlite3_stmt*& s = updates_[mask];
     if (!s) {
         // The row is written only if it still holds what was read: otherwise
