@@ -9,9 +9,10 @@ TEST_F(StockTest, four_workstations_post_on_the_same_articles) {
     double expected[10] = {};
     for (const auto& run : printed) {
         const QStringList& parts = run.words;
-        ASSERT_EQ(parts.size(), 11);
+        ASSERT_EQ(parts.size(), 12);
         for (int a = 0; a < 10; ++a) expected[a] += parts[a].toDouble();
         EXPECT_EQ(parts[10], "0") << run.messages;  // the workstation's own count of failed entries
+        EXPECT_EQ(parts[11], "0") << run.messages;  // messages shown
     }
     double total = 0;
     for (int a = 0; a < 10; ++a) {

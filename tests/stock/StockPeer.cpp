@@ -1,6 +1,7 @@
 // Another workstation posting entries on the same product database: posts
 // `count` entries over the articles C0 .. C9 and prints, per article, the
-// sum of the quantities it posted, then the number of refused entries.
+// sum of the quantities it posted, then the number of refused entries and
+// the number of messages shown.
 #include "PeerStart.h"
 #include "stock/G_ENTREE.h"
 #include "stock/MvtParams.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
             ++refused;
     }
     for (double s : sums) std::printf("%g ", s);
-    std::printf("%d\n", refused);
+    std::printf("%d %d\n", refused, int(script.shown().size()));
     for (const QString& t : script.texts()) std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
     return 0;
 }
