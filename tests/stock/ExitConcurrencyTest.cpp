@@ -1,5 +1,6 @@
 // Four workstations moving stock in and out of the same ten articles at once.
 #include "StockFixture.h"
+#include <cstdio>
 
 TEST_F(StockTest, four_workstations_post_exits_reservations_and_entries) {
     open(suite::SuiteOptions{.lots = true, .multiLocation = true, .sites = 2});
@@ -87,5 +88,8 @@ TEST_F(StockTest, four_workstations_at_the_same_place_three_rounds) {
                           {code}),
                       1);
         }
+        std::printf("round %d: 4 x %d moves; %g movement, %g lot and %g location rows\n", round, moves,
+                    num("SELECT COUNT(*) FROM TMVTS"), num("SELECT COUNT(*) FROM TARTIS"),
+                    num("SELECT COUNT(*) FROM TARTI_LOC"));
     }
 }
