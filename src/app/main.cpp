@@ -9,9 +9,11 @@
 
 #include "ProgramWiring.h"
 
+#include "platform/db/Workspace.h"
 #include "platform/os/EndProgram.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/Databases.h"
+#include "shell/Globals.h"
 #include "shell/MENUSTK.h"
 #include "shell/ProgramExit.h"
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("krm7"));
     QApplication::setApplicationDisplayName(QStringLiteral("NOLURANK"));
     app::wireSubsystems();
+    db::setDefaultBusyTimeout(shell::kBusyWaitMs);
 
     int result = 0;
     try {

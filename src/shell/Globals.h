@@ -15,6 +15,11 @@ inline constexpr int kVersionMajor = 9;
 inline constexpr int kVersionMinor = 5;
 inline constexpr int kRevision = 18;
 
+// How long a statement waits for another workstation's lock before it
+// fails (3260): long enough for the commits of several workstations posting
+// at once, each of which holds the shared files only for its own commit.
+inline constexpr int kBusyWaitMs = 15000;
+
 extern short Num_Appli;                      // 1: this program
 extern std::array<short, 5> Liste_Applis;    // 1, 2, 3, 5, then 0 ending the list
 

@@ -15,8 +15,9 @@ bool chooseExitLots();
 
 // Writes the rows of the exit (from Lots_Choix, chosen before) or of the
 // return at unit value `price`; stockBefore is the article's physical stock
-// before the movement. False when a return meets a lot whose earlier exits
-// add up to less than zero. Database errors are thrown.
+// before the movement. False, after its message, when a return meets a lot
+// whose earlier exits add up to less than zero; the caller rolls back and
+// shows the held message. Database errors are thrown.
 bool writeExitOverLots(double price, double stockBefore);
 
 // The message shown for an error of the exit over lots.

@@ -39,7 +39,8 @@ db::Recordset& lotSet();
 void addLot(db::Recordset& lots, int lot, double qte);
 
 // The return of MvtParams: back into the lots and locations of the earlier
-// exits with its first reference, or into a new lot. False when one of
+// exits with its first reference, or into a new lot. False, after its
+// message (held until the caller's transaction is rolled back), when one of
 // those lots holds less than nothing of them.
 bool writeReturn(double stockBefore);
 

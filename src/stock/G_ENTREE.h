@@ -2,8 +2,9 @@
 // Stock entries: the dispatcher, the entry for a lot-managed article and the
 // entry for an article without lots. Each takes its movement from MvtParams,
 // with Mvt_RS_TARTI standing on the article. Each entry is written as one
-// whole: when it is refused or fails, after its message, nothing of it stays
-// (article, lots, locations, movements).
+// whole: when it is refused or fails, nothing of it stays (article, lots,
+// locations, movements), and its message is shown once the transaction is
+// rolled back. A database locked by another workstation is tried again.
 namespace stock {
 
 bool ST_IN();

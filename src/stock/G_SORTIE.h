@@ -17,8 +17,9 @@ bool ST_OUTO();
 // Moves quantity between the available and the reserved quantity of the
 // article: > 0 reserves, < 0 releases (never below 0 reserved). On success
 // quantity holds what was moved and available/reserved the new values; once
-// the article is found they hold the stored ones. A second conflict with
-// another workstation (3197) is thrown to the caller as db::Error.
+// the article is found they hold the stored ones. A database locked by
+// another workstation is tried again; a second conflict with another
+// workstation (3197) is thrown to the caller as db::Error.
 bool ST_res0(db::Recordset& rs, const QString& code, db::Value& quantity, double& available, double& reserved);
 
 // Writes the rows of an exit held by lots or locations at unit value

@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
+#include "stock/HeldMessages.h"
 #include "stock/MvtParams.h"
 
 namespace stock {
@@ -145,11 +146,10 @@ bool CREA_MVT(db::Recordset& rs, const QString& codart, const QString& codmvt, d
         return true;
     } catch (const db::Error& e) {
         if (rs.editMode() != db::EditMode::None) rs.cancelUpdate();
-        ui::MsgBox(QStringLiteral("CREA_MVT, Err. n° ") + QString::number(e.number()) +
+        say(QStringLiteral("CREA_MVT, Err. n° ") + QString::number(e.number()) +
                        TRAD(QStringLiteral(" lors de la création du mouvement")) + QStringLiteral("\r\n") +
                        e.description() + QStringLiteral("\r\n") +
-                       TRAD(QStringLiteral("Vous devrez refaire ce mouvement manuellement")),
-                   ui::vbOKOnly);
+                       TRAD(QStringLiteral("Vous devrez refaire ce mouvement manuellement")));
         return false;
     }
 }

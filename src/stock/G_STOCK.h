@@ -20,8 +20,8 @@ extern std::unique_ptr<db::Recordset> RS_TARTIS;       // TARTIS on PrimaryKey; 
 bool Ouvre_Tables_Stock();
 
 // Appends one movement row to rs and saves it. On failure shows its message
-// and returns false (nothing of the row is written), so that an entry can
-// undo what it wrote before.
+// (once the entry's transaction is over) and returns false (nothing of the
+// row is written), so that an entry can undo what it wrote before.
 bool CREA_MVT(db::Recordset& rs, const QString& codart, const QString& codmvt, double qte, double pu,
               const QDateTime& date, const QString& imp1, const QString& imp2, int lot, const QString& nature);
 

@@ -35,12 +35,12 @@ void addLocationRow(const QString& codart, const QString& site, const QString& a
 
 void addToLocationRow(const LocationRow& row, double qte, bool fillPlace, const QString& allee, const QString& poste) {
     if (fillPlace && row.allee.isEmpty() && row.poste.isEmpty()) {
-        DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = ?, TARTI_LOC_Allee = ?, "
+        DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE + ?, TARTI_LOC_Allee = ?, "
                                         "TARTI_LOC_Poste = ? WHERE rowid = ?"),
-                         {row.qte + qte, allee, poste, row.rowid}, db::Exec::FailOnError);
+                         {qte, allee, poste, row.rowid}, db::Exec::FailOnError);
     } else {
-        DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = ? WHERE rowid = ?"),
-                         {row.qte + qte, row.rowid}, db::Exec::FailOnError);
+        DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE + ? WHERE rowid = ?"),
+                         {qte, row.rowid}, db::Exec::FailOnError);
     }
 }
 

@@ -18,8 +18,8 @@ struct LocationRow {
 std::vector<LocationRow> locationRows(const QString& codart);
 void addLocationRow(const QString& codart, const QString& site, const QString& allee, const QString& poste, int lot,
                     double qte);
-// Adds qte to the row; when its aisle and position are both empty they take
-// allee and poste (only when fillPlace).
+// Adds qte to the row's quantity as stored (not as read); when its aisle
+// and position are both empty they take allee and poste (only when fillPlace).
 void addToLocationRow(const LocationRow& row, double qte, bool fillPlace, const QString& allee, const QString& poste);
 void deleteLocationRow(const LocationRow& row);
 

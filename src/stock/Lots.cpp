@@ -4,11 +4,11 @@
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
-#include "platform/ui/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/Translation.h"
 #include "stock/EmptyLots.h"
 #include "stock/G_STOCK.h"
+#include "stock/HeldMessages.h"
 
 namespace stock {
 
@@ -40,8 +40,7 @@ int Dernier_Lot(const QString& code, db::Recordset& lots) {
         if (lots.bof()) lots.moveFirst();
     }
     if (ofArticle(lots, code)) return lots[QStringLiteral("TARTIS_LOT")].toInt();
-    ui::MsgBox(TRAD(QStringLiteral("ERREUR INTERNE : L'article ")) + code + TRAD(QStringLiteral(" n'a pas de lot")),
-               ui::vbOKOnly);
+    say(TRAD(QStringLiteral("ERREUR INTERNE : L'article ")) + code + TRAD(QStringLiteral(" n'a pas de lot")));
     return -1;
 }
 
@@ -50,10 +49,9 @@ void DELETE_LOT0(const QString& code) {
         if (!RS_TARTIS) throw db::Error::make(db::err::ObjectNotSet);
         deleteEmptyLots(code);
     } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("Procedure DELETE_LOT0    Err. ") + QString::number(e.number()) +
+        say(QStringLiteral("Procedure DELETE_LOT0    Err. ") + QString::number(e.number()) +
                        QStringLiteral("   ") + e.description() + QLatin1Char('\r') +
-                       TRAD(QStringLiteral("Vous devrez contrôler votre stock sur l'article ")) + code,
-                   ui::vbOKOnly);
+                       TRAD(QStringLiteral("Vous devrez contrôler votre stock sur l'article ")) + code);
     }
 }
 

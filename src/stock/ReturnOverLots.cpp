@@ -7,9 +7,11 @@
 #include "platform/db/Workspace.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
+#include "shell/Translation.h"
 #include "stock/Emplacement.h"
 #include "stock/ExitPlaces.h"
 #include "stock/ExitRows.h"
+#include "stock/HeldMessages.h"
 #include "stock/Lots.h"
 #include "stock/MvtParams.h"
 #include <algorithm>
@@ -17,6 +19,7 @@
 namespace stock {
 
 using shell::ParamG;
+using shell::TRAD;
 
 namespace {
 
@@ -60,7 +63,15 @@ bool writeReturn(double stockBefore) {
             for (; j < exits.size() && exits[j].lot == first.lot; ++j) v += exits[j].qte;
             i = j;
             if (v == 0) continue;
-            if (v < 0) return false;
+            if (v < 0) {
+                // Nothing of the return stays: the caller rolls back its
+                // transaction, then shows why.
+                say(TRAD(QStringLiteral("Retour impossible pour l'article ")) + m.Mvt_Codart +
+                    TRAD(QStringLiteral(" : les sorties du lot ")) + QString::number(first.lot) +
+                    TRAD(QStringLiteral(" portant la référence ")) + m.Mvt_Imp1 +
+                    TRAD(QStringLiteral(" font un total négatif. Rien n'a été enregistré.")));
+                return false;
+            }
             const double q = std::min(v, r);
             r -= q;
             QString allee, poste;
@@ -93,8 +104,17 @@ bool writeReturn(double stockBefore) {
     if (multiMode()) {
         const auto rows = locationRows(m.Mvt_Codart);
         if (rows.empty()) {
-            openLocations(a, stockBefore);
-            addLocationRow(m.Mvt_Codart, m.Mvt_Site, QString(), QString(), lot, r);
+            // Unlike an exit, the return writes its row even at the default
+            // site: the stock held so far at the default place (an unset
+            // default site being the return's) gets its row too, so that
+            // the rows add up to the physical stock.
+            const QString home = a.siteUnset ? m.Mvt_Site : a.site;
+            if (lot == 0 && db::equalNoCase(home, m.Mvt_Site) && a.allee.isEmpty() && a.poste.isEmpty()) {
+                addLocationRow(m.Mvt_Codart, m.Mvt_Site, QString(), QString(), 0, stockBefore + r);
+            } else {
+                if (stockBefore != 0) addLocationRow(m.Mvt_Codart, home, a.allee, a.poste, 0, stockBefore);
+                addLocationRow(m.Mvt_Codart, m.Mvt_Site, QString(), QString(), lot, r);
+            }
         } else {
             const LocationRow* use = nullptr;
             if (ParamG.Par_MultiEmpl) {

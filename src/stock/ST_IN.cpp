@@ -2,16 +2,16 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
-#include "platform/db/Workspace.h"
-#include "platform/ui/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
 #include "stock/G_ENTREE.h"
 #include "stock/G_STOCK.h"
+#include "stock/HeldMessages.h"
 #include "stock/LocationRows.h"
 #include "stock/Lots.h"
 #include "stock/MvtParams.h"
+#include "stock/OneTransaction.h"
 #include "stock/ST_MAJIN_TARTI.h"
 
 namespace stock {
@@ -21,7 +21,7 @@ using shell::TRAD;
 
 bool ST_IN() {
     if (ParamG.Par_GestLots && !MvtParams.Mvt_RS_TARTIS) {
-        ui::MsgBox(TRAD(QStringLiteral("La gestion par lots doit être initialisée !")), ui::vbOKOnly);
+        say(TRAD(QStringLiteral("La gestion par lots doit être initialisée !")));
         return false;
     }
     if (!MvtParams.Mvt_RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
@@ -57,7 +57,7 @@ int earlierReceiptLot() {
 int lastLot(db::Recordset& lots, const QString& followUp) {
     const int l = Dernier_Lot(MvtParams.Mvt_Codart, lots);
     if (l < 0 || lots.recordCount() == 0) {  // no lot at all: no number to follow
-        if (!followUp.isEmpty()) ui::MsgBox(TRAD(followUp), ui::vbOKOnly);
+        if (!followUp.isEmpty()) say(TRAD(followUp));
         throw Refused{};
     }
     return l;
@@ -67,9 +67,8 @@ int lastLot(db::Recordset& lots, const QString& followUp) {
 // the article's sequence.
 void addLot(db::Recordset& lots, int lot, double qte) {
     if (lot >= kLotLimit) {
-        ui::MsgBox(TRAD(QStringLiteral("Plus aucun n° de lot n'est disponible pour l'article ")) +
-                       MvtParams.Mvt_Codart,
-                   ui::vbOKOnly);
+        say(TRAD(QStringLiteral("Plus aucun n° de lot n'est disponible pour l'article ")) +
+                       MvtParams.Mvt_Codart);
         throw Refused{};
     }
     lots.addNew();
@@ -124,87 +123,98 @@ void placeEntryWithLot(int b) {
     }
 }
 
+// The writes of a lot-managed entry, in the entry's transaction; throws
+// Refused after its message.
+void postLotEntry(double pu) {
+    const MvtParamsBlock& m = MvtParams;
+    db::Recordset& lots = *m.Mvt_RS_TARTIS;
+    // The article row first: its write takes the database's write lock, so
+    // the receipts, lots and location rows read next stay as read.
+    if (!ST_MAJIN_TARTI()) throw Refused{};
+
+    const int receiptLot = earlierReceiptLot();
+    bool receiptLotExists = false;
+    if (receiptLot >= 0) {
+        lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
+        receiptLotExists = !lots.noMatch();
+    }
+
+    bool removeEmpty = false;
+    int b = 0;
+    if (m.Mvt_Qte > 0) {
+        const double q = m.Mvt_Qte;
+        if (receiptLotExists) {
+            lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
+        } else if (receiptLot >= 0) {
+            addLot(lots, receiptLot, 0);
+        } else {
+            const int l = lastLot(lots, QStringLiteral("Erreur interne dans l'affectation des n° de lot"));
+            const double last = lots[kTARTIS_QTE].num();
+            if (last == 0) removeEmpty = true;
+            if (last >= 0) addLot(lots, l + 1, 0);
+        }
+        setLotQte(lots, lots[kTARTIS_QTE].num() + q);
+        b = lots[kTARTIS_LOT].toInt();
+        movement(q, b, pu);
+    } else {
+        double q = -m.Mvt_Qte;
+        if (receiptLotExists) {
+            lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
+            b = receiptLot;
+            const double held = lots[kTARTIS_QTE].num();
+            if (held > 0) {
+                if (held <= q) removeEmpty = true;
+                if (held >= q) {
+                    movement(-q, b, pu);
+                    setLotQte(lots, held - q);
+                    q = 0;
+                } else {
+                    movement(-held, b, pu);
+                    setLotQte(lots, 0);
+                    q -= held;
+                }
+            }
+        }
+        if (q > 0) {
+            const int u = lastLot(lots, QString());
+            const double last = lots[kTARTIS_QTE].num();
+            if (last == 0) removeEmpty = true;
+            if (last < 0)
+                setLotQte(lots, last - q);
+            else
+                addLot(lots, u + 1, -q);
+            b = lots[kTARTIS_LOT].toInt();
+            movement(-q, b, pu);
+        }
+    }
+
+    if (removeEmpty) DELETE_LOT0(m.Mvt_Codart);
+    if (ParamG.Par_MultiEmpl || ParamG.Par_MultiSite) placeEntryWithLot(b);
+}
+
 }  // namespace
 
 bool ST_IN0() {
     const MvtParamsBlock& m = MvtParams;
     const double pu = m.Mvt_PU;
-    db::Transaction tx;
+    HeldMessages held;
+    bool posted = false;
     try {
         if (!m.Mvt_RS_TARTI || !m.Mvt_RS_TMVTS || !m.Mvt_RS_TARTIS) throw db::Error::make(db::err::ObjectNotSet);
-        db::Recordset& lots = *m.Mvt_RS_TARTIS;
-
-        const int receiptLot = earlierReceiptLot();
-        bool receiptLotExists = false;
-        if (receiptLot >= 0) {
-            lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
-            receiptLotExists = !lots.noMatch();
-        }
-
-        if (!ST_MAJIN_TARTI()) return false;
-
-        bool removeEmpty = false;
-        int b = 0;
-        if (m.Mvt_Qte > 0) {
-            const double q = m.Mvt_Qte;
-            if (receiptLotExists) {
-                lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
-            } else if (receiptLot >= 0) {
-                addLot(lots, receiptLot, 0);
-            } else {
-                const int l = lastLot(lots, QStringLiteral("Erreur interne dans l'affectation des n° de lot"));
-                const double last = lots[kTARTIS_QTE].num();
-                if (last == 0) removeEmpty = true;
-                if (last >= 0) addLot(lots, l + 1, 0);
+        posted = inOneTransaction([&] {
+            try {
+                postLotEntry(pu);
+                return true;
+            } catch (const Refused&) {
+                return false;
             }
-            setLotQte(lots, lots[kTARTIS_QTE].num() + q);
-            b = lots[kTARTIS_LOT].toInt();
-            movement(q, b, pu);
-        } else {
-            double q = -m.Mvt_Qte;
-            if (receiptLotExists) {
-                lots.seek(QStringLiteral("="), {m.Mvt_Codart, receiptLot});
-                b = receiptLot;
-                const double held = lots[kTARTIS_QTE].num();
-                if (held > 0) {
-                    if (held <= q) removeEmpty = true;
-                    if (held >= q) {
-                        movement(-q, b, pu);
-                        setLotQte(lots, held - q);
-                        q = 0;
-                    } else {
-                        movement(-held, b, pu);
-                        setLotQte(lots, 0);
-                        q -= held;
-                    }
-                }
-            }
-            if (q > 0) {
-                const int u = lastLot(lots, QString());
-                const double last = lots[kTARTIS_QTE].num();
-                if (last == 0) removeEmpty = true;
-                if (last < 0)
-                    setLotQte(lots, last - q);
-                else
-                    addLot(lots, u + 1, -q);
-                b = lots[kTARTIS_LOT].toInt();
-                movement(-q, b, pu);
-            }
-        }
-
-        if (removeEmpty) DELETE_LOT0(m.Mvt_Codart);
-        if (ParamG.Par_MultiEmpl || ParamG.Par_MultiSite) placeEntryWithLot(b);
-    } catch (const Refused&) {
-        return false;
+        });
     } catch (const db::Error& e) {
-        if (m.Mvt_RS_TARTIS && m.Mvt_RS_TARTIS->editMode() != db::EditMode::None) m.Mvt_RS_TARTIS->cancelUpdate();
-        ui::MsgBox(QStringLiteral("ST_IN0, Err. n° ") + QString::number(e.number()) +
-                       QStringLiteral(" lors de l'actualisation des lots") + QStringLiteral("\r\n") + e.description(),
-                   ui::vbOKOnly);
-        return false;
+        say(QStringLiteral("ST_IN0, Err. n° ") + QString::number(e.number()) +
+            QStringLiteral(" lors de l'actualisation des lots") + QStringLiteral("\r\n") + e.description());
     }
-    tx.commit();
-    return true;
+    held.show();
+    return posted;
 }
 
 }  // namespace stock

@@ -1,13 +1,13 @@
 // Entry for an article without lots.
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
-#include "platform/db/Workspace.h"
-#include "platform/ui/MsgBox.h"
 #include "shell/ParamG.h"
 #include "stock/Emplacement.h"
 #include "stock/G_ENTREE.h"
+#include "stock/HeldMessages.h"
 #include "stock/LocationRows.h"
 #include "stock/MvtParams.h"
+#include "stock/OneTransaction.h"
 #include "stock/ST_MAJIN_TARTI.h"
 
 namespace stock {
@@ -21,11 +21,12 @@ bool samePlace(const QString& allee, const QString& poste) {
 }
 
 // Puts the entry's quantity at its place among the article's location rows.
-void placeEntry() {
+// Called once the article row is written: the entry then holds the
+// database's write lock, so the rows read here stay as read until it
+// commits, and two workstations never both find the article without rows.
+void placeEntry(double stockBefore) {
     const MvtParamsBlock& m = MvtParams;
-    db::Recordset& arti = *m.Mvt_RS_TARTI;
-    arti.seek(QStringLiteral("="), {m.Mvt_Codart});  // the article as it stands now
-    if (arti.noMatch()) return;                       // the article update refuses it
+    db::Recordset& arti = *m.Mvt_RS_TARTI;  // on the article just written
     const auto rows = locationRows(m.Mvt_Codart);
     auto addAtMovement = [&] { addLocationRow(m.Mvt_Codart, m.Mvt_Site, m.Mvt_Allee, m.Mvt_Poste, 0, m.Mvt_Qte); };
 
@@ -34,8 +35,7 @@ void placeEntry() {
         const QString allee = arti[QStringLiteral("TARTI_Allee")].str();
         const QString poste = arti[QStringLiteral("TARTI_Poste")].str();
         if (db::equalNoCase(site, m.Mvt_Site) && samePlace(allee, poste)) return;  // all at the default place
-        const double stock = arti[QStringLiteral("TARTI_QTEDISP")].num() + arti[QStringLiteral("TARTI_QTERES")].num();
-        if (stock != 0) addLocationRow(m.Mvt_Codart, site, allee, poste, 0, stock);
+        if (stockBefore != 0) addLocationRow(m.Mvt_Codart, site, allee, poste, 0, stockBefore);
         addAtMovement();
         return;
     }
@@ -93,23 +93,26 @@ void writeMovement(double pu) {
 
 bool ST_IN0_SIMPLE() {
     const double pu = MvtParams.Mvt_PU;
-    db::Transaction tx;
+    HeldMessages held;
+    bool posted = false;
     try {
         if (!MvtParams.Mvt_RS_TARTI || !MvtParams.Mvt_RS_TMVTS) throw db::Error::make(db::err::ObjectNotSet);
-        // The location rows are written first; a refusal of the article
-        // below takes them back with the rest of the entry.
-        if (ParamG.Par_MultiEmpl || ParamG.Par_MultiSite) placeEntry();
-        if (!ST_MAJIN_TARTI()) return false;
-        writeMovement(pu);
+        posted = inOneTransaction([&] {
+            // The article row first: its write takes the database's write
+            // lock, before the location rows are read. Inside the
+            // transaction the order of the writes is not seen.
+            double stockBefore = 0;
+            if (!ST_MAJIN_TARTI(&stockBefore)) return false;
+            if (ParamG.Par_MultiEmpl || ParamG.Par_MultiSite) placeEntry(stockBefore);
+            writeMovement(pu);
+            return true;
+        });
     } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("ST_IN0_SIMPLE, Err. n° ") + QString::number(e.number()) +
-                       QStringLiteral(" lors de l'enregistrement du mouvement") + QStringLiteral("\r\n") +
-                       e.description(),
-                   ui::vbOKOnly);
-        return false;
+        say(QStringLiteral("ST_IN0_SIMPLE, Err. n° ") + QString::number(e.number()) +
+            QStringLiteral(" lors de l'enregistrement du mouvement") + QStringLiteral("\r\n") + e.description());
     }
-    tx.commit();
-    return true;
+    held.show();
+    return posted;
 }
 
 }  // namespace stock

@@ -3,10 +3,10 @@
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Workspace.h"
-#include "platform/ui/MsgBox.h"
 #include "services/Numbers.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
+#include "stock/HeldMessages.h"
 #include "stock/MvtParams.h"
 #include <cmath>
 
@@ -44,10 +44,10 @@ namespace {
 
 QString code() { return MvtParams.Mvt_Codart; }
 
-void refuse(const QString& text) { ui::MsgBox(text, ui::vbOKOnly); }
+void refuse(const QString& text) { say(text); }
 
 // One attempt from the start of the edit; false when refused.
-bool applyEntry(db::Recordset& rs) {
+bool applyEntry(db::Recordset& rs, double* stockBeforeOut) {
     rs.edit();
     const double oldPmp = rs[QStringLiteral("TARTI_PMP")].value().toCurrency().toDouble();
     const double dispo = rs[QStringLiteral("TARTI_QTEDISP")].toDouble();
@@ -77,12 +77,13 @@ bool applyEntry(db::Recordset& rs) {
             rs[QStringLiteral("TARTI_PVU2")] = services::Arrondi(pmp * (1 + coefu2 / 100) * (1 + frais / 100), 2);
     }
     rs.update();
+    if (stockBeforeOut) *stockBeforeOut = stockBefore;
     return true;
 }
 
 }  // namespace
 
-bool ST_MAJIN_TARTI() {
+bool ST_MAJIN_TARTI(double* stockBefore) {
     db::Recordset* rs = MvtParams.Mvt_RS_TARTI;
     if (!rs) throw db::Error::make(db::err::ObjectNotSet);
     rs->seek(QStringLiteral("="), {code()});
@@ -93,10 +94,10 @@ bool ST_MAJIN_TARTI() {
     }
     for (int attempt = 0;; ++attempt) {
         try {
-            return applyEntry(*rs);
+            return applyEntry(*rs, stockBefore);
         } catch (const db::Error& e) {
             if (rs->editMode() != db::EditMode::None) rs->cancelUpdate();
-            if (attempt > 0) throw;  // the retried attempt hands its failure on
+            if (attempt > 0 || e.number() == db::err::Locked) throw;  // for the entry to deal with
             if (e.number() == db::err::ChangedByOther) {
                 rs->setBookmark(rs->bookmark());  // read the row again
                 continue;

@@ -6,10 +6,15 @@
 namespace stock {
 
 // Applies MvtParams' entry to the article on Mvt_RS_TARTI and writes the
-// row once. False after a message when refused or failed; the row is then
-// unchanged. A second conflict with another workstation (3197) is thrown to
-// the calling entry as db::Error.
-bool ST_MAJIN_TARTI();
+// row once; stockBefore, when given, receives the physical stock the entry
+// was applied to. False after a message when refused or failed; the row is
+// then unchanged. A row changed by another workstation since it was read
+// (3197) is read again and written once more: the failed write has taken
+// the database's write lock inside the entry's transaction, so nobody can
+// change it again in between. A second conflict, and a database locked
+// beyond the busy wait (3260), are thrown to the calling entry as db::Error,
+// which tries its whole transaction again.
+bool ST_MAJIN_TARTI(double* stockBefore = nullptr);
 
 // The new weighted average cost of an entry of qte at pu into a stock of
 // stockBefore valued at oldPmp, rounded to `decimals` amount decimals.

@@ -5,7 +5,6 @@
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/MsgBox.h"
 #include "platform/ui/Script.h"
 #include "services/Numbers.h"
 #include "shell/Globals.h"
@@ -18,6 +17,7 @@
 #include "stock/FCHXLOTS.h"
 #include "stock/G_SORTIE.h"
 #include "stock/G_STOCK.h"
+#include "stock/HeldMessages.h"
 #include "stock/LocationRows.h"
 #include "stock/Lots.h"
 #include "stock/LotsChoix.h"
@@ -126,21 +126,25 @@ QString exitOverLotsError(const db::Error& e) {
 bool ST_OUT0_MvtLots(const double& price) {
     const MvtParamsBlock& m = MvtParams;
     if (m.Mvt_Qte > 0 && !chooseExitLots()) return false;
-    std::optional<db::Transaction> tx(std::in_place);
-    try {
-        if (!m.Mvt_RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
-        db::Recordset& arti = *m.Mvt_RS_TARTI;
-        // The article's edit buffer already holds the lowered available quantity.
-        const double stockBefore =
-            arti[QStringLiteral("TARTI_QTEDISP")].num() + arti[QStringLiteral("TARTI_QTERES")].num() + m.Mvt_Qte;
-        if (!writeExitOverLots(price, stockBefore)) return false;
-    } catch (const db::Error& e) {
-        tx.reset();  // nothing stays, and no lock while the message is shown
-        ui::MsgBox(exitOverLotsError(e), ui::vbOKOnly);
-        return false;
+    HeldMessages held;  // shown once the transaction is over
+    bool written = false;
+    {
+        std::optional<db::Transaction> tx(std::in_place);
+        try {
+            if (!m.Mvt_RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
+            db::Recordset& arti = *m.Mvt_RS_TARTI;
+            // The article's edit buffer already holds the lowered available quantity.
+            const double stockBefore =
+                arti[QStringLiteral("TARTI_QTEDISP")].num() + arti[QStringLiteral("TARTI_QTERES")].num() + m.Mvt_Qte;
+            written = writeExitOverLots(price, stockBefore);
+            if (written) tx->commit();
+        } catch (const db::Error& e) {
+            tx.reset();  // nothing stays
+            say(exitOverLotsError(e));
+        }
     }
-    tx->commit();
-    return true;
+    held.show();
+    return written;
 }
 
 }  // namespace stock

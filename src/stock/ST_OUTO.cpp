@@ -6,7 +6,6 @@
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
-#include "platform/ui/MsgBox.h"
 #include "services/Numbers.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
@@ -15,6 +14,7 @@
 #include "stock/ExitOverLots.h"
 #include "stock/ExitRows.h"
 #include "stock/G_SORTIE.h"
+#include "stock/HeldMessages.h"
 #include "stock/MvtParams.h"
 #include "stock/ST_MAJIN_TARTI.h"
 #include <optional>
@@ -37,7 +37,6 @@ const QString kQTERES = QStringLiteral("TARTI_QTERES");
 const QString kSTKTAMP = QStringLiteral("TARTI_STKTAMP");
 
 QString code() { return MvtParams.Mvt_Codart; }
-void say(const QString& text) { ui::MsgBox(text, ui::vbOKOnly); }
 
 bool flag(db::Recordset& rs, const QString& field) {
     const db::Value v = rs[field].value();
@@ -92,7 +91,7 @@ bool checksPass(db::Recordset& rs) {
 }
 
 // One try at the writes, rolled back whole unless it is done.
-Outcome tryWrites(db::Recordset& rs, bool withLots, bool overLots, std::optional<db::Error>& conflict) {
+Outcome writeOnce(db::Recordset& rs, bool withLots, bool overLots, std::optional<db::Error>& conflict) {
     MvtParamsBlock& m = MvtParams;
     std::optional<db::Transaction> tx(std::in_place);
     try {
@@ -145,6 +144,18 @@ Outcome tryWrites(db::Recordset& rs, bool withLots, bool overLots, std::optional
         conflict = e;
         return Outcome::Restart;
     }
+}
+
+// One try, its messages shown once its transaction is over; those of a try
+// made again are dropped.
+Outcome tryWrites(db::Recordset& rs, bool withLots, bool overLots, std::optional<db::Error>& conflict) {
+    HeldMessages held;
+    const Outcome o = writeOnce(rs, withLots, overLots, conflict);
+    if (o == Outcome::Restart)
+        held.discard();
+    else
+        held.show();
+    return o;
 }
 
 }  // namespace

@@ -2,41 +2,41 @@
 // reserved quantity of an article; the physical stock stays as it is.
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
-#include "platform/ui/MsgBox.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
 #include "stock/G_SORTIE.h"
+#include "stock/HeldMessages.h"
+#include "stock/OneTransaction.h"
 #include "stock/ST_MAJIN_TARTI.h"
-#include <optional>
 
 namespace stock {
 
 using shell::ParamG;
 using shell::TRAD;
 
-bool ST_res0(db::Recordset& rs, const QString& code, db::Value& quantity, double& available, double& reserved) {
-    const QString kDispo = QStringLiteral("TARTI_QTEDISP");
-    const QString kRes = QStringLiteral("TARTI_QTERES");
-    auto say = [](const QString& text) { ui::MsgBox(text, ui::vbOKOnly); };
-    try {
-        rs.seek(QStringLiteral("="), {code});
-        db::idleFreeLocks();
-        if (rs.noMatch()) {
-            say(TRAD(QStringLiteral("Article ")) + code + TRAD(QStringLiteral(" inconnu !")));
-            return false;
-        }
-        available = rs[kDispo].num();
-        reserved = rs[kRes].num();
-    } catch (const db::Error& e) {
-        say(QStringLiteral("ST_res0, Err. n° ") + QString::number(e.number()) +
-            TRAD(QStringLiteral(" lors de la mise à jour de l'article")) + QStringLiteral("\r\n") + e.description());
-        return false;
-    }
+namespace {
+
+const QString kDispo = QStringLiteral("TARTI_QTEDISP");
+const QString kRes = QStringLiteral("TARTI_QTERES");
+
+QString errorText(const db::Error& e) {
+    return QStringLiteral("ST_res0, Err. n° ") + QString::number(e.number()) +
+           TRAD(QStringLiteral(" lors de la mise à jour de l'article")) + QStringLiteral("\r\n") + e.description();
+}
+
+struct Moved {
+    double quantity = 0, available = 0, reserved = 0;
+};
+
+// Writes the move on the article's row as read; a row changed since it was
+// read is read again and written once more (the failed write took the
+// database's write lock, so nobody changes it in between). A second
+// conflict, a deleted row or a locked database is thrown.
+Moved writeMove(db::Recordset& rs, double asked) {
     for (int attempt = 0;; ++attempt) {
-        std::optional<db::Transaction> tx(std::in_place);
         try {
             rs.edit();
-            double q = quantity.toDouble();
+            double q = asked;
             const double res = rs[kRes].toDouble();
             const double dispo = rs[kDispo].toDouble();
             double newRes = res + q;
@@ -49,29 +49,57 @@ bool ST_res0(db::Recordset& rs, const QString& code, db::Value& quantity, double
             rs[kRes] = newRes;
             rs[kDispo] = newDispo;
             rs.update();
-            tx->commit();
-            quantity = q;
-            available = newDispo;
-            reserved = newRes;
-            return true;
+            return {q, newDispo, newRes};
         } catch (const db::Error& e) {
             if (rs.editMode() != db::EditMode::None) rs.cancelUpdate();
-            tx.reset();
-            if (attempt > 0) throw;  // the retried attempt hands its failure on
-            if (e.number() == db::err::ChangedByOther) {
-                rs.setBookmark(rs.bookmark());  // read the row again
-                continue;
-            }
-            if (e.number() == db::err::RecordDeleted) {
-                say(QStringLiteral("ST_res0, ") +
-                    TRAD(QStringLiteral("L'article vient d'être supprimé par un autre utilisateur")));
-                return false;
-            }
-            say(QStringLiteral("ST_res0, Err. n° ") + QString::number(e.number()) +
-                TRAD(QStringLiteral(" lors de la mise à jour de l'article")) + QStringLiteral("\r\n") + e.description());
-            return false;
+            if (attempt > 0 || e.number() != db::err::ChangedByOther) throw;
+            rs.setBookmark(rs.bookmark());  // read the row again
         }
     }
+}
+
+}  // namespace
+
+bool ST_res0(db::Recordset& rs, const QString& code, db::Value& quantity, double& available, double& reserved) {
+    try {
+        rs.seek(QStringLiteral("="), {code});
+        db::idleFreeLocks();
+        if (rs.noMatch()) {
+            say(TRAD(QStringLiteral("Article ")) + code + TRAD(QStringLiteral(" inconnu !")));
+            return false;
+        }
+        available = rs[kDispo].num();
+        reserved = rs[kRes].num();
+    } catch (const db::Error& e) {
+        say(errorText(e));
+        return false;
+    }
+    const double asked = quantity.toDouble();
+    HeldMessages held;
+    Moved moved;
+    int tries = 0;
+    try {
+        inOneTransaction([&] {
+            // A try made again after a locked database reads the row afresh.
+            if (++tries > 1) rs.setBookmark(rs.bookmark());
+            moved = writeMove(rs, asked);
+            return true;
+        });
+    } catch (const db::Error& e) {
+        if (e.number() == db::err::ChangedByOther) throw;  // the second conflict is the caller's
+        if (e.number() == db::err::RecordDeleted)
+            say(QStringLiteral("ST_res0, ") +
+                TRAD(QStringLiteral("L'article vient d'être supprimé par un autre utilisateur")));
+        else
+            say(errorText(e));
+        held.show();
+        return false;
+    }
+    held.show();
+    quantity = moved.quantity;
+    available = moved.available;
+    reserved = moved.reserved;
+    return true;
 }
 
 }  // namespace stock

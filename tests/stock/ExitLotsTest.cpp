@@ -230,9 +230,46 @@ TEST_F(ExitTest, return_meeting_a_lot_below_zero_writes_nothing) {
     addExitRow("U1", -3, 2, 1, "BL1", "");  // lot 2: 1 - 3 < 0
     const QStringList before = dump();
     ui::Script script;
+    script.answer(ui::vbOK);
     EXPECT_FALSE(exitOf("U1", {-2, "BL1"}));
     EXPECT_EQ(dump(), before);
-    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(script.texts(), QStringList{"Retour impossible pour l'article U1 : les sorties du lot 2 portant la "
+                                          "référence BL1 font un total négatif. Rien n'a été enregistré."});
+}
+
+// A return that no earlier exit covers, on an article whose stock is not
+// held by location yet: the stock it had stays at its default place in a
+// row of its own, so that the rows add up to the physical stock.
+TEST_F(ExitTest, an_uncovered_return_keeps_the_location_rows_whole) {
+    open(suite::SuiteOptions{.lots = true, .multiLocation = true, .sites = 2});
+    struct Case {
+        const char* what;
+        QString site, allee, poste;  // the article's default place
+        bool lotManaged;
+        std::vector<Place> after;
+    } cases[] = {
+        {"at the default site", "S1", "A", "1", false, {{"S1", "A", "1", 0, 10}, {"S1", "", "", 0, 3}}},
+        {"no default place: one row", "", "", "", false, {{"S1", "", "", 0, 13}}},
+        {"no default site, a default aisle", "", "B", "2", false, {{"S1", "B", "2", 0, 10}, {"S1", "", "", 0, 3}}},
+        {"another default site", "S2", "A", "1", false, {{"S2", "A", "1", 0, 10}, {"S1", "", "", 0, 3}}},
+        {"lot-managed, at the default site", "S1", "A", "1", true, {{"S1", "A", "1", 0, 10}, {"S1", "", "", 2, 3}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString code = QStringLiteral("W%1").arg(++n);
+        Article a{code, 10, 0, 2};
+        a.gestLots = c.lotManaged;
+        a.site = c.site, a.allee = c.allee, a.poste = c.poste;
+        addArticle(a);
+        if (c.lotManaged) addLot(code, 1, 10);
+        ui::Script script;
+        EXPECT_TRUE(exitOf(code, {-3, "BL9", "", "S1"}));
+        EXPECT_EQ(physical(code), 13);
+        EXPECT_EQ(places(code), c.after);
+        checkInvariants(code, c.lotManaged);
+        EXPECT_TRUE(script.shown().empty());
+    }
 }
 
 TEST_F(ExitTest, an_injected_failure_rolls_the_whole_exit_back) {

@@ -206,19 +206,20 @@ protected:
     };
 
     // Runs four workstation processes of `program` on the product database at
-    // once, each posting `perPeer` movements (empty when one of them failed,
-    // the test failing too).
-    std::vector<WorkstationRun> runWorkstations(const QString& program, int perPeer) {
+    // once, each posting `perPeer` movements in the way `mode` names, when
+    // given (empty when one of them failed, the test failing too).
+    std::vector<WorkstationRun> runWorkstations(const QString& program, int perPeer, const QString& mode = {}) {
         std::vector<std::unique_ptr<QProcess>> peers;
         for (int p = 0; p < 4; ++p) {
             auto proc = std::make_unique<QProcess>();
-            proc->start(program, {suite->pathOf(suite::DatabaseKind::Product), QString::number(p),
-                                  QString::number(perPeer)});
+            QStringList args{suite->pathOf(suite::DatabaseKind::Product), QString::number(p), QString::number(perPeer)};
+            if (!mode.isEmpty()) args << mode;
+            proc->start(program, args);
             peers.push_back(std::move(proc));
         }
         std::vector<WorkstationRun> runs;
         for (auto& proc : peers) {
-            const bool ended = proc->waitForFinished(120000);
+            const bool ended = proc->waitForFinished(600000);
             const std::string messages = proc->readAllStandardError().toStdString();
             EXPECT_TRUE(ended);
             EXPECT_EQ(proc->exitCode(), 0) << messages;

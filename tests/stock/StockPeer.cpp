@@ -1,6 +1,9 @@
 // Another workstation posting entries on the same product database: posts
-// `count` entries over the articles C0 .. C9 and prints, per article, the
-// sum of the quantities it posted, then the number of refused entries.
+// `count` entries over the articles C0 .. C9 (with the way "one-place",
+// entries of 1 on C5 at site S2, aisle A, position 1, as every other
+// workstation does) and prints, per article, the
+// sum of the quantities it posted, then the number of refused entries and
+// the number of messages shown.
 #include "PeerStart.h"
 #include "stock/G_ENTREE.h"
 #include "stock/MvtParams.h"
@@ -13,20 +16,21 @@ int main(int argc, char** argv) {
     PeerRun run;
     if (const int failed = startPeer(argc, argv, script, run)) return failed;
     const int peer = run.peer, count = run.count;
+    const bool onePlace = run.mode == QLatin1String("one-place");
     double sums[10] = {};
     int refused = 0;
     for (int i = 0; i < count; ++i) {
-        const int art = (i + peer) % 10;
+        const int art = onePlace ? 5 : (i + peer) % 10;
         auto& m = stock::MvtParams;
         m = {};
         m.Mvt_Codart = QStringLiteral("C%1").arg(art);
-        m.Mvt_Qte = (i % 5 == 4) ? -1.0 : double(1 + i % 3);
+        m.Mvt_Qte = onePlace ? 1.0 : (i % 5 == 4) ? -1.0 : double(1 + i % 3);
         m.Mvt_PU = 1 + peer;
         m.Mvt_Date = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
         m.Mvt_Imp1 = (i % 2) ? QStringLiteral("P%1").arg(peer) : QString();
-        m.Mvt_Site = QStringLiteral("S1");
+        m.Mvt_Site = onePlace ? QStringLiteral("S2") : QStringLiteral("S1");
         m.Mvt_Allee = QStringLiteral("A");
-        m.Mvt_Poste = QString::number(peer);
+        m.Mvt_Poste = onePlace ? QStringLiteral("1") : QString::number(peer);
         stock::useSharedRecordsets(m.Mvt_Codart);
         if (stock::ST_IN())
             sums[art] += m.Mvt_Qte;
@@ -34,7 +38,7 @@ int main(int argc, char** argv) {
             ++refused;
     }
     for (double s : sums) std::printf("%g ", s);
-    std::printf("%d\n", refused);
+    std::printf("%d %d\n", refused, int(script.shown().size()));
     for (const QString& t : script.texts()) std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
     return 0;
 }

@@ -8,6 +8,12 @@ namespace db {
 
 using detail::StmtGuard;
 
+namespace {
+std::function<void(const QString&)> g_beforeUpdate;
+}
+
+void setBeforeUpdateHook(std::function<void(const QString& table)> hook) { g_beforeUpdate = std::move(hook); }
+
 Value FieldRef::value() const { return rs_.value(col_); }
 
 FieldRef& FieldRef::operator=(const Value& v) {
@@ -212,6 +218,7 @@ void Recordset::writeUpdate() {
     for (int i = 0; i < fieldCount(); ++i)
         if (pending_[i]) mask[i] = '1', dirty.push_back(i);
     if (dirty.empty()) return;
+    if (g_beforeUpdate) g_beforeUpdate(table_->name);
     conn_->beforeWrite();
     // The row is written only if it still holds what was read: otherwise
     // someone else changed it in between. A row known unchanged since it

@@ -14,6 +14,7 @@
 #include "Value.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -199,5 +200,10 @@ private:
     std::vector<std::optional<Value>> pending_;
     Bookmark lastModified_;
 };
+
+// Test hook: called with the table's name just before a record set writes
+// an edited row, so that a test can change or lock that row from another
+// connection between the read and the write. Never set by the program.
+void setBeforeUpdateHook(std::function<void(const QString& table)> hook);
 
 }  // namespace db

@@ -60,6 +60,11 @@ Script& Script::answer(int vbAnswer) {
     return *this;
 }
 
+Script& Script::answer(int vbAnswer, std::function<void()> whileShown) {
+    answers_.push_back({ShownBox::Kind::Message, vbAnswer, std::nullopt, std::move(whileShown)});
+    return *this;
+}
+
 Script& Script::answerInput(const QString& text) {
     answers_.push_back({ShownBox::Kind::Input, 0, text});
     return *this;
@@ -108,10 +113,12 @@ int Script::answerMessage(const ShownBox& box, const QList<int>& buttons) {
     if (answers_.empty() || answers_.front().kind != ShownBox::Kind::Message)
         throw failure(QStringLiteral("no scripted answer for %1").arg(describe(box)));
     const int button = answers_.front().button;
+    const std::function<void()> whileShown = std::move(answers_.front().whileShown);
     answers_.pop_front();
     if (!buttons.contains(button))
         throw failure(QStringLiteral("scripted answer %1 is not a button of %2")
                           .arg(msgBoxAnswerName(button), describe(box)));
+    if (whileShown) whileShown();
     return button;
 }
 

@@ -61,6 +61,9 @@ public:
 
     // Answers, used in this order by the boxes as they open.
     Script& answer(int vbAnswer);              // next message box: press this button (vbYes ...)
+    // Next message box: run `whileShown` as if another user acted while the
+    // box is up, then press the button.
+    Script& answer(int vbAnswer, std::function<void()> whileShown);
     Script& answerInput(const QString& text);  // next input box: type this, then OK
     Script& cancelInput();                     // next input box: Cancel
     // Next file dialog (open or save): choose this file, as typed in the
@@ -105,6 +108,7 @@ private:
         ShownBox::Kind kind;
         int button = 0;
         std::optional<QString> text;
+        std::function<void()> whileShown;
     };
 
     Script* previous_;
