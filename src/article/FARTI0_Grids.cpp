@@ -150,7 +150,7 @@ void FARTI0::DBG_Liste_KeyDown(int& key, Qt::KeyboardModifiers) {
     const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
     const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
     if (!letter && !digit) return;
-    const QString first(QChar(key));
+    const QString first = QString(QChar(key));
     key = 0;
     ui::Hourglass wait;
     try {
