@@ -15,6 +15,7 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TabStrip.h"
 
@@ -40,8 +41,6 @@ QString errorText(const char* procedure, int number, const QString& description)
 
 FARTI0::~FARTI0() {
     qApp->removeEventFilter(this);
-    // Created but never activated: the hourglass of the opening goes with it.
-    if (hourglass_) QApplication::restoreOverrideCursor();
 }
 
 void FARTI0::connectHandlers() {
@@ -107,7 +106,9 @@ bool FARTI0::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         // Once per key: for the widget it is sent to, not again for the
         // parents it is passed on to.
-        if (widget != QApplication::focusWidget() && widget != this) break;
+        QWidget* focus = QApplication::focusWidget();
+        const bool sentHere = widget == focus || (widget == this && (!focus || ui::formOf(focus) != this));
+        if (!sentHere) break;
         auto* key = static_cast<QKeyEvent*>(event);
         if (readOnly() && isWriteKey(key->key(), widget)) return true;
         if (windowKey(key->key())) return true;

@@ -42,6 +42,7 @@ class BoundComboBox;
 class BoundTextBox;
 class DataControl;
 class Grid;
+class Hourglass;
 class TabStrip;
 class TreeView;
 }  // namespace ui
@@ -166,7 +167,7 @@ private:
 
     // The values bound to the queries of the stack, entry by entry.
     std::array<db::Params, kPileSize> pileParams_;
-    bool hourglass_ = true;  // the hourglass of the opening is still shown
+    std::unique_ptr<ui::Hourglass> opening_;  // the hourglass from creation to the first activation
 
     // ---- Controls ----
     ui::DataControl *DBD_TARTI, *DBD_TARIFS, *DBD_TFOU, *DBD_TINDQ, *DBD_HISTNP, *DBD_Tmvts_Liste, *DBD_SITE,
@@ -179,7 +180,7 @@ private:
     QPushButton* Cmd_RestaureSQL;
     QLabel* CTL_Infos;
     // The card.
-    ui::BoundTextBox *CTX_TARTI_CODART, *CTX_TARTI_LIBART, *CTX_TARTI_FOURN, *CTX_TARTI_FOURN2, *CTX_TARTI_CODINDQ,
+    ui::BoundTextBox *CTX_TARTI_CODART, *CTX_TARTI_LIBART, *CTX_TARTI_TYPE, *CTX_TARTI_FOURN, *CTX_TARTI_FOURN2, *CTX_TARTI_CODINDQ,
         *CTX_TARTI_ALLEE, *CTX_TARTI_POSTE, *CTX_TARTI_COUT_LANC, *CTX_TARTI_DESCR, *CTX_TARTI_REMPL,
         *CTX_TARTI_UNST_LIB, *CTX_TARTI_UNACH_COEF, *CTX_TARTI_PMP, *CTX3_TARTI_QTEDISP, *CTX3_TARTI_QTERES,
         *CTX_NUMPLAN, *CTX_TARTI_FIC_IMAGE, *CTX_TARTI_STKTAMP;

@@ -7,11 +7,11 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Hourglass.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -115,7 +115,7 @@ constexpr auto Stat = ui::CellType::StaticText;
 
 FARTI0::FARTI0() : ui::Form(QStringLiteral("FARTI0")) {
     // The window object is being made: the hourglass until the first activation.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    opening_ = std::make_unique<ui::Hourglass>();
     setCaption(QStringLiteral("NOLURANK: Fichier des articles"));
     resizeTwips(12000, 8400);
 
@@ -222,7 +222,10 @@ void FARTI0::buildCard() {
     IMG_PLAN->setFrameShape(QFrame::Box);
     IMG_PLAN->setScaledContents(true);
 
-    label(page, nullptr, QStringLiteral("Type"), QRect(120, 520, 1400, 285));
+    label(page, nullptr, QStringLiteral("Type (A ou F)"), QRect(120, 520, 1400, 285));
+    CTX_TARTI_TYPE = bound(page, "CTX_TARTI_TYPE", "TARTI_TYPE", DBD_TARTI, QRect(1560, 500, 500, 315));
+    CTX_TARTI_TYPE->setMaxLength(1);
+    CTX_TARTI_TYPE->setToolTip(QStringLiteral("A : Acheté, F : Fabriqué (ou forfait)"));
     label(page, nullptr, QStringLiteral("Stock physique"), QRect(120, 920, 1400, 285));
     CTX3_QTEPHYS = box(page, "CTX3_QTEPHYS", QRect(1560, 900, 1300, 315));
     label(page, nullptr, QStringLiteral("Disponible"), QRect(3000, 920, 1000, 285));

@@ -16,11 +16,11 @@
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -197,10 +197,7 @@ void FARTI0::Nettoie_Emplacements() {
 // ---- Activation -----------------------------------------------------------------------------
 
 void FARTI0::onActivate() {
-    if (hourglass_) {
-        hourglass_ = false;
-        QApplication::restoreOverrideCursor();
-    }
+    opening_.reset();
     if (Ajustement_En_Cours) return;
     try {
         activate();

@@ -287,3 +287,47 @@ TEST_F(CardTest, a_click_in_the_composition_opens_the_links_only_for_a_made_arti
     EXPECT_EQ(script->modalForms(), QStringList({"FLIEN"}));
     EXPECT_EQ(shownFor, QStringList({"F1"}));
 }
+
+TEST_F(CardTest, the_supplier_and_tariff_panels_close_by_their_keys) {
+    start();
+    addArticles({{"A1"}});
+    openCard();
+    card->onglets()->setTab(1);
+    settle();
+    shell::DB_Achat.execute(QStringLiteral(
+        "INSERT INTO TFOU (TFOU_CodFourn, TFOU_RSfourn) VALUES ('FOUR1', 'Visserie'), ('FOUR2', 'Emballages')"));
+    auto* suppliers = ctl<ui::DataControl>("DBD_TFOU");
+    suppliers->refresh();
+    auto* grid = ctl<ui::Grid>("DBG_TFOU");
+    ASSERT_GE(grid->maxRows(), 2);
+    auto* field = ctl<QLineEdit>("CTX_TARTI_FOURN");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int row;  // the row whose supplier is chosen; 0: none
+    };
+    const Case cases[] = {
+        {"Enter", [&] { typeKeys(grid->view(), QStringLiteral("{ENTER}")); }, 2},
+        {"double click", [&] { emit grid->dblClick(1, 1); }, 1},
+        {"Esc", [&] { typeKeys(grid->view(), QStringLiteral("{ESC}")); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(QStringLiteral("AVANT"));
+        ctl("FRM_FOURN")->show();
+        grid->setActiveCell(1, c.row == 0 ? 1 : c.row);
+        c.act();
+        settle();
+        EXPECT_TRUE(ctl("FRM_FOURN")->isHidden());
+        EXPECT_EQ(field->text(), c.row == 0 ? QStringLiteral("AVANT") : grid->text(1, c.row));
+    }
+    // Esc in the tariffs empties their query.
+    auto* tariffs = ctl<ui::DataControl>("DBD_TARIFS");
+    tariffs->setRecordSource(QStringLiteral("select * from TTRF"));
+    ctl("Frm_tarifs")->show();
+    typeKeys(ctl<ui::Grid>("DBG_Tarifs")->view(), QStringLiteral("{ESC}"));
+    EXPECT_TRUE(ctl("Frm_tarifs")->isHidden());
+    EXPECT_EQ(tariffs->recordSource(), QString());
+    card->click(QStringLiteral("Cmd_Annul"));
+    EXPECT_TRUE(script->shown().empty()) << script->texts().join(QLatin1Char('|')).toStdString();
+}

@@ -8,7 +8,10 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 
-#include <QToolButton>
+#include "platform/ui/Hourglass.h"
+
+#include <QApplication>
+#include <QTableView>
 
 using namespace cardtest;
 
@@ -398,4 +401,46 @@ TEST_F(CardTest, focus_controle_passes_over_a_control_that_cannot_take_the_focus
     card->Focus_Onglet(0);
     EXPECT_EQ(card->list()->focusPolicy(), Qt::StrongFocus);
     EXPECT_TRUE(script->shown().empty());
+}
+
+TEST_F(CardTest, focus_catchers_send_the_focus_to_the_first_field_of_their_page) {
+    start();
+    addArticles({{"A1"}});
+    openCard();
+    struct Case {
+        const char* catcher;
+        int tab, page;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"FND1_DEB1", 0, 0, "DBG_Liste"},      {"FND1_FIN0", 0, 0, "DBG_Liste"},
+        {"FND1_DEB1", 1, 0, "CTX_TARTI_CODART"}, {"FND1_FIN1", 1, 0, "CTX_TARTI_CODART"},
+        {"SST1_FIN", 1, 1, "CTX_TARTI_ALLEE"}, {"SST2_FIN", 1, 2, "CTX_TARTI_COUT_LANC"},
+        {"SST3_FIN", 1, 3, "CTX_TARTI_DESCR"}, {"SST4_FIN", 1, 4, "CTX2_TMVTS_DATE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catcher);
+        card->onglets()->setTab(c.tab);
+        card->details()->setTab(c.page);
+        settle();
+        ctl(c.catcher)->setFocus();
+        settle();
+        QWidget* target = ctl(c.target);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == target || target->isAncestorOf(focus)) << (focus ? focus->objectName().toStdString() : "");
+    }
+    EXPECT_TRUE(script->shown().empty());
+}
+
+TEST_F(CardTest, the_hourglass_shows_from_creation_to_activation_and_F12_maximises) {
+    start();
+    addArticles({{"A1"}});
+    ui::form<FARTI0>();
+    EXPECT_TRUE(ui::hourglassShown());
+    openCard();
+    EXPECT_FALSE(ui::hourglassShown());
+    typeKeys(card->list()->view(), QStringLiteral("{F12}"));
+    EXPECT_EQ(card->state(), ui::vbMaximized);
+    typeKeys(card->list()->view(), QStringLiteral("{F12}"));
+    EXPECT_EQ(card->state(), ui::vbNormal);
 }
