@@ -26,6 +26,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace article {
@@ -272,6 +273,7 @@ bool FARTI0::fieldEvent(QObject* watched, QEvent* event) {
         return false;
     case QEvent::MouseButtonPress:
         if (watched == FND1_Onglet2) Focus_Controle(Mvt_En_Cours ? CTX2_TMVTS_DATE : CTX_TARTI_CODART);
+        if (watched == IMG_PLAN) Affiche_Image();
         return false;
     case QEvent::KeyPress: {
         if (watched != CTX3_PMP) return false;

@@ -83,6 +83,28 @@ public:
         return found;
     }
 
+    // A floating panel opened on the card tab as the record side opens it:
+    // its data control reads the query, then the panel shows. Returns its grid.
+    ui::Grid* openPanel(const char* panel, int page, const char* dataControl, const QString& sql,
+                        const db::Params& params, const char* grid) {
+        card->onglets()->setTab(1);
+        card->details()->setTab(page);
+        settle();
+        auto* data = ctl<ui::DataControl>(dataControl);
+        data->setDatabase(shell::DB_Stock);
+        data->setRecordSource(sql, params);
+        data->refresh();
+        ctl(panel)->show();
+        return ctl<ui::Grid>(grid);
+    }
+
+    // The plan-number history of an article, in its panel on page 3.
+    ui::Grid* openPlanHistory(const QString& code) {
+        return openPanel("Frm_HistNP", 3, "DBD_HISTNP",
+                         QStringLiteral("select * from THISTNP where THISTNP_CODART = ? order by THISTNP_DATE desc"),
+                         {code}, "DBG_HISTNP");
+    }
+
     // The card's current article.
     QString currentCode() const {
         db::Recordset* rs = card->data()->recordset();

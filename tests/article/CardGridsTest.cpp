@@ -175,15 +175,9 @@ TEST_F(CardTest, panel_grids_show_entries_under_their_destination_and_choose_cod
     shell::DB_Stock.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_QTE, TMVTS_MAG1) "
                                            "VALUES ('A1', 'E', 5, 'A01P01'), ('A1', 'S', 2, 'A02P02')"));
     openCard();
-    card->onglets()->setTab(1);
-    settle();
-    auto* moves = ctl<ui::DataControl>("DBD_Tmvts_Liste");
-    moves->setDatabase(shell::DB_Stock);
-    moves->setRecordSource(QStringLiteral("select * from TMVTS where TMVTS_CODART = ? order by TMVTS_CODMVT"),
-                           {QStringLiteral("A1")});
-    moves->refresh();
-    ctl("FRM1_HISTO")->show();
-    auto* history = ctl<ui::Grid>("DBG_TMVTS");
+    auto* history =
+        openPanel("FRM1_HISTO", 0, "DBD_Tmvts_Liste",
+                  QStringLiteral("select * from TMVTS where TMVTS_CODART = ? order by TMVTS_CODMVT"), {QStringLiteral("A1")}, "DBG_TMVTS");
     struct Row {
         int row;
         QString origin, destination;
@@ -233,16 +227,7 @@ TEST_F(CardTest, a_new_history_row_takes_the_card_code_while_it_has_a_date) {
     start();
     addArticles({{"A1"}});
     openCard();
-    card->onglets()->setTab(1);
-    card->details()->setTab(3);
-    settle();
-    auto* plans = ctl<ui::DataControl>("DBD_HISTNP");
-    plans->setDatabase(shell::DB_Stock);
-    plans->setRecordSource(QStringLiteral("select * from THISTNP where THISTNP_CODART = ? order by THISTNP_DATE desc"),
-                           {QStringLiteral("A1")});
-    plans->refresh();
-    ctl("Frm_HistNP")->show();
-    auto* g = ctl<ui::Grid>("DBG_HISTNP");
+    auto* g = openPlanHistory(QStringLiteral("A1"));
     g->setMaxRows(3);
     emit g->click(1, 1);
     EXPECT_TRUE(g->editModePermanent());

@@ -45,17 +45,7 @@ TEST_F(CardRights, a_read_only_profile_writes_nothing_through_the_card) {
         bool articles;
         std::function<void(CardTest&)> run;
     };
-    auto onHistory = [](CardTest& t) {
-        t.card->onglets()->setTab(1);
-        t.card->details()->setTab(3);
-        settle();
-        auto* plans = t.ctl<ui::DataControl>("DBD_HISTNP");
-        plans->setDatabase(shell::DB_Stock);
-        plans->setRecordSource(QStringLiteral("select * from THISTNP where THISTNP_CODART = ?"), {QStringLiteral("A1")});
-        plans->refresh();
-        t.ctl("Frm_HistNP")->show();
-        return t.ctl<ui::Grid>("DBG_HISTNP");
-    };
+    auto onHistory = [](CardTest& t) { return t.openPlanHistory(QStringLiteral("A1")); };
     const Case cases[] = {
         {"activation on an empty table", false, [](CardTest&) {}},
         {"new article button and F10", true,
