@@ -58,6 +58,8 @@ void FARTI0::connectHandlers() {
     connect(Cmd_Update, &QPushButton::clicked, this, [this] { Cmd_Update_Click(); });
     connect(Cmd_RefreshNom, &QPushButton::clicked, this, [this] { Cmd_RefreshNom_Click(); });
     connect(Cmd_RestaureSQL, &QPushButton::clicked, this, [this] { Cmd_RestaureSQL_Click(); });
+    for (int i = 0; i < static_cast<int>(Cmd_ToolBar.size()); ++i)
+        connect(Cmd_ToolBar[i], &QPushButton::clicked, this, [this, i] { Cmd_ToolBar_Click(i); });
     connect(TLB_MACRO, &QToolButton::clicked, this, [] { services::Lancer_Macro(); });
 }
 

@@ -101,6 +101,7 @@ public:
     void Cmd_Annul_Click();
     void Cmd_Update_Click();
     void Cmd_RefreshNom_Click();
+    void Cmd_ToolBar_Click(int index);
     void Affiche_Image();
 
     // Run by loading; writes only the location rows with a Null aisle or position.

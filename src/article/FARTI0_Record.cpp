@@ -8,6 +8,7 @@
 #include "article/FARTI0.h"
 
 #include "services/InputHelpers.h"
+#include "services/ListOperations.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
 
@@ -18,6 +19,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TabStrip.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -92,6 +94,15 @@ void FARTI0::Cmd_Annul_Click() {
 
 // The save of the card (the button and F10 on the card tab).
 void FARTI0::Cmd_Update_Click() {}
+
+// The list tool bar: select, search, sort, print, export the list; a
+// selection or a sort is pushed on the query stack.
+void FARTI0::Cmd_ToolBar_Click(int index) {
+    CTL_Infos->setText(QStringLiteral("Traitement en cours ..."));
+    services::Operation_liste(static_cast<qint16>(index), *DBG_Liste, DBD_TARTI);
+    CTL_Infos->clear();
+    if (index == services::OpSelect || index == services::OpSort) Empiler_SQL(*DBD_TARTI);
+}
 
 // The composition tree of the current article.
 void FARTI0::Cmd_RefreshNom_Click() {}

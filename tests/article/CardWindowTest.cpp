@@ -444,3 +444,25 @@ TEST_F(CardTest, the_hourglass_shows_from_creation_to_activation_and_F12_maximis
     typeKeys(card->list()->view(), QStringLiteral("{F12}"));
     EXPECT_EQ(card->state(), ui::vbNormal);
 }
+
+TEST_F(CardTest, a_selection_from_the_tool_bar_is_pushed_and_the_restore_gives_the_list_back) {
+    start();
+    addArticles({{"A1", "Vis"}, {"B1", "Ecrou"}, {"B2", "Boulon"}});
+    openCard();
+    card->list()->setActiveCell(1, 1);
+    emit card->list()->click(1, 1);
+    script->onModal(QStringLiteral("FSELECT"), [](ui::Form& f) {
+        f.control<QComboBox>(QStringLiteral("DBC3_SELECTION"))->setCurrentIndex(0);  // begins with
+        f.control<QLineEdit>(QStringLiteral("CTX3_SELECTION"))->setText(QStringLiteral("B"));
+        f.click(QStringLiteral("Cmd_GoSelection"));
+    });
+    card->click(QStringLiteral("Cmd_ToolBar"), 0);
+    settle();
+    EXPECT_EQ(listCodes(), QStringList({"B1", "B2"}));
+    EXPECT_EQ(card->Niveau_Pile, 1);
+    card->click(QStringLiteral("Cmd_RestaureSQL"));
+    settle();
+    EXPECT_EQ(listCodes(), QStringList({"A1", "B1", "B2"}));
+    EXPECT_EQ(card->Niveau_Pile, 0);
+    EXPECT_TRUE(script->shown().empty()) << script->texts().join(QLatin1Char('|')).toStdString();
+}
