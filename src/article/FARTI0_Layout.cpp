@@ -116,6 +116,8 @@ constexpr auto Stat = ui::CellType::StaticText;
 FARTI0::FARTI0() : ui::Form(QStringLiteral("FARTI0")) {
     // The window object is being made: the hourglass until the first activation.
     opening_ = std::make_unique<ui::Hourglass>();
+    // No close box: the window closes through Cmd_Quitter, which guards the edits.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     setCaption(QStringLiteral("NOLURANK: Fichier des articles"));
     resizeTwips(12000, 8400);
 
