@@ -466,3 +466,23 @@ TEST_F(CardTest, a_selection_from_the_tool_bar_is_pushed_and_the_restore_gives_t
     EXPECT_EQ(card->Niveau_Pile, 0);
     EXPECT_TRUE(script->shown().empty()) << script->texts().join(QLatin1Char('|')).toStdString();
 }
+
+TEST_F(CardTest, the_tab_strip_taking_the_focus_keeps_a_creation_on_the_card) {
+    start();
+    addArticles({{"A1"}});
+    openCard();
+    card->onglets()->setTab(1);
+    card->click(QStringLiteral("Cmd_ADD"));
+    settle();
+    ASSERT_EQ(card->data()->editMode(), db::EditMode::Adding);
+    // The click on the list tab shows the list, then the tab strip takes the focus.
+    card->onglets()->tabBar()->setCurrentIndex(0);
+    script->answer(ui::vbOK);
+    card->activateWindow();
+    card->onglets()->tabBar()->setFocus();
+    settle();
+    EXPECT_EQ(card->onglets()->tab(), 1);
+    EXPECT_EQ(script->texts(), QStringList({"Enregistrez ou Annulez d'abord votre saisie."}));
+    EXPECT_EQ(script->beeps(), 1);
+    EXPECT_EQ(card->data()->editMode(), db::EditMode::Adding);
+}
