@@ -3,6 +3,7 @@
 #include "access/AccessStructure.h"
 #include "access/F_INIMDP.h"
 #include "access/MDP.h"
+#include "article/FARTI0.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
@@ -22,6 +23,7 @@ void wireSubsystems() {
     shell::setMacroLauncher([] { services::Lancer_Macro(); });
     shell::registerWindowOpener(QStringLiteral("FMACRO"), []() -> ui::Form& { return ui::form<services::FMACRO>(); });
     shell::registerWindowOpener(QStringLiteral("F_INIMDP"), []() -> ui::Form& { return ui::form<accessctl::F_INIMDP>(); });
+    shell::registerWindowOpener(QStringLiteral("FARTI0"), []() -> ui::Form& { return ui::form<article::FARTI0>(); });
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@ db::Database DB_Path;
 
 QString Nom_Dossier_Donnees;
 QString Path_Trad, Nom_Base_Trad;
+QString Lien_Pere;
 
 const ProductSlot* slotOf(int product) {
     static const ProductSlot table[] = {
@@ -46,6 +47,7 @@ void resetGlobals() {
     Nom_Dossier_Donnees.clear();
     Path_Trad.clear();
     Nom_Base_Trad.clear();
+    Lien_Pere.clear();
 }
 
 }  // namespace shell

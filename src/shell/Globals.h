@@ -37,6 +37,9 @@ extern db::Database DB_Path;                 // DBPATH.MDB, open only while the 
 
 extern QString Nom_Dossier_Donnees;          // last folder of the product database's folder
 extern QString Path_Trad, Nom_Base_Trad;     // translation database
+// The manufactured article whose bill of materials the link window FLIEN
+// opens on; set by the article card, emptied by FLIEN once taken.
+extern QString Lien_Pere;
 
 struct ProductSlot {
     QString* folder;

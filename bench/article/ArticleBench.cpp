@@ -1,0 +1,197 @@
+// The article card on the synthetic firm (50 000 articles) with 200 000
+// location rows, one in 100 without an aisle or a position:
+//  - the cleaning of the location rows against the same UPDATE run raw
+//    (target: at most twice as long);
+//  - the first-letter jump of the list against a raw SELECT of the first
+//    code at or after the letter (target: at most twice as long);
+//  - loading to the first screen of the list (target: under 300 ms in a
+//    release build), and the memory kept over 50 openings and closings
+//    (target: flat).
+#include "Rss.h"
+#include "SuiteFolder.h"
+#include "SyntheticFirm.h"
+#include "access/MDP.h"
+#include "article/FARTI0.h"
+#include "platform/db/Database.h"
+#include "platform/db/Workspace.h"
+#include "platform/ui/DoEvents.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Script.h"
+#include "shell/Globals.h"
+#include "shell/MENUSTK.h"
+#include "shell/ProgramHooks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kLocations = 200000;
+const QString kRawClean = QStringLiteral(
+    "UPDATE TARTI_LOC SET TARTI_LOC_Allee = COALESCE(TARTI_LOC_Allee, ''), TARTI_LOC_Poste = "
+    "COALESCE(TARTI_LOC_Poste, '') WHERE TARTI_LOC_Allee IS NULL OR TARTI_LOC_Poste IS NULL");
+
+// The firm, made once, and the program started on it.
+struct Firm {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/nolu-bench-XXXXXX")};
+    std::unique_ptr<ui::Script> script;
+    bool ready = false;
+
+    Firm() {
+        suite::SyntheticSize size;
+        size.links = size.articles;  // the fewest the levels allow: the card reads none
+        size.levels = 2;
+        size.movements = 0;
+        const QString root = dir.filePath(QStringLiteral("suite"));
+        suite::createSyntheticFirm(root, size);
+        QDir::setCurrent(root + QStringLiteral("/POSTE1"));
+        script = std::make_unique<ui::Script>();
+        shell::setLoginCheck([](db::Database& product) { return accessctl::Controle_MDP(product); });
+        shell::MENUSTK& menu = ui::form<shell::MENUSTK>();
+        menu.load();
+        menu.show();
+        ui::DoEvents();
+        writeLocations();
+        ready = script->shown().empty();
+    }
+
+    // Every article gets four location rows; one row in 100 lacks its aisle or its position.
+    static void writeLocations() {
+        db::Transaction tx;
+        const auto codes = shell::DB_Stock.rows(QStringLiteral("SELECT TARTI_CODART FROM TARTI ORDER BY TARTI_CODART"));
+        for (int i = 0; i < kLocations; ++i) {
+            const db::Value code = codes[static_cast<size_t>(i) % codes.size()][0];
+            const bool gap = i % 100 == 0;
+            shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, "
+                                                   "TARTI_LOC_Allee, TARTI_LOC_Poste) VALUES (?, '', ?, ?)"),
+                                    {code, gap && i % 200 == 0 ? db::Value() : db::Value(QStringLiteral("A01")),
+                                     gap && i % 200 != 0 ? db::Value() : db::Value(QStringLiteral("P01"))});
+        }
+        tx.commit();
+    }
+
+    static void breakLocations() {
+        shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_Allee = NULL WHERE rowid % 100 = 0"));
+    }
+};
+
+Firm& firm() {
+    static Firm f;
+    return f;
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void Cleaning(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm");
+    article::FARTI0 card;
+    double cardMs = 0, rawMs = 0;
+    for (auto _ : state) {
+        Firm::breakLocations();
+        QElapsedTimer t;
+        t.start();
+        card.Nettoie_Emplacements();
+        cardMs += msSince(t);
+        state.PauseTiming();
+        Firm::breakLocations();
+        t.restart();
+        shell::DB_Stock.execute(kRawClean);
+        rawMs += msSince(t);
+        state.ResumeTiming();
+    }
+    const double ratio = rawMs > 0 ? cardMs / rawMs : 0;
+    state.counters["ratio_to_raw"] = ratio;
+    std::printf("cleaning: %.1f ms, raw %.1f ms, ratio %.2f (target <= 2)\n", cardMs / state.iterations(),
+                rawMs / state.iterations(), ratio);
+}
+
+// The card opened as the menu opens it, shown with its first list screen.
+article::FARTI0& openCard() {
+    auto& card = ui::form<article::FARTI0>();
+    card.show();
+    ui::DoEvents();
+    return card;
+}
+
+void FirstLetterJump(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm");
+    article::FARTI0& card = openCard();
+    ui::Grid* list = card.list();
+    list->setActiveCell(1, 1);
+    emit list->click(1, 1);
+    const char letters[] = {'B', 'M', 'Z', '5'};
+    double cardMs = 0, rawMs = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const char letter = letters[i++ % 4];
+        const int key = letter;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(letter)));
+        QElapsedTimer t;
+        t.start();
+        QApplication::sendEvent(list->view(), &press);
+        cardMs += msSince(t);
+        state.PauseTiming();
+        t.restart();
+        benchmark::DoNotOptimize(shell::DB_Stock.scalar(
+            QStringLiteral("SELECT TARTI_CODART FROM TARTI WHERE TARTI_CODART >= ? ORDER BY TARTI_CODART LIMIT 1"),
+            {QString(QChar(letter))}));
+        rawMs += msSince(t);
+        state.ResumeTiming();
+    }
+    card.unload();
+    ui::DoEvents();
+    const double ratio = rawMs > 0 ? cardMs / rawMs : 0;
+    state.counters["ratio_to_raw"] = ratio;
+    std::printf("first-letter jump: %.2f ms, raw %.2f ms, ratio %.2f (target <= 2)\n", cardMs / state.iterations(),
+                rawMs / state.iterations(), ratio);
+}
+
+void LoadingAndMemory(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm");
+    double totalMs = 0;
+    long firstKb = 0, lastKb = 0;
+    int n = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        article::FARTI0& card = openCard();
+        totalMs += msSince(t);
+        if (card.list()->text(1, 1).isEmpty()) state.SkipWithError("the list shows no article");
+        card.unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::DoEvents();
+        if (++n == 5) firstKb = benchsupport::rssKb();  // after the first openings settle
+        lastKb = benchsupport::rssKb();
+    }
+    state.counters["ms_to_list"] = totalMs / n;
+    state.counters["rss_growth_kB"] = double(lastKb - firstKb);
+    std::printf("loading to the list: %.1f ms (target < 300 ms); memory from opening 5 to %d: %+ld kB\n", totalMs / n, n,
+                lastKb - firstKb);
+}
+
+}  // namespace
+
+BENCHMARK(Cleaning)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FirstLetterJump)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(LoadingAndMemory)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ui::forms().discardAll();
+    return 0;
+}

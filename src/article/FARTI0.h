@@ -1,0 +1,211 @@
+#pragma once
+// "NOLURANK: Fichier des articles": the article card. Its outer tab strip
+// SST_Onglet shows the list of the articles (tab 0, grid DBG_Liste) or the
+// card of the current article (tab 1, the detail tab strip SST_DETAIL and the
+// floating panels); both read the data control DBD_TARTI. The button bar
+// below serves both tabs.
+//
+// The window is split by what it holds:
+//   FARTI0_Layout.cpp  the controls, as designed;
+//   FARTI0_Load.cpp    loading, the cleaning of locations, activation, unloading;
+//   FARTI0.cpp         keys, tabs and their focus rules, the query stack, closing;
+//   FARTI0_Grids.cpp   the grids, the composition tree and the field handlers;
+//   FARTI0_Record.cpp  the record side (creation, cancel, save, computed fields ...).
+//
+// Read-only (opened from a read-only menu item, or a profile whose right on
+// M_ARTI is read-only): the window's read-only state (ui::Form) locks the
+// bound boxes and grids and disables the write commands; Lecture_Seule holds
+// what Droits_Champs answered, for the record side's own refusals.
+
+#include "platform/ui/Form.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace ui {
+class BoundCheckBox;
+class BoundComboBox;
+class BoundTextBox;
+class DataControl;
+class Grid;
+class Hourglass;
+class TabStrip;
+class TreeView;
+}  // namespace ui
+
+namespace article {
+
+class FARTI0 : public ui::Form {
+    Q_OBJECT
+
+public:
+    FARTI0();
+    ~FARTI0() override;
+
+    // ---- Window variables, declared once for the card and its stock panels ----
+    bool Nouvel_Article = false;       // a new article is being entered (DBD_TARTI adding)
+    bool Mvt_En_Cours = false;         // a manual stock movement is open (stock panels)
+    QString Type_Mvt;                  // "E" or "S" while a movement is open
+    bool Ajustement_En_Cours = false;  // the detailed-stock adjustment runs: activation does nothing
+    bool Premiere_Activation = true;
+    long Colonne_Active = 1;           // column of the list the list operations act on
+    bool Retour_Fiche = false;         // a refused change to the list tab is being undone
+    QString Ancien_NumPlan;            // TARTI_NUMPLAN of the current article as read
+    QString Titre_Fenetre;             // the caption as translated at loading
+    bool Article_Duplique = false;     // a duplicate under "###" is being completed
+    short Mode_Saisie_Code = 0;        // numbering mode of the family typed in the code box
+    bool Histo_A_Recharger = true;     // the movement history must be read again
+    bool Lecture_Seule = false;        // the profile may only read the article file
+    bool Table_Vide = false;           // TARTI had no row when the save began
+    std::unique_ptr<db::Recordset> RS_TARTI_Controle;   // TARTI, read-only, PrimaryKey
+    std::unique_ptr<db::Recordset> RS_TARTI_LOC_Fiche;  // TARTI_LOC, NDXART
+    std::unique_ptr<db::Recordset> RS_Compo_Articles;   // TARTI, PrimaryKey, for the composition tree
+
+    // ---- The stack of list queries ----
+    static constexpr int kPileSize = 5;
+    QString SQL_Initial;
+    std::array<QString, kPileSize> Pile_SQL;
+    short Niveau_Pile = 0;
+    void Init_Pile_SQL(ui::DataControl& data);
+    void Empiler_SQL(ui::DataControl& data);
+    // The query before the last pushed one; `params` receives the values
+    // bound to it (a selection binds what the user typed).
+    QString Depiler_SQL(ui::DataControl& data, db::Params* params = nullptr);
+    void Cmd_RestaureSQL_Click();
+
+    // ---- Card helpers ----
+    // Gives the focus to the control when it is shown; never fails.
+    static void Focus_Controle(QWidget* control);
+    // The focus of the tab shown: the list, or the code box of the card.
+    void Focus_Onglet(int page);
+    void Masquer_Panneaux();
+
+    // ---- The record side (FARTI0_Record.cpp) ----
+    void Init_Grilles();
+    void Init_Detail_Fiche();
+    void Cmd_ADD_Click();
+    void Cmd_Annul_Click();
+    void Cmd_Update_Click();
+    void Cmd_RefreshNom_Click();
+    void Cmd_ToolBar_Click(int index);
+    void Affiche_Image();
+
+    // Run by loading; writes only the location rows with a Null aisle or position.
+    void Nettoie_Emplacements();
+
+    // What the stock panels hook on the card: run when the current article
+    // changes (after the card's own work). Empty by default.
+    std::function<void()> onArticleChanged;
+
+    // Controls the tests and the stock panels reach.
+    ui::DataControl* data() const { return DBD_TARTI; }
+    ui::Grid* list() const { return DBG_Liste; }
+    ui::TabStrip* onglets() const { return SST_Onglet; }
+    ui::TabStrip* details() const { return SST_DETAIL; }
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    void onUnload(bool& cancel) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Layout.
+    void buildListTab();
+    void buildCard();
+    void buildDetailPages();
+    void buildPanels();
+    void buildButtonBar();
+    void connectHandlers();
+
+    // Loading.
+    void runLoadStep(const std::function<void()>& step);
+    void loadStep10_FreeFields();
+    void loadStep12_Locations();
+    void loadStep19_Suppliers();
+    void loadStep20_Natures();
+    void activate();
+
+    // Keys, tabs, closing.
+    bool windowKey(int key);  // true: consumed
+    void SST_Onglet_Click(int previousTab);
+    void SST_Onglet_GotFocus();
+    void SST_DETAIL_Click(int previousPage);
+    void SST_DETAIL_LostFocus();
+    void DBD_TARTI_Reposition();
+    void Cmd_Quitter_Click();
+    bool focusCatcher(QObject* watched);  // true: the control was a catcher
+
+    // Grids, tree, fields (FARTI0_Grids.cpp).
+    void connectGrids();
+    void DBG_Liste_DataFill(int row);
+    void DBG_Liste_DblClick(int col, int row);
+    void DBG_Liste_KeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void DBG_Liste_RightClick(int col, int row, const QPoint& globalPos);
+    void DBG_TMVTS_DataFill(int row);
+    void DBG_TFOU_Choose();
+    void DBG_INDQ_KeyDown(int& key);
+    void DBG_HISTNP_Click(int col, int row);
+    void DBG_HISTNP_LeaveCell(int col, int row);
+    void Trw_NOM_NodeClick(int node);
+    bool fieldEvent(QObject* watched, QEvent* event);  // true: consumed
+    void closePanel(QWidget* panel);
+    void leaveMovementPage();
+
+    // The values bound to the queries of the stack, entry by entry.
+    std::array<db::Params, kPileSize> pileParams_;
+    std::unique_ptr<ui::Hourglass> opening_;  // the hourglass from creation to the first activation
+
+    // ---- Controls ----
+    ui::DataControl *DBD_TARTI, *DBD_TARIFS, *DBD_TFOU, *DBD_TINDQ, *DBD_HISTNP, *DBD_Tmvts_Liste, *DBD_SITE,
+        *Dbd_loc, *DBD_NATURE;
+    ui::TabStrip *SST_Onglet, *SST_DETAIL;
+    ui::Grid *DBG_Liste, *DBG_TMVTS, *DBG_Tarifs, *DBG_TFOU, *DBG_INDQ, *DBG_HISTNP, *DBG_ListeLots,
+        *DBG_MvtsLots_Invent, *DBG_DetailLOC, *DBG_DetLots, *DBG_Depl_Orig;
+    ui::TreeView* Trw_NOM;
+    std::vector<QPushButton*> Cmd_ToolBar;
+    QPushButton* Cmd_RestaureSQL;
+    QLabel* CTL_Infos;
+    // The card.
+    ui::BoundTextBox *CTX_TARTI_CODART, *CTX_TARTI_LIBART, *CTX_TARTI_TYPE, *CTX_TARTI_FOURN, *CTX_TARTI_FOURN2, *CTX_TARTI_CODINDQ,
+        *CTX_TARTI_ALLEE, *CTX_TARTI_POSTE, *CTX_TARTI_COUT_LANC, *CTX_TARTI_DESCR, *CTX_TARTI_REMPL,
+        *CTX_TARTI_UNST_LIB, *CTX_TARTI_UNACH_COEF, *CTX_TARTI_PMP, *CTX3_TARTI_QTEDISP, *CTX3_TARTI_QTERES,
+        *CTX_NUMPLAN, *CTX_TARTI_FIC_IMAGE, *CTX_TARTI_STKTAMP;
+    std::vector<ui::BoundTextBox*> CTX_TARTI_USER;
+    std::vector<QLabel*> CTL_TARTI_USER;
+    QLabel *CTL_TARTI_FOURN2, *CTL_TARTI_CODINDQ, *CTL_ARTI_Site, *CTL_TARTI_NatureMvt, *CTL_ARTI_36, *ctl_SiteCible,
+        *CTL2_MVTS_Imput1, *CTL2_MVTS_Imput2, *CTL2_MVTSEnCours, *CTL_RSFOURN;
+    ui::BoundCheckBox *CTX_TARTI_STKNEG, *Chk_TARTI_GestLots;
+    ui::BoundComboBox* DBC_TARTI_SITE;
+    QComboBox *DBC_TARTI_NatureMvt, *DBC_Entree_Site, *DBC_SiteCible;
+    QLineEdit *CTX3_PMP, *CTX3_QTEPHYS, *CTX3_QTEDISP, *CTX3_QTERES, *CTX2_TMVTS_DATE, *CTX2_TMVTS_IMP1,
+        *CTX2_TMVTS_IMP2;
+    QLineEdit *FND1_DEB1, *FND1_FIN0, *FND1_FIN1, *SST1_FIN, *SST2_FIN, *SST3_FIN, *SST4_FIN;
+    QFrame *FND1_Onglet2, *Pic_IndQ, *Pic_Entree;
+    QLabel* IMG_PLAN;
+    // Floating panels.
+    QFrame *FRM1_HISTO, *FRM2_ListeLots, *Frm_tarifs, *FRM_Tampon, *Frm_TVATTC, *Frm_Decomp, *Frm_HistNP,
+        *Frm_DetailLoc, *Frm_Deplacement, *FRM_FOURN, *FRM_INDQ;
+    QPushButton *Cmd_Tarifs, *Cmd_Deplacement, *Cmd_RefreshNom;
+    // The button bar.
+    QFrame *Frm_Boutons_Barre, *Pic_Boutons_7, *Pic_boutons_2;
+    QPushButton *Cmd_Prec, *Cmd_Suiv, *Cmd_Annul, *Cmd_Update, *Cmd_ADD, *CMD_REFRESH, *Cmd_Delete, *Cmd_Dupli,
+        *Cmd_Quitter;
+    QToolButton* TLB_MACRO;
+};
+
+}  // namespace article

@@ -1,0 +1,457 @@
+// The controls of the article card, as designed: the list tab, the card tab
+// with its detail pages and floating panels, and the button bar.
+
+#include "article/FARTI0.h"
+
+#include "platform/ui/BoundControls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace article {
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name, int index = -1) {
+    ui::setControlName(w, QString::fromLatin1(name), index);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& twips, int index = -1) {
+    auto* l = new QLabel(text, parent);
+    if (name) ui::setControlName(l, QString::fromLatin1(name), index);
+    ui::setTwipsGeometry(l, twips);
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, const QRect& twips) {
+    auto* e = named(new QLineEdit(parent), name);
+    ui::setTwipsGeometry(e, twips);
+    return e;
+}
+
+ui::BoundTextBox* bound(QWidget* parent, const char* name, const char* field, ui::DataControl* data,
+                        const QRect& twips, int index = -1) {
+    auto* e = named(new ui::BoundTextBox(parent), name, index);
+    ui::setTwipsGeometry(e, twips);
+    e->setDataField(QString::fromLatin1(field));
+    e->setDataSource(data);
+    return e;
+}
+
+// A focus catcher: a field of no size that only passes the focus on.
+QLineEdit* catcher(QWidget* parent, const char* name) {
+    auto* e = named(new QLineEdit(parent), name);
+    ui::setTwipsGeometry(e, QRect(0, 0, 15, 15));
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& twips) {
+    auto* b = named(new QPushButton(text, parent), name);
+    ui::setTwipsGeometry(b, twips);
+    return b;
+}
+
+QFrame* frame(QWidget* parent, const char* name, const QRect& twips, bool shown = true) {
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setAutoFillBackground(true);
+    ui::setTwipsGeometry(f, twips);
+    if (!shown) f->hide();
+    return f;
+}
+
+ui::DataControl* dataControl(QWidget* parent, const char* name) {
+    auto* d = named(new ui::DataControl(parent), name);
+    d->hide();
+    return d;
+}
+
+struct Column {
+    const char* field;
+    const char* header;
+    double width;
+    ui::CellType type;
+};
+
+ui::Grid* grid(QWidget* parent, const char* name, const QRect& twips, std::initializer_list<Column> columns,
+               ui::DataControl* data) {
+    auto* g = named(new ui::Grid(parent), name);
+    ui::setTwipsGeometry(g, twips);
+    g->setMaxCols(static_cast<int>(columns.size()));
+    int c = 1;
+    for (const Column& col : columns) {
+        g->setText(c, 0, QString::fromUtf8(col.header));
+        g->setDataField(c, QString::fromLatin1(col.field));
+        g->setColWidth(c, col.width);
+        g->setRow(-1);
+        g->setCol(c);
+        g->setCellType(col.type);
+        ++c;
+    }
+    if (data) g->setDataSource(data);
+    return g;
+}
+
+constexpr auto Txt = ui::CellType::Edit;
+constexpr auto Num = ui::CellType::Float;
+constexpr auto Dat = ui::CellType::Date;
+constexpr auto Chk = ui::CellType::CheckBox;
+constexpr auto Stat = ui::CellType::StaticText;
+
+}  // namespace
+
+FARTI0::FARTI0() : ui::Form(QStringLiteral("FARTI0")) {
+    // The window object is being made: the hourglass until the first activation.
+    opening_ = std::make_unique<ui::Hourglass>();
+    // No close box: the window closes through Cmd_Quitter, which guards the edits.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    setCaption(QStringLiteral("NOLURANK: Fichier des articles"));
+    resizeTwips(12000, 8400);
+
+    DBD_TARTI = dataControl(this, "DBD_TARTI");
+    DBD_TARTI->setRecordSource(QStringLiteral("select * from TARTI order by TARTI_CODART"));
+    DBD_TARIFS = dataControl(this, "DBD_TARIFS");
+    DBD_TFOU = dataControl(this, "DBD_TFOU");
+    DBD_TINDQ = dataControl(this, "DBD_TINDQ");
+    DBD_TINDQ->setRecordSource(QStringLiteral("TINDQ"));
+    DBD_HISTNP = dataControl(this, "DBD_HISTNP");
+    DBD_Tmvts_Liste = dataControl(this, "DBD_Tmvts_Liste");
+    DBD_Tmvts_Liste->setReadOnly(true);
+    DBD_SITE = dataControl(this, "DBD_SITE");
+    DBD_SITE->setRecordSource(QStringLiteral("select * from TSITE where TSITE_Inactif = false order by TSITE_CODE"));
+    Dbd_loc = dataControl(this, "Dbd_loc");
+    DBD_NATURE = dataControl(this, "DBD_NATURE");
+
+    SST_Onglet = new ui::TabStrip(QStringLiteral("SST_Onglet"), this);
+    SST_Onglet->addTab(QStringLiteral("Liste des Articles (F8)"));
+    SST_Onglet->addTab(QStringLiteral("  Détail fiche article"));
+    ui::setTwipsGeometry(SST_Onglet, QRect(60, 60, 11800, 7300));
+    // The first focus catcher of the card stands before the tab strip.
+    FND1_DEB1 = catcher(this, "FND1_DEB1");
+
+    buildListTab();
+    buildCard();
+    buildDetailPages();
+    buildPanels();
+    buildButtonBar();
+    connectHandlers();
+    connectGrids();
+
+    // What writes TARTI from this window's own code, refused when it is read-only.
+    declareWriteCommand(Cmd_ADD);
+    declareWriteCommand(Cmd_Update);
+    declareWriteCommand(Cmd_Delete);
+    declareWriteCommand(Cmd_Dupli);
+    declareWriteKey(Qt::Key_F10);
+    declareWriteKey(Qt::Key_Delete, DBG_HISTNP);
+}
+
+void FARTI0::buildListTab() {
+    QWidget* page = SST_Onglet->page(0);
+    DBG_Liste = grid(page, "DBG_Liste", QRect(60, 480, 11600, 5800),
+                     {{"TARTI_CODART", "Article", 14, Txt},
+                      {"TARTI_LIBART", "Libellé", 30, Txt},
+                      {"TARTI_QTEDISP", "qte disp", 9, Num},
+                      {"TARTI_QTERES", "qte res", 9, Num},
+                      {"TARTI_PMP", "PMP", 9, Num},
+                      {"", "Stock phys.", 9, Num},
+                      {"", "Disponible", 9, Num},
+                      {"TARTI_ALLEE", "All.", 4, Txt},
+                      {"TARTI_POSTE", "Post.", 4, Txt},
+                      {"TARTI_FOURN", "Fourn.", 9, Txt},
+                      {"TARTI_TYPE", "Type", 4, Txt},
+                      {"", "", 2, Stat},
+                      {"", "Réservé", 9, Num},
+                      {"TARTI_USER1", "User1", 9, Txt},
+                      {"TARTI_USER2", "User2", 9, Txt},
+                      {"TARTI_USER3", "User3", 9, Txt},
+                      {"TARTI_USER4", "User4", 9, Txt},
+                      {"TARTI_PVU1", "PVU1", 9, Num},
+                      {"TARTI_PVU2", "PVU2", 9, Num},
+                      {"TARTI_CODART", "Codart", 12, Txt},
+                      {"TARTI_Desactive", "Désactivé", 7, Chk},
+                      {"TARTI_GestLots", "Gest./lots", 7, Chk},
+                      {"TARTI_DATCREA", "Créé le", 10, Dat}},
+                     DBD_TARTI);
+    DBG_Liste->setRow(-1);
+    DBG_Liste->setCol(-1);
+    DBG_Liste->setLock(true);
+    for (int c : {3, 4, 5, 6, 7, 13, 18, 19}) {
+        DBG_Liste->setRow(-1);
+        DBG_Liste->setCol(c);
+        DBG_Liste->setDecimals(c == 5 || c >= 18 ? 2 : 3);
+    }
+    DBG_Liste->setEnterAction(ui::EnterAction::None);
+
+    static const char* const tools[] = {"Sélection", "Recherche", "Tri", "Impression", "Excel"};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(tools[i]), page);
+        ui::setControlName(b, QStringLiteral("Cmd_ToolBar"), i);
+        ui::setTwipsGeometry(b, QRect(60 + i * 1300, 60, 1250, 360));
+        Cmd_ToolBar.push_back(b);
+    }
+    Cmd_RestaureSQL = button(page, "Cmd_RestaureSQL", QStringLiteral("Sélection précédente"), QRect(6700, 60, 2000, 360));
+    CTL_Infos = label(page, "CTL_Infos", QString(), QRect(8800, 60, 2800, 360));
+    FND1_FIN0 = catcher(page, "FND1_FIN0");
+}
+
+void FARTI0::buildCard() {
+    QWidget* page = SST_Onglet->page(1);
+    FND1_Onglet2 = named(new QFrame(page), "FND1_Onglet2");
+    ui::setTwipsGeometry(FND1_Onglet2, QRect(0, 0, 11800, 6900));
+    FND1_Onglet2->lower();
+
+    label(page, nullptr, QStringLiteral("Code article"), QRect(120, 120, 1400, 285));
+    CTX_TARTI_CODART = bound(page, "CTX_TARTI_CODART", "TARTI_CODART", DBD_TARTI, QRect(1560, 100, 2400, 315));
+    CTX_TARTI_CODART->setMaxLength(20);
+    label(page, nullptr, QStringLiteral("Désignation"), QRect(4100, 120, 1200, 285));
+    CTX_TARTI_LIBART = bound(page, "CTX_TARTI_LIBART", "TARTI_LIBART", DBD_TARTI, QRect(5300, 100, 5000, 315));
+    CTX_TARTI_LIBART->setMaxLength(50);
+    IMG_PLAN = label(page, "IMG_PLAN", QString(), QRect(10400, 100, 1300, 900));
+    IMG_PLAN->setFrameShape(QFrame::Box);
+    IMG_PLAN->setScaledContents(true);
+
+    label(page, nullptr, QStringLiteral("Type (A ou F)"), QRect(120, 520, 1400, 285));
+    CTX_TARTI_TYPE = bound(page, "CTX_TARTI_TYPE", "TARTI_TYPE", DBD_TARTI, QRect(1560, 500, 500, 315));
+    CTX_TARTI_TYPE->setMaxLength(1);
+    CTX_TARTI_TYPE->setToolTip(QStringLiteral("A : Acheté, F : Fabriqué (ou forfait)"));
+    label(page, nullptr, QStringLiteral("Stock physique"), QRect(120, 920, 1400, 285));
+    CTX3_QTEPHYS = box(page, "CTX3_QTEPHYS", QRect(1560, 900, 1300, 315));
+    label(page, nullptr, QStringLiteral("Disponible"), QRect(3000, 920, 1000, 285));
+    CTX3_QTEDISP = box(page, "CTX3_QTEDISP", QRect(4000, 900, 1300, 315));
+    label(page, nullptr, QStringLiteral("Réservé"), QRect(5400, 920, 900, 285));
+    CTX3_QTERES = box(page, "CTX3_QTERES", QRect(6300, 900, 1300, 315));
+    label(page, nullptr, QStringLiteral("PMP"), QRect(7700, 920, 600, 285));
+    CTX3_PMP = box(page, "CTX3_PMP", QRect(8300, 900, 1300, 315));
+    for (QLineEdit* e : {CTX3_QTEPHYS, CTX3_QTEDISP, CTX3_QTERES, CTX3_PMP}) {
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+    }
+    // Bound boxes the record side and the stock panels read; kept out of sight.
+    CTX_TARTI_PMP = bound(page, "CTX_TARTI_PMP", "TARTI_PMP", DBD_TARTI, QRect(0, 0, 15, 15));
+    CTX3_TARTI_QTEDISP = bound(page, "CTX3_TARTI_QTEDISP", "TARTI_QTEDISP", DBD_TARTI, QRect(0, 0, 15, 15));
+    CTX3_TARTI_QTERES = bound(page, "CTX3_TARTI_QTERES", "TARTI_QTERES", DBD_TARTI, QRect(0, 0, 15, 15));
+    for (QLineEdit* e : {static_cast<QLineEdit*>(CTX_TARTI_PMP), static_cast<QLineEdit*>(CTX3_TARTI_QTEDISP),
+                         static_cast<QLineEdit*>(CTX3_TARTI_QTERES)}) {
+        e->setReadOnly(true);
+        e->hide();
+    }
+    CTX_TARTI_PMP->setReadOnly(true);
+
+    SST_DETAIL = new ui::TabStrip(QStringLiteral("SST_DETAIL"), page);
+    for (const char* caption :
+         {"Achats / Ventes", "Stockage", "Fabrication", "Descriptif complémentaire", "Entrées / Sorties"})
+        SST_DETAIL->addTab(QString::fromUtf8(caption));
+    ui::setTwipsGeometry(SST_DETAIL, QRect(60, 1380, 11650, 5400));
+    FND1_FIN1 = catcher(page, "FND1_FIN1");
+}
+
+void FARTI0::buildDetailPages() {
+    // Page 0: purchases and sales.
+    QWidget* p0 = SST_DETAIL->page(0);
+    label(p0, nullptr, QStringLiteral("Fournisseur usuel"), QRect(120, 160, 1800, 285));
+    CTX_TARTI_FOURN = bound(p0, "CTX_TARTI_FOURN", "TARTI_FOURN", DBD_TARTI, QRect(2000, 140, 1600, 315));
+    CTL_RSFOURN = label(p0, "CTL_RSFOURN", QString(), QRect(3700, 160, 3500, 285));
+    Cmd_Tarifs = button(p0, "Cmd_Tarifs", QStringLiteral("Tarifs"), QRect(7400, 120, 1200, 360));
+    CTL_TARTI_FOURN2 = label(p0, "CTL_TARTI_FOURN2", QStringLiteral("Autres fourn."), QRect(120, 560, 1800, 285));
+    CTX_TARTI_FOURN2 = bound(p0, "CTX_TARTI_FOURN2", "TARTI_FOURN2", DBD_TARTI, QRect(2000, 540, 3000, 315));
+    CTL_TARTI_CODINDQ =
+        label(p0, "CTL_TARTI_CODINDQ", QStringLiteral("Indicateurs qualité"), QRect(120, 960, 1800, 285));
+    CTX_TARTI_CODINDQ = bound(p0, "CTX_TARTI_CODINDQ", "TARTI_CODINDQ", DBD_TARTI, QRect(2000, 940, 1600, 315));
+    Pic_IndQ = frame(p0, "Pic_IndQ", QRect(3650, 940, 400, 315));
+    label(p0, nullptr, QStringLiteral("Unité stock."), QRect(120, 1360, 1800, 285));
+    CTX_TARTI_UNST_LIB = bound(p0, "CTX_TARTI_UNST_LIB", "TARTI_UNST_LIB", DBD_TARTI, QRect(2000, 1340, 800, 315));
+    label(p0, nullptr, QStringLiteral("Coefficient"), QRect(3000, 1360, 1200, 285));
+    CTX_TARTI_UNACH_COEF =
+        bound(p0, "CTX_TARTI_UNACH_COEF", "TARTI_UNACH_COEF", DBD_TARTI, QRect(4200, 1340, 1000, 315));
+    label(p0, nullptr, QStringLiteral("Remplaçable par"), QRect(120, 1760, 1800, 285));
+    CTX_TARTI_REMPL = bound(p0, "CTX_TARTI_REMPL", "TARTI_REMPL", DBD_TARTI, QRect(2000, 1740, 2400, 315));
+    CTL_ARTI_Site = label(p0, "CTL_ARTI_Site", QStringLiteral("Site par défaut"), QRect(120, 2160, 1800, 285));
+    DBC_TARTI_SITE = named(new ui::BoundComboBox(p0), "DBC_TARTI_SITE");
+    ui::setTwipsGeometry(DBC_TARTI_SITE, QRect(2000, 2140, 1600, 315));
+    DBC_TARTI_SITE->setListField(QStringLiteral("TSITE_Code"));
+    DBC_TARTI_SITE->setRowSource(DBD_SITE);
+    DBC_TARTI_SITE->setDataField(QStringLiteral("TARTI_Site"));
+    DBC_TARTI_SITE->setDataSource(DBD_TARTI);
+
+    // Page 1: storage.
+    QWidget* p1 = SST_DETAIL->page(1);
+    label(p1, nullptr, QStringLiteral("Allée"), QRect(120, 160, 900, 285));
+    CTX_TARTI_ALLEE = bound(p1, "CTX_TARTI_ALLEE", "TARTI_ALLEE", DBD_TARTI, QRect(1100, 140, 700, 315));
+    label(p1, nullptr, QStringLiteral("Poste"), QRect(2000, 160, 900, 285));
+    CTX_TARTI_POSTE = bound(p1, "CTX_TARTI_POSTE", "TARTI_POSTE", DBD_TARTI, QRect(2900, 140, 700, 315));
+    label(p1, nullptr, QStringLiteral("Stock tampon"), QRect(120, 560, 1400, 285));
+    CTX_TARTI_STKTAMP = bound(p1, "CTX_TARTI_STKTAMP", "TARTI_STKTAMP", DBD_TARTI, QRect(1600, 540, 1200, 315));
+    CTX_TARTI_STKTAMP->setReadOnly(true);
+    CTX_TARTI_STKNEG = named(new ui::BoundCheckBox(p1), "CTX_TARTI_STKNEG");
+    CTX_TARTI_STKNEG->setText(QStringLiteral("&Stock phys. < 0 accepté"));
+    ui::setTwipsGeometry(CTX_TARTI_STKNEG, QRect(120, 960, 3000, 300));
+    CTX_TARTI_STKNEG->setDataField(QStringLiteral("TARTI_STKNEG"));
+    CTX_TARTI_STKNEG->setDataSource(DBD_TARTI);
+    Chk_TARTI_GestLots = named(new ui::BoundCheckBox(p1), "Chk_TARTI_GestLots");
+    Chk_TARTI_GestLots->setText(QStringLiteral("&Gestion par &lots"));
+    ui::setTwipsGeometry(Chk_TARTI_GestLots, QRect(120, 1320, 3000, 300));
+    Chk_TARTI_GestLots->setDataField(QStringLiteral("TARTI_GestLots"));
+    Chk_TARTI_GestLots->setDataSource(DBD_TARTI);
+    SST1_FIN = catcher(p1, "SST1_FIN");
+
+    // Page 2: manufacturing.
+    QWidget* p2 = SST_DETAIL->page(2);
+    label(p2, nullptr, QStringLiteral("Coût fixe de lancement"), QRect(120, 160, 2400, 285));
+    CTX_TARTI_COUT_LANC = bound(p2, "CTX_TARTI_COUT_LANC", "TARTI_COUT_LANC", DBD_TARTI, QRect(2600, 140, 1200, 315));
+    SST2_FIN = catcher(p2, "SST2_FIN");
+
+    // Page 3: description, free fields, plan number.
+    QWidget* p3 = SST_DETAIL->page(3);
+    CTX_TARTI_DESCR = bound(p3, "CTX_TARTI_DESCR", "TARTI_DESCR", DBD_TARTI, QRect(120, 140, 5600, 315));
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray field = "TARTI_USER" + QByteArray::number(i + 1);
+        const int top = 560 + (i % 4) * 400, left = i < 4 ? 120 : 5800;
+        CTL_TARTI_USER.push_back(label(p3, "CTL_TARTI_USER", QString(), QRect(left, top + 20, 1600, 285), i));
+        CTX_TARTI_USER.push_back(
+            bound(p3, "CTX_TARTI_USER", field.constData(), DBD_TARTI, QRect(left + 1700, top, 2400, 315), i));
+    }
+    label(p3, nullptr, QStringLiteral("N° de plan"), QRect(120, 2200, 1600, 285));
+    CTX_NUMPLAN = bound(p3, "CTX_NUMPLAN", "TARTI_NUMPLAN", DBD_TARTI, QRect(1820, 2180, 2400, 315));
+    label(p3, nullptr, QStringLiteral("Fichier attaché"), QRect(120, 2600, 1600, 285));
+    CTX_TARTI_FIC_IMAGE =
+        bound(p3, "CTX_TARTI_FIC_IMAGE", "TARTI_FIC_IMAGE", DBD_TARTI, QRect(1820, 2580, 2400, 315));
+    Frm_HistNP = frame(p3, "Frm_HistNP", QRect(4400, 2180, 6000, 2400), false);
+    DBG_HISTNP = grid(Frm_HistNP, "DBG_HISTNP", QRect(60, 60, 5880, 2280),
+                      {{"THISTNP_DATE", "Date", 10, Dat},
+                       {"THISTNP_ANCIEN", "Ancien n°", 14, Txt},
+                       {"THISTNP_NOUVEAU", "Nouveau n°", 14, Txt},
+                       {"THISTNP_CODART", "", 2, Txt}},
+                      DBD_HISTNP);
+    SST3_FIN = catcher(p3, "SST3_FIN");
+
+    // Page 4: entries and exits, buffer stock, transfers.
+    QWidget* p4 = SST_DETAIL->page(4);
+    CTL2_MVTSEnCours = label(p4, "CTL2_MVTSEnCours", QString(), QRect(120, 100, 5000, 285));
+    label(p4, nullptr, QStringLiteral("Date"), QRect(120, 520, 900, 285));
+    CTX2_TMVTS_DATE = box(p4, "CTX2_TMVTS_DATE", QRect(1100, 500, 1300, 315));
+    CTL_TARTI_NatureMvt = label(p4, "CTL_TARTI_NatureMvt", QStringLiteral("Nature"), QRect(2600, 520, 900, 285));
+    DBC_TARTI_NatureMvt = named(new QComboBox(p4), "DBC_TARTI_NatureMvt");
+    ui::setTwipsGeometry(DBC_TARTI_NatureMvt, QRect(3500, 500, 1800, 315));
+    CTL2_MVTS_Imput1 = label(p4, "CTL2_MVTS_Imput1", QString(), QRect(120, 920, 1400, 285));
+    CTX2_TMVTS_IMP1 = box(p4, "CTX2_TMVTS_IMP1", QRect(1600, 900, 2000, 315));
+    CTL2_MVTS_Imput2 = label(p4, "CTL2_MVTS_Imput2", QString(), QRect(3800, 920, 1400, 285));
+    CTX2_TMVTS_IMP2 = box(p4, "CTX2_TMVTS_IMP2", QRect(5300, 900, 2000, 315));
+    Pic_Entree = frame(p4, "Pic_Entree", QRect(120, 1320, 5200, 500), false);
+    CTL_ARTI_36 = label(Pic_Entree, "CTL_ARTI", QStringLiteral("Site"), QRect(60, 100, 700, 285), 36);
+    DBC_Entree_Site = named(new QComboBox(Pic_Entree), "DBC_Entree_Site");
+    ui::setTwipsGeometry(DBC_Entree_Site, QRect(800, 80, 1600, 315));
+    Cmd_Deplacement = button(p4, "Cmd_Deplacement", QStringLiteral("Transfert"), QRect(7600, 500, 1500, 360));
+    FRM_Tampon = frame(p4, "FRM_Tampon", QRect(120, 2000, 5000, 1600), false);
+    Frm_Deplacement = frame(p4, "Frm_Deplacement", QRect(5300, 2000, 6000, 3000), false);
+    ctl_SiteCible = label(Frm_Deplacement, "ctl_SiteCible", QStringLiteral("Site cible"), QRect(60, 100, 1200, 285));
+    DBC_SiteCible = named(new QComboBox(Frm_Deplacement), "DBC_SiteCible");
+    ui::setTwipsGeometry(DBC_SiteCible, QRect(1300, 80, 1600, 315));
+    DBG_Depl_Orig = grid(Frm_Deplacement, "DBG_Depl_Orig", QRect(60, 500, 5880, 2400),
+                         {{"", "Site", 6, Stat}, {"", "Allée", 4, Stat}, {"", "Poste", 4, Stat},
+                          {"", "Lot", 6, Stat}, {"", "Qté physique", 9, Num}},
+                         nullptr);
+    SST4_FIN = catcher(p4, "SST4_FIN");
+}
+
+void FARTI0::buildPanels() {
+    QWidget* page = SST_Onglet->page(1);
+    FRM1_HISTO = frame(page, "FRM1_HISTO", QRect(60, 1380, 11600, 4000), false);
+    DBG_TMVTS = grid(FRM1_HISTO, "DBG_TMVTS", QRect(60, 60, 11480, 3880),
+                     {{"TMVTS_DATE", "Date", 10, Dat},
+                      {"TMVTS_CODMVT", "Type", 4, Txt},
+                      {"TMVTS_QTE", "Quantité", 9, Num},
+                      {"TMVTS_PU", "Prix Unit.", 9, Num},
+                      {"TMVTS_Site1", "", 5, Txt},
+                      {"TMVTS_MAG1", "Origine", 7, Txt},
+                      {"TMVTS_Site2", "", 5, Txt},
+                      {"TMVTS_MAG2", "Destin.", 7, Txt},
+                      {"TMVTS_IMP1", "Imput. 1", 10, Txt},
+                      {"TMVTS_IMP2", "Imput. 2", 10, Txt},
+                      {"TMVTS_LOT", "Lot", 6, Txt},
+                      {"TMVTS_Nature", "Nature", 8, Txt}},
+                     DBD_Tmvts_Liste);
+    FRM2_ListeLots = frame(page, "FRM2_ListeLots", QRect(6000, 1380, 5600, 3000), false);
+    DBG_ListeLots = grid(FRM2_ListeLots, "DBG_ListeLots", QRect(60, 60, 5480, 2880),
+                         {{"", "Lot", 8, Stat}, {"", "Date", 10, Dat}, {"", "Qté lot", 9, Num}}, nullptr);
+    DBG_MvtsLots_Invent = grid(FRM2_ListeLots, "DBG_MvtsLots_Invent", QRect(60, 60, 5480, 2880),
+                               {{"", "Lot", 8, Stat}, {"", "Date", 10, Dat}, {"", "Qté lot", 9, Num},
+                                {"", "Qté mvt.", 9, Num}},
+                               nullptr);
+    DBG_MvtsLots_Invent->hide();
+    Frm_tarifs = frame(page, "Frm_tarifs", QRect(0, 1380, 11600, 3000), false);
+    DBG_Tarifs = grid(Frm_tarifs, "DBG_Tarifs", QRect(60, 60, 11480, 2880),
+                      {{"TTRF_CodFourn", "Fournisseur", 10, Txt},
+                       {"TTRF_Reffourn", "Référence", 12, Txt},
+                       {"TTRF_PUnit", "Prix 1", 9, Num},
+                       {"TTRF_MaxTranche1", "Max Tr 1", 9, Num},
+                       {"TTRF_PUnit2", "Prix 2", 9, Num},
+                       {"TTRF_MaxTranche2", "Max Tr 2", 9, Num},
+                       {"TTRF_Punit3", "Prix 3", 9, Num},
+                       {"TTRF_DELAI", "Délai (jours)", 9, Num},
+                       {"TTRF_DatMaj", "A jour au", 10, Dat}},
+                      DBD_TARIFS);
+    Frm_TVATTC = frame(page, "Frm_TVATTC", QRect(6000, 1380, 4000, 1500), false);
+    Frm_Decomp = frame(page, "Frm_Decomp", QRect(0, 1380, 8000, 4000), false);
+    Trw_NOM = new ui::TreeView(QStringLiteral("Trw_NOM"), Frm_Decomp);
+    ui::setTwipsGeometry(Trw_NOM, QRect(60, 60, 7880, 3400));
+    Cmd_RefreshNom = button(Frm_Decomp, "Cmd_RefreshNom", QStringLiteral("Rafraîchir"), QRect(60, 3520, 1500, 360));
+    Frm_DetailLoc = frame(page, "Frm_DetailLoc", QRect(60, 1380, 11600, 4000), false);
+    DBG_DetailLOC = grid(Frm_DetailLoc, "DBG_DetailLOC", QRect(60, 60, 6000, 3880),
+                         {{"TARTI_LOC_Site", "Site", 6, Stat}, {"TARTI_LOC_Allee", "Allée", 5, Stat},
+                          {"TARTI_LOC_Poste", "Poste", 5, Stat}, {"TARTI_LOC_QTE", "Quantité", 9, Num}},
+                         Dbd_loc);
+    DBG_DetLots = grid(Frm_DetailLoc, "DBG_DetLots", QRect(6100, 60, 5440, 3880),
+                       {{"", "Lot", 8, Stat}, {"", "Qté lot", 9, Num}}, nullptr);
+    FRM_FOURN = frame(page, "FRM_FOURN", QRect(0, 1380, 9000, 3000), false);
+    DBG_TFOU = grid(FRM_FOURN, "DBG_TFOU", QRect(60, 60, 8880, 2880),
+                    {{"TFOU_CodFourn", "Code", 10, Stat},
+                     {"TFOU_RSFourn", "Raison sociale", 24, Stat},
+                     {"TFOU_CmdeVille", "Ville", 14, Stat},
+                     {"TFOU_CorrTel1", "Téléphone", 12, Stat},
+                     {"TFOU_USER1", "", 10, Stat}},
+                    DBD_TFOU);
+    DBG_TFOU->setEnterAction(ui::EnterAction::None);
+    FRM_INDQ = frame(page, "FRM_INDQ", QRect(3000, 1380, 6000, 3000), false);
+    DBG_INDQ = grid(FRM_INDQ, "DBG_INDQ", QRect(60, 60, 5880, 2880),
+                    {{"TINDQ_CodIndq", "Code", 5, Stat}, {"TINDQ_Texte", "Texte", 40, Stat}}, DBD_TINDQ);
+    DBG_INDQ->setEnterAction(ui::EnterAction::None);
+    for (ui::Grid* g : {DBG_TMVTS, DBG_Tarifs, DBG_TFOU, DBG_INDQ}) {
+        g->setRow(-1);
+        g->setCol(-1);
+        g->setLock(true);
+    }
+}
+
+void FARTI0::buildButtonBar() {
+    Frm_Boutons_Barre = frame(this, "Frm_Boutons_Barre", QRect(60, 7420, 11800, 560));
+    Pic_Boutons_7 = frame(Frm_Boutons_Barre, "Pic_Boutons_7", QRect(60, 60, 1900, 440));
+    Cmd_Prec = button(Pic_Boutons_7, "Cmd_Prec", QStringLiteral("<"), QRect(30, 30, 900, 380));
+    Cmd_Suiv = button(Pic_Boutons_7, "Cmd_Suiv", QStringLiteral(">"), QRect(960, 30, 900, 380));
+    Pic_boutons_2 = frame(Frm_Boutons_Barre, "Pic_boutons_2", QRect(2040, 60, 2800, 440));
+    Cmd_Annul = button(Pic_boutons_2, "Cmd_Annul", QStringLiteral("Annuler"), QRect(30, 30, 1350, 380));
+    Cmd_Update = button(Pic_boutons_2, "Cmd_Update", QStringLiteral("Enregistrer"), QRect(1410, 30, 1350, 380));
+    Cmd_ADD = button(Frm_Boutons_Barre, "Cmd_ADD", QStringLiteral("Nouveau"), QRect(5000, 90, 1200, 380));
+    CMD_REFRESH = button(Frm_Boutons_Barre, "CMD_REFRESH", QStringLiteral("Relire"), QRect(6250, 90, 1200, 380));
+    Cmd_Delete = button(Frm_Boutons_Barre, "Cmd_Delete", QStringLiteral("Supprimer"), QRect(7500, 90, 1200, 380));
+    Cmd_Dupli = button(Frm_Boutons_Barre, "Cmd_Dupli", QStringLiteral("Dupliquer"), QRect(8750, 90, 1200, 380));
+    Cmd_Quitter = button(Frm_Boutons_Barre, "Cmd_Quitter", QStringLiteral("Quitter"), QRect(10450, 90, 1200, 380));
+    TLB_MACRO = named(new QToolButton(Frm_Boutons_Barre), "TLB_MACRO");
+    TLB_MACRO->setText(QStringLiteral("M"));
+    ui::setTwipsGeometry(TLB_MACRO, QRect(10000, 90, 400, 380));
+}
+
+}  // namespace article
