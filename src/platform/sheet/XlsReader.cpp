@@ -3,10 +3,10 @@
 #include "CompoundFile.h"
 #include "Readers.h"
 #include "XlsActiveSheet.h"
+#include "XlsRecords.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QtEndian>
 #include <freexl.h>
 
 namespace sheet::detail {
@@ -17,22 +17,9 @@ namespace {
 // filling the memory.
 constexpr qint64 MaxFileSize = 256LL * 1024 * 1024;
 
-// Whether the stream is a run of records each within it: a 4-byte header
-// (type, length) then as many bytes as it says; a tail shorter than a header
-// is padding.
-bool recordsFit(const QByteArray& stream) {
-    qsizetype at = 0;
-    while (stream.size() - at >= 4) {
-        const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
-        if (length > stream.size() - at - 4) return false;
-        at += 4 + length;
-    }
-    return true;
-}
-
-// The workbook stream of the file, once its compound structure and the
-// framing of its records are checked whole: the cell reader is given no file
-// whose structure would lead it out of its bounds.
+// The workbook stream of the file, once its compound structure and its
+// records are checked whole: the cell reader is given no file whose
+// structure would lead it out of its bounds.
 QByteArray checkedWorkbookStream(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) failUnreadable(path, file.errorString());
@@ -41,7 +28,7 @@ QByteArray checkedWorkbookStream(const QString& path) {
     if (!compound.valid()) failUnreadable(path, QStringLiteral("sa structure est endommagée"));
     const std::optional<QByteArray> stream = compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
     if (!stream) failUnreadable(path, QStringLiteral("ce n'est pas un classeur Excel"));
-    if (!recordsFit(*stream)) failUnreadable(path, QStringLiteral("sa structure est endommagée"));
+    if (!xlsRecordsHold(*stream)) failUnreadable(path, QStringLiteral("sa structure est endommagée"));
     return *stream;
 }
 

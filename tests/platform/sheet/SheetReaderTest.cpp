@@ -130,8 +130,8 @@ TEST(SheetReader, an_xls_whose_workbook_lies_in_the_mini_stream) {
 }
 
 // Header fields out of their valid values, chains that leave the file, loop
-// or fall short of their stream, records that leave it: refused before the
-// cell reader sees them.
+// or fall short of their stream, records that leave it, texts that leave
+// their record: refused before the cell reader sees them.
 TEST(SheetReader, an_xls_whose_structure_is_damaged_is_refused_cleanly) {
     const char* const damaged[] = {
         "mini_secteur_63.xls",         "mini_secteur_60.xls",     "secteur_60.xls",  "secteur_63.xls",
@@ -139,8 +139,9 @@ TEST(SheetReader, an_xls_whose_structure_is_damaged_is_refused_cleanly) {
         "dossier_en_boucle.xls",       "dossier_hors_du_fichier.xls", "mini_chaine_hors_du_flux.xls",
         "mini_chaine_en_boucle.xls",   "flux_plus_long_que_sa_chaine.xls", "flux_hors_du_mini_flux.xls",
         "racine_hors_du_fichier.xls",  "coupe.xls",
-        // Found by the fuzz target: a record running past the end of its stream.
-        "trouve_enregistrement_hors_du_flux.xls",
+        // Found by the fuzz target: a record running past the end of its
+        // stream, a number format's text past the end of its record.
+        "trouve_enregistrement_hors_du_flux.xls", "trouve_format_hors_enregistrement.xls",
     };
     for (const char* name : damaged) {
         SCOPED_TRACE(name);
