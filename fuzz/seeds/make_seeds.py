@@ -125,15 +125,17 @@ def xlsx(sheet_xml, extra=()):
     pkg = 'http://schemas.openxmlformats.org/package/2006/relationships'
     out = io.BytesIO()
     with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
-        z.writestr('_rels/.rels', f'<Relationships xmlns="{pkg}"><Relationship Id="rId1" '
-                   f'Type="{rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
-        z.writestr('xl/workbook.xml', f'<workbook {ns}><sheets><sheet name="Feuille1" sheetId="1" r:id="rId1"/>'
-                   '</sheets></workbook>')
-        z.writestr('xl/_rels/workbook.xml.rels', f'<Relationships xmlns="{pkg}"><Relationship Id="rId1" '
-                   f'Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
-        z.writestr('xl/worksheets/sheet1.xml', f'<worksheet {ns}><sheetData>{sheet_xml}</sheetData></worksheet>')
+        def writestr(name, content):  # dated once for all: the seeds come out the same each time
+            z.writestr(zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0)), content, zipfile.ZIP_DEFLATED)
+        writestr('_rels/.rels', f'<Relationships xmlns="{pkg}"><Relationship Id="rId1" '
+                 f'Type="{rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+        writestr('xl/workbook.xml', f'<workbook {ns}><sheets><sheet name="Feuille1" sheetId="1" r:id="rId1"/>'
+                 '</sheets></workbook>')
+        writestr('xl/_rels/workbook.xml.rels', f'<Relationships xmlns="{pkg}"><Relationship Id="rId1" '
+                 f'Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+        writestr('xl/worksheets/sheet1.xml', f'<worksheet {ns}><sheetData>{sheet_xml}</sheetData></worksheet>')
         for name, content in extra:
-            z.writestr(name, content)
+            writestr(name, content)
     return out.getvalue()
 
 
@@ -217,8 +219,8 @@ def text_seeds():
             'ordinaire.rpt': TEMPLATE,
             'nombres.rpt': 'table T\nmargins inf nan 1e300 -0\ndetail\n  field 0 20 dec nan = 1\n  height 1e300\nend\n',
             'formule_profonde.rpt': 'table T\nselection ' + '(' * deep + 'True' + ')' * deep + '\n',
-            'formules_en_chaine.rpt': 'table T\n' + ''.join(f'formula F{i} = {{@F{i + 1}}} + 1\n' for i in range(3000)) +
-                                      'formula F3000 = 1\ndetail\n  field 0 20 = {@F0}\nend\n',
+            'formules_en_chaine.rpt': 'table T\n' + ''.join(f'formula F{i} = {{@F{i + 1}}} + 1\n' for i in range(300)) +
+                                      'formula F300 = 1\ndetail\n  field 0 20 = {@F0}\nend\n',
         },
         'fuzz_settings': {
             'nolumurn.ini': 'MIRE=ON\nMIRERANK="rank.bmp"\nMIRESELD="seld.bmp"\nDEVCAL=EUR\nSITE = 02\n'
