@@ -9,6 +9,7 @@ namespace {
 
 enum : quint16 {
     Bof = 0x0809,
+    Dimension = 0x0200,
     BoundSheet = 0x0085,
     Format = 0x041E,
     FormatOld = 0x001E,
@@ -143,12 +144,23 @@ bool xlsRecordsHold(const QByteArray& stream) {
         records.push_back(r);
         at += 4 + r.length;
     }
+    // The reader makes the cells of a sheet from its one DIMENSION record and
+    // the shared texts from the one SST record: a second one of either, or
+    // one too short, leads it to free or read what it should not.
     bool biff8 = true;
+    int dimensions = 0;
+    bool sharedTexts = false;
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
-        if (r.type == Bof && r.length >= 2) biff8 = u16(r.body) == 0x0600;
+        if (r.type == Bof) {
+            if (r.length >= 2) biff8 = u16(r.body) == 0x0600;
+            dimensions = 0;
+        }
+        if (r.type == Dimension && (++dimensions > 1 || r.length < (biff8 ? 14 : 10))) return false;
         if (!recordHolds(r, biff8)) return false;
         if (r.type == SharedStrings) {
+            if (sharedTexts) return false;
+            sharedTexts = true;
             std::vector<Record> parts{r};
             for (size_t j = i + 1; j < records.size() && records[j].type == Continue; ++j) parts.push_back(records[j]);
             if (!SharedTexts(parts).hold()) return false;

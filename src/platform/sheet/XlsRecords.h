@@ -3,7 +3,8 @@
 // (freexl) is given the file: that reader trusts the lengths it finds, so
 // every record must lie within the stream, and every text the reader copies
 // (sheet names, number formats, text cells, the shared texts) within its
-// record, or within the records that continue it.
+// record, or within the records that continue it; the records the reader
+// builds a table from (a sheet's dimensions, the shared texts) come once.
 
 #include <QByteArray>
 

@@ -140,8 +140,10 @@ TEST(SheetReader, an_xls_whose_structure_is_damaged_is_refused_cleanly) {
         "mini_chaine_en_boucle.xls",   "flux_plus_long_que_sa_chaine.xls", "flux_hors_du_mini_flux.xls",
         "racine_hors_du_fichier.xls",  "coupe.xls",
         // Found by the fuzz target: a record running past the end of its
-        // stream, a number format's text past the end of its record.
+        // stream, a number format's text past the end of its record, a
+        // sheet with two DIMENSION records (freed twice, or leaked).
         "trouve_enregistrement_hors_du_flux.xls", "trouve_format_hors_enregistrement.xls",
+        "trouve_deux_dimensions.xls", "trouve_fuite_dimension_repetee.xls",
     };
     for (const char* name : damaged) {
         SCOPED_TRACE(name);
