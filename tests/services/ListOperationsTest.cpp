@@ -101,7 +101,7 @@ TEST_F(ListTest, ExportWritesTheListUnderACleanedNameAndPutsTheRecordBack) {
 
     const sheet::Workbook book = sheet::readWorkbook(dir.file(name));
     EXPECT_EQ(book.sheetName, QStringLiteral("Feuille1"));
-    ASSERT_EQ(book.cells.size(), 7u);  // headers and six rows
+    ASSERT_EQ(book.rowCount(), 7);  // headers and six rows
     EXPECT_EQ(book.cell(0, 1), QVariant(QStringLiteral("Libellé")));
     EXPECT_EQ(book.cell(2, 1), QVariant(QStringLiteral("Écrou l'acier")));
 }

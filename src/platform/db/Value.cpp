@@ -56,7 +56,10 @@ bool parseFrenchDate(const QString& text, QDateTime& out) {
 
 const QDate kOleEpoch(1899, 12, 30);
 
+// A day number as dates store it: from 1 January 100 to 31 December 9999;
+// outside (NaN and the infinities too) the conversion overflows.
 QDateTime fromOleDate(double serial) {
+    if (!(serial >= -657434.0 && serial < 2958466.0)) throw Error::make(err::Overflow);
     const double days = std::floor(serial);
     const double fraction = serial - days;
     const QDate d = kOleEpoch.addDays(static_cast<qint64>(days));

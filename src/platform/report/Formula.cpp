@@ -1,6 +1,7 @@
 #include "Formula.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace report {
 
@@ -160,13 +161,31 @@ private:
         e->pos = pos;
         return e;
     }
+    // Adds an operand or argument to a node, which grows as high as it needs.
+    static void attach(Expr& e, ExprPtr child) {
+        if (child->height >= MaxFormulaDepth) tooDeep(child->pos);
+        e.height = std::max(e.height, child->height + 1);
+        e.args.push_back(std::move(child));
+    }
+    [[noreturn]] static void tooDeep(int pos) {
+        throw FormulaSyntaxError(pos + 1, QStringLiteral("formule trop imbriquée (%1 niveaux au plus)").arg(MaxFormulaDepth));
+    }
     static ExprPtr binary(Op op, ExprPtr a, ExprPtr b) {
         ExprPtr e = node(Expr::Kind::Binary, a->pos);
         e->op = op;
-        e->args.push_back(std::move(a));
-        e->args.push_back(std::move(b));
+        attach(*e, std::move(a));
+        attach(*e, std::move(b));
         return e;
     }
+    // Counts the levels the reading goes down (parentheses, signs, calls),
+    // which a tree that grows by the left, as a long sum, does not.
+    struct Nesting {
+        explicit Nesting(Parser& p) : p_(p) {
+            if (++p_.nesting_ > MaxFormulaDepth) tooDeep(p_.tok_.pos);
+        }
+        ~Nesting() { --p_.nesting_; }
+        Parser& p_;
+    };
     [[noreturn]] void expected(const QString& what) const {
         if (tok_.kind == Token::Kind::End)
             throw FormulaSyntaxError(tok_.pos + 1, QStringLiteral("il faut %1 ici, la formule s'arrête avant").arg(what));
@@ -186,7 +205,10 @@ private:
         advance();
     }
 
-    ExprPtr expression() { return orExpr(); }
+    ExprPtr expression() {
+        const Nesting nesting(*this);
+        return orExpr();
+    }
 
     ExprPtr orExpr() {
         ExprPtr e = andExpr();
@@ -209,7 +231,8 @@ private:
             ExprPtr e = node(Expr::Kind::Unary, tok_.pos);
             advance();
             e->op = Op::Not;
-            e->args.push_back(notExpr());
+            const Nesting nesting(*this);
+            attach(*e, notExpr());
             return e;
         }
         return comparison();
@@ -266,11 +289,13 @@ private:
             ExprPtr e = node(Expr::Kind::Unary, tok_.pos);
             advance();
             e->op = Op::Neg;
-            e->args.push_back(unary());
+            const Nesting nesting(*this);
+            attach(*e, unary());
             return e;
         }
         if (isSymbol("+")) {
             advance();
+            const Nesting nesting(*this);
             return unary();
         }
         return primary();
@@ -329,13 +354,13 @@ private:
         if (isWord("if")) {
             advance();
             ExprPtr e = node(Expr::Kind::If, pos);
-            e->args.push_back(expression());
+            attach(*e, expression());
             if (!isWord("then")) expected(QStringLiteral("« then »"));
             advance();
-            e->args.push_back(expression());
+            attach(*e, expression());
             if (isWord("else")) {
                 advance();
-                e->args.push_back(expression());
+                attach(*e, expression());
             }
             return e;
         }
@@ -349,10 +374,10 @@ private:
             advance();
             expectSymbol("(");
             if (!isSymbol(")")) {
-                e->args.push_back(expression());
+                attach(*e, expression());
                 while (isSymbol(",")) {
                     advance();
-                    e->args.push_back(expression());
+                    attach(*e, expression());
                 }
             }
             expectSymbol(")");
@@ -373,6 +398,7 @@ private:
     Lexer lex_;
     const QString& s_;
     Token tok_;
+    int nesting_ = 0;
 };
 
 const char* opText(Op op) {

@@ -42,6 +42,8 @@ struct Expr {
     Fn fn = Fn::Date;
     std::vector<std::unique_ptr<Expr>> args;  // operands, arguments, or condition / then / else
 
+    int height = 1;       // levels of the tree from this node down; bound: counting the formulas it names
+
     // Filled when the formula is bound to a report (see Compiler).
     Type type = Type::Null;
     int slot = -1;        // field: its place in a row; formula: its index; Sum: its total
@@ -61,6 +63,11 @@ private:
     int position_;
     QString message_;
 };
+
+// The deepest a formula may nest (parentheses, operators, calls, and once
+// bound the formulas it names): deeper, it is refused as a syntax error
+// rather than running out of stack while it is read or evaluated.
+constexpr int MaxFormulaDepth = 200;
 
 // The tree of a formula; a blank text gives the Null formula.
 ExprPtr parseFormula(const QString& text);

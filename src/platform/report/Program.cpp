@@ -5,7 +5,9 @@
 #include "platform/db/TextCompare.h"
 #include "platform/os/NumberSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace report {
@@ -64,6 +66,17 @@ std::optional<bool> truth(const Value& v) {
 }
 
 bool compatible(Type a, Type b) { return a == Type::Null || b == Type::Null || a == b; }
+
+// x without its fraction, when that lies within [low, high]; nothing for
+// NaN, the infinities and numbers out of that range.
+std::optional<int> truncated(double x, int low, int high) {
+    if (!(x > double(low) - 1 && x < double(high) + 1)) return std::nullopt;
+    return int(x);
+}
+
+QString tooDeep() {
+    return QStringLiteral("formule trop imbriquée (%1 niveaux au plus, formules nommées comprises)").arg(MaxFormulaDepth);
+}
 
 }  // namespace
 
@@ -207,9 +220,13 @@ ExprPtr Program::bindText(const Place& place, bool sumAllowed) {
 
 void Program::bindFormula(int index) {
     if (formulaState_[index] == 2) return;
+    // Formulas naming formulas: as deep as one formula may be.
+    if (binding_ >= MaxFormulaDepth) fail(formulaPlaces_[index], -1, tooDeep());
     formulaState_[index] = 1;
+    ++binding_;
     ExprPtr e = parse(formulaPlaces_[index]);
     bind(*e, {&formulaPlaces_[index], true});
+    --binding_;
     formulaHasSum_[index] = containsSum(*e);
     formulas_[index] = std::move(e);
     formulaState_[index] = 2;
@@ -247,6 +264,10 @@ void Program::bind(Expr& e, const Context& c) {
     const Place& place = *c.place;
     for (ExprPtr& a : e.args)
         if (!(e.kind == Expr::Kind::Call && e.fn == Fn::Sum && &a == &e.args[1])) bind(*a, c);
+    // A named formula counts with its whole height, so that evaluation stays
+    // as shallow as one formula may be.
+    for (const ExprPtr& a : e.args) e.height = std::max(e.height, a->height + 1);
+    if (e.height > MaxFormulaDepth) fail(place, e.pos, tooDeep());
 
     auto need = [&](const Expr& operand, Type wanted, const QString& what) {
         if (!compatible(operand.type, wanted))
@@ -285,6 +306,8 @@ void Program::bind(Expr& e, const Context& c) {
         if (formulaState_[index] == 1)
             fail(place, e.pos, QStringLiteral("la formule {@%1} dépend d'elle-même").arg(e.text));
         bindFormula(index);
+        e.height = formulas_[index]->height + 1;
+        if (e.height > MaxFormulaDepth) fail(place, e.pos, tooDeep());
         e.slot = index;
         e.type = formulas_[index]->type;
         if (!c.sumAllowed && formulaHasSum_[index])
@@ -458,20 +481,25 @@ Value Program::eval(const Expr& e, const Row* row, int rowIndex) const {
             if (!toNumber(eval(*e.args[0], row, rowIndex), y) || !toNumber(eval(*e.args[1], row, rowIndex), m) ||
                 !toNumber(eval(*e.args[2], row, rowIndex), d))
                 return Value::null();
-            const QDate date{int(y), int(m), int(d)};
+            constexpr int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+            const auto year = truncated(y, low, high), month = truncated(m, low, high), day = truncated(d, low, high);
+            if (!year || !month || !day) return Value::null();
+            const QDate date{*year, *month, *day};
             return date.isValid() ? Value(db::makeDateTime(date)) : Value::null();
         }
         case Fn::Left: {
             const Value s = eval(*e.args[0], row, rowIndex);
             double n = 0;
-            if (s.kind() != Value::Kind::Text || !toNumber(eval(*e.args[1], row, rowIndex), n)) return Value::null();
-            return Value(std::get<QString>(s.raw()).left(n < 0 ? 0 : qsizetype(n)));
+            if (s.kind() != Value::Kind::Text || !toNumber(eval(*e.args[1], row, rowIndex), n) || std::isnan(n))
+                return Value::null();
+            const QString& text = std::get<QString>(s.raw());
+            return Value(text.left(qsizetype(std::clamp(n, 0.0, double(text.size())))));
         }
         case Fn::Totext: {
             const Value v = eval(*e.args[0], row, rowIndex);
             double decimals = 2;
             if (e.args.size() > 1 && !toNumber(eval(*e.args[1], row, rowIndex), decimals)) decimals = 2;
-            return Value(display(v, int(decimals)));
+            return Value(display(v, truncated(std::clamp(decimals, -1.0, 15.0), -1, 15).value_or(2)));
         }
         case Fn::Sum: {
             if (e.slot >= int(totalValues_.size())) return Value(0.0);

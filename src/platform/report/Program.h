@@ -112,6 +112,7 @@ private:
     std::vector<ExprPtr> formulas_;
     std::vector<Place> formulaPlaces_;
     std::vector<int> formulaState_;  // 0 not bound, 1 binding, 2 bound
+    int binding_ = 0;                // formulas being bound, each inside the one before
     std::vector<bool> formulaHasSum_;
     std::vector<QString> groupCanonical_;
     ExprPtr selection_;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <cmath>
 
 namespace report {
 
@@ -44,6 +45,9 @@ struct Word {
 
 class TemplateReader {
 public:
+    // Millimetres, points and decimals alike.
+    static constexpr double MaxNumber = 1000;
+
     TemplateReader(const QString& text, const QString& name) : name_(name) {
         t_.name = name;
         lines_ = text.split(QLatin1Char('\n'));
@@ -137,8 +141,11 @@ private:
         const Word& w = words_[i];
         bool ok = false;
         const double v = QString(w.text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (w.kind != Word::Kind::Bare || !ok || v < 0)
+        if (w.kind != Word::Kind::Bare || !ok || !(v >= 0) || std::isinf(v))
             fail(w, QStringLiteral("il faut un nombre positif pour %1, pas « %2 »").arg(QString::fromUtf8(what), w.text));
+        // No page is a metre wide: a larger number is a mistake, refused
+        // before it reaches the layout.
+        if (v > MaxNumber) fail(w, QStringLiteral("%1 : %2 est trop grand (%3 au plus)").arg(QString::fromUtf8(what), w.text).arg(MaxNumber));
         return v;
     }
 
@@ -383,7 +390,7 @@ private:
             } else if (keyword(w, "y")) o.y = number(++i, "la position y");
             else if (keyword(w, "dec")) {
                 const double d = number(++i, "le nombre de décimales");
-                if (d != int(d) || d > 10) fail(words_[i], QStringLiteral("nombre de décimales incorrect (0 à 10)"));
+                if (d > 10 || d != std::floor(d)) fail(words_[i], QStringLiteral("nombre de décimales incorrect (0 à 10)"));
                 o.decimals = int(d);
             } else fail(w, QStringLiteral("option inconnue « %1 » (left, center, right, bold, italic, size, y, dec)").arg(w.text));
             ++i;

@@ -15,8 +15,8 @@ Workbook readXls(const QString& path);
 [[noreturn]] void fail(const QString& message);
 [[noreturn]] void failUnreadable(const QString& path, const QString& why = QString());
 
-// Puts a value at row, column (0-based), growing the rows as needed; empty
-// values (invalid, or empty text) are left out.
+// Puts a value at row, column (0-based), both inside the largest sheet;
+// empty values (invalid, or empty text) are left out.
 void putCell(Workbook& book, qsizetype row, qsizetype column, const QVariant& value);
 
 // The largest sheet a workbook can hold.

@@ -21,19 +21,16 @@ void failUnreadable(const QString& path, const QString& why) {
 void putCell(Workbook& book, qsizetype row, qsizetype column, const QVariant& value) {
     if (!value.isValid()) return;
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) return;
-    auto& rows = book.cells;
-    if (qsizetype(rows.size()) <= row) rows.resize(size_t(row) + 1);
-    auto& cells = rows[size_t(row)];
-    if (qsizetype(cells.size()) <= column) cells.resize(size_t(column) + 1);
-    cells[size_t(column)] = value;
+    book.cells[{int(row), int(column)}] = value;
 }
 
 }  // namespace detail
 
+int Workbook::rowCount() const { return cells.empty() ? 0 : cells.rbegin()->first.first + 1; }
+
 QVariant Workbook::cell(int row, int column) const {
-    if (row < 0 || column < 0 || size_t(row) >= cells.size()) return QVariant();
-    const auto& line = cells[size_t(row)];
-    return size_t(column) < line.size() ? line[size_t(column)] : QVariant();
+    const auto found = cells.find({row, column});
+    return found == cells.end() ? QVariant() : found->second;
 }
 
 Workbook readWorkbook(const QString& path) {

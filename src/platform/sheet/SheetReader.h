@@ -5,20 +5,24 @@
 
 #include <QString>
 #include <QVariant>
-#include <vector>
+#include <map>
+#include <utility>
 
 namespace sheet {
 
 struct Workbook {
     QString sheetName;
-    // Active sheet, row-major from A1: cells[0][0] is A1, cells[1][2] is C2.
-    // Empty cells are invalid QVariants. Each row is as long as its last
-    // non-empty cell, so rows may differ in length; there are as many rows as
-    // the last row holding a value. Numbers are doubles, booleans bools, text
+    // The cells of the active sheet that hold a value, by row then column
+    // (0-based): cells[{0, 0}] is A1, cells[{1, 2}] is C2; empty cells are
+    // left out, so that a cell far away costs no more than a near one.
+    // Numbers are doubles, booleans bools, text
     // QString; cells formatted as dates are QDate (date only), QDateTime
     // (date and time) or QTime (time only). Error cells hold their text
     // ("#N/A" ...). An .xls file gives its booleans as the numbers 1 and 0.
-    std::vector<std::vector<QVariant>> cells;
+    std::map<std::pair<int, int>, QVariant> cells;
+
+    // One past the last row holding a value.
+    int rowCount() const;
 
     // The cell at that row and column (0-based), or an invalid QVariant when
     // it lies outside what was read.

@@ -4,12 +4,14 @@
 // records: the sheet list (BOUNDSHEET) and the window record (WINDOW1) that
 // holds the index of the selected tab.
 
+#include <QByteArray>
 #include <QString>
 
 namespace sheet::detail {
 
-// The name of the active sheet, or an empty text when the file does not
-// tell it in a form read here (the caller then takes the first sheet).
-QString xlsActiveSheetName(const QString& path);
+// The name of the active sheet, read from the workbook's stream, or an empty
+// text when the stream does not tell it in a form read here (the caller then
+// takes the first sheet).
+QString xlsActiveSheetName(const QByteArray& stream);
 
 }  // namespace sheet::detail

@@ -1,7 +1,9 @@
 // Reading an .xls workbook (Excel 97-2003, BIFF) through freexl.
 
+#include "CompoundFile.h"
 #include "Readers.h"
 #include "XlsActiveSheet.h"
+#include "XlsRecords.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,6 +12,25 @@
 namespace sheet::detail {
 
 namespace {
+
+// No workbook we read is this large: a larger file is refused rather than
+// filling the memory.
+constexpr qint64 MaxFileSize = 256LL * 1024 * 1024;
+
+// The workbook stream of the file, once its compound structure and its
+// records are checked whole: the cell reader is given no file whose
+// structure would lead it out of its bounds.
+QByteArray checkedWorkbookStream(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) failUnreadable(path, file.errorString());
+    if (file.size() > MaxFileSize) failUnreadable(path, QStringLiteral("il est trop volumineux"));
+    const CompoundFile compound(file.readAll());
+    if (!compound.valid()) failUnreadable(path, QStringLiteral("sa structure est endommagée"));
+    const std::optional<QByteArray> stream = compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
+    if (!stream) failUnreadable(path, QStringLiteral("ce n'est pas un classeur Excel"));
+    if (!xlsRecordsHold(*stream)) failUnreadable(path, QStringLiteral("sa structure est endommagée"));
+    return *stream;
+}
 
 class XlsFile {
 public:
@@ -66,6 +87,7 @@ QVariant valueOf(const FreeXL_CellValue& cell) {
 }  // namespace
 
 Workbook readXls(const QString& path) {
+    const QByteArray stream = checkedWorkbookStream(path);
     XlsFile file(path);
     if (file.info(FREEXL_BIFF_PASSWORD) == FREEXL_BIFF_OBFUSCATED)
         failUnreadable(path, QStringLiteral("le classeur est protégé par un mot de passe"));
@@ -74,7 +96,7 @@ Workbook readXls(const QString& path) {
 
     // The active sheet, found by its name among the sheets the reader knows;
     // the first one when the file does not tell.
-    const QString activeName = xlsActiveSheetName(path);
+    const QString activeName = xlsActiveSheetName(stream);
     unsigned short index = 0;
     Workbook book;
     for (unsigned short i = 0; i < sheetCount; ++i) {

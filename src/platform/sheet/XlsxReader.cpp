@@ -11,15 +11,17 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <memory>
+#include <vector>
 #include <zip.h>
 
 namespace sheet::detail {
 
 namespace {
 
-// No part of a workbook that we read is this large: a larger one is refused
-// rather than filling the memory.
-constexpr zip_uint64_t MaxPartSize = 512ull * 1024 * 1024;
+// No part of a workbook that we read is this large once inflated (a sheet of
+// a hundred thousand counted articles takes a fraction of it): a larger one
+// is refused rather than filling the memory.
+constexpr zip_uint64_t MaxPartSize = 64ull * 1024 * 1024;
 
 class Archive {
 public:
@@ -261,7 +263,7 @@ void readCells(QXmlStreamReader& xml, const SheetContext& context, Workbook& boo
             } else {
                 ++column;
             }
-            if (column < 0 || column >= MaxColumns || row < 0)
+            if (column < 0 || column >= MaxColumns || row < 0 || row >= MaxRows)
                 failUnreadable(path, QStringLiteral("une cellule est hors de la feuille"));
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;

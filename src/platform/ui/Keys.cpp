@@ -7,6 +7,10 @@ namespace ui {
 namespace {
 
 constexpr int MaxRepeat = 9999;
+// Bounds that no written key text comes near, so that a text made up or
+// damaged neither runs out of stack nor fills the memory.
+constexpr int MaxGroupDepth = 100;
+constexpr size_t MaxStrokes = 100000;
 
 struct NamedKey {
     const char* name;
@@ -102,7 +106,10 @@ private:
         const QChar c = keys_[pos_];
         if (c == u'(') {
             ++pos_;
+            if (++depth_ > MaxGroupDepth)
+                fail(QStringLiteral("Plus de %1 parenthèses imbriquées").arg(MaxGroupDepth));
             sequence(modifiers, true);
+            --depth_;
         } else if (c == u'{') {
             braced(modifiers);
         } else if (c == u'}') {
@@ -173,11 +180,13 @@ private:
         }
         // With Ctrl or Alt held a key gives a command, not a character.
         if (stroke.modifiers & (Qt::ControlModifier | Qt::AltModifier)) stroke.text.clear();
+        if (strokes_.size() + size_t(count) > MaxStrokes) fail(QStringLiteral("Plus de %1 touches").arg(MaxStrokes));
         for (int i = 0; i < count; ++i) strokes_.push_back(stroke);
     }
 
     const QString& keys_;
     qsizetype pos_ = 0;
+    int depth_ = 0;
     std::vector<KeyStroke> strokes_;
 };
 

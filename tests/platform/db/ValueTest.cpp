@@ -3,6 +3,8 @@
 #include "platform/db/TextCompare.h"
 #include "platform/db/Value.h"
 
+#include <limits>
+
 using db::Value;
 using dbtest::errorOf;
 
@@ -49,6 +51,13 @@ TEST(Value, TextAndDates) {
     QDateTime dt;
     ASSERT_TRUE(db::parseCanonicalDate(db::canonicalDateText(db::makeDateTime(QDate(1999, 1, 2), QTime(3, 4, 5))), dt));
     EXPECT_EQ(dt, db::makeDateTime(QDate(1999, 1, 2), QTime(3, 4, 5)));
+    // Day numbers: from 1 January 100 to 31 December 9999, beyond (NaN and the
+    // infinities too) an overflow.
+    EXPECT_EQ(Value(2958465.5).toDateTime(), db::makeDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    EXPECT_EQ(Value(-657434.0).toDate(), QDate(100, 1, 1));
+    for (double serial : {2958466.0, -657435.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(errorOf([&] { (void)Value(serial).toDateTime(); }), db::err::Overflow) << serial;
     EXPECT_TRUE(Value("Vrai").toBool());
     EXPECT_FALSE(Value("0").toBool());
 }

@@ -8,6 +8,8 @@
 #include "platform/report/Program.h"
 #include "platform/report/ReportError.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -130,6 +132,93 @@ TEST_F(FormulaTest, names_the_place_of_a_formula_that_does_not_parse_or_does_not
         EXPECT_EQ(error(QString::fromUtf8(c.formula)),
                   QStringLiteral("Modèle ESSAI.rpt, formule {@F}, ") + QString::fromUtf8(c.message))
             << c.formula;
+}
+
+// Numbers no integer holds (the largest, the infinities, NaN) where a
+// formula needs an integer: no value, or the nearest sensible one.
+TEST_F(FormulaTest, numbers_out_of_any_integer_range_give_no_value_or_the_nearest) {
+    const QString huge = QStringLiteral("(100000000000000000000 * 100000000000000000000)");  // 1e40
+    const QString infinite = QStringLiteral("(%1 * %1 * %1 * %1 * %1 * %1 * %1 * %1)").arg(huge);
+    const QString nan = QStringLiteral("(%1 - %1)").arg(infinite);
+    struct Case { QString formula; const char* shown; };
+    const Case cases[] = {
+        {QStringLiteral("Date(%1, 1, 1)").arg(huge), ""},
+        {QStringLiteral("Date(2024, %1, 1)").arg(infinite), ""},
+        {QStringLiteral("Date(2024, 1, %1)").arg(nan), ""},
+        {QStringLiteral("Date(-%1, 1, 1)").arg(huge), ""},
+        {QStringLiteral("left({T.TXT}, %1)").arg(huge), "Bonjour"},
+        {QStringLiteral("left({T.TXT}, -%1)").arg(infinite), ""},
+        {QStringLiteral("left({T.TXT}, %1) & '|'").arg(nan), "|"},
+        {QStringLiteral("Totext(1, %1)").arg(huge), "1,000000000000000"},
+        {QStringLiteral("Totext(1, -%1)").arg(huge), "1,00"},
+        {QStringLiteral("Totext(1, %1)").arg(nan), "1,00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(c.formula), QString::fromUtf8(c.shown)) << c.formula.toStdString();
+}
+
+// A formula nested deeper than MaxFormulaDepth is refused as a syntax error,
+// before reading or evaluating it runs out of stack; one just inside reads.
+TEST_F(FormulaTest, a_formula_nested_too_deep_is_refused) {
+    const int deep = 6000;
+    const QString depth = QStringLiteral("formule trop imbriquée (%1 niveaux au plus)").arg(MaxFormulaDepth);
+    struct Case { QString formula; int character; };
+    const Case cases[] = {
+        {QString(deep, u'(') + u'1' + QString(deep, u')'), 201},
+        {QString(deep, u'-') + u'1', 201},
+        {QStringLiteral("not ").repeated(deep) + QStringLiteral("True"), 801},
+        {QStringLiteral("1").append(QStringLiteral("+1").repeated(deep)), 1},
+        {QStringLiteral("if True then ").repeated(1000) + u'1', 2591},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(error(c.formula), QStringLiteral("Modèle ESSAI.rpt, formule {@F}, caractère %1 : %2").arg(c.character).arg(depth))
+            << c.formula.left(40).toStdString();
+        try {
+            (void)parseFormula(c.formula);
+            ADD_FAILURE() << "no syntax error";
+        } catch (const FormulaSyntaxError& e) {
+            EXPECT_EQ(e.message(), depth);
+        }
+    }
+    EXPECT_EQ(shown(QString(150, u'(') + QStringLiteral("{T.NUM}") + QString(150, u')')), QStringLiteral("12,50"));
+    EXPECT_EQ(shown(QStringLiteral("1").append(QStringLiteral("+1").repeated(150))), QStringLiteral("151,00"));
+}
+
+// Formulas naming formulas count with their whole depth.
+TEST_F(FormulaTest, formulas_naming_formulas_too_deep_are_refused) {
+    QString text = QStringLiteral("table T\n");
+    const int chain = 3000;
+    for (int i = 0; i < chain; ++i) text += QStringLiteral("formula F%1 = {@F%2} + 1\n").arg(i).arg(i + 1);
+    text += QStringLiteral("formula F%1 = 1\n").arg(chain);
+    const Template t = parseTemplate(text, QStringLiteral("ESSAI.rpt"));
+    const std::vector<TableSchema> schema = tables();
+    try {
+        Program p(t, schema);
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("formule trop imbriquée (200 niveaux au plus, formules nommées comprises)")))
+            << e.message().toStdString();
+    }
+}
+
+// The formulas the fuzz target starts from (fuzz/seeds/fuzz_formula), among
+// them those that once overflowed the stack, give a value or a message.
+TEST_F(FormulaTest, every_fuzz_seed_gives_a_value_or_a_message) {
+    const QDir dir(QStringLiteral(NOLU_FUZZ_SEEDS "/fuzz_formula"));
+    const QStringList names = dir.entryList(QDir::Files);
+    EXPECT_GE(names.size(), 9);
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString formula = QString::fromUtf8(file.readAll()).replace(QStringLiteral("{T.N}"), QStringLiteral("{T.NUM}"))
+                                    .replace(QStringLiteral("{T.S}"), QStringLiteral("{T.TXT}"))
+                                    .replace(QStringLiteral("{T.D}"), QStringLiteral("{T.DAT}"))
+                                    .replace(QStringLiteral("{T.B}"), QStringLiteral("{T.FLG}"));
+        try {
+            (void)shown(formula);
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Modèle ESSAI.rpt, formule {@F}, "))) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(FormulaTest, shows_numbers_with_the_users_separators) {

@@ -125,9 +125,18 @@ TEST(TemplateTest, names_the_line_and_column_of_what_cannot_be_read) {
         {"table T\ntitle\n  text 0 20 \"abc\nend", "ligne 3, colonne 13 : texte non terminé : le guillemet n'est pas fermé"},
         {"table T\ntitle\n  column 0 20 \"a\" = 1\nend", "ligne 3, colonne 3 : « column » ne sert que dans le bloc « detail »"},
         {"table T\ntitle\n  picture 0 20\nend", "ligne 3, colonne 3 : mot clé inconnu « picture » dans le bloc « title »"},
+        {"table T\nmargins inf 10 10 10", "ligne 2, colonne 9 : il faut un nombre positif pour la marge gauche, pas « inf »"},
+        {"table T\nmargins 10 nan 10 10", "ligne 2, colonne 12 : il faut un nombre positif pour la marge haute, pas « nan »"},
+        {"table T\ndetail\n  height 1e300\nend", "ligne 3, colonne 10 : la hauteur : 1e300 est trop grand (1000 au plus)"},
+        {"table T\ndetail\n  field 0 20 y 1001 = 1\nend", "ligne 3, colonne 16 : la position y : 1001 est trop grand (1000 au plus)"},
+        {"table T\ndetail\n  field 0 20 dec 1e300 = 1\nend", "ligne 3, colonne 18 : le nombre de décimales : 1e300 est trop grand (1000 au plus)"},
+        {"table T\ndetail\n  field 0 20 dec 2.5 = 1\nend", "ligne 3, colonne 18 : nombre de décimales incorrect (0 à 10)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(error(c.text), QStringLiteral("Modèle ESSAI.rpt, ") + QString::fromUtf8(c.message)) << c.text;
+    // A formula nested too deep is refused as the file is read.
+    const std::string deep = "table T\nselection " + std::string(6000, '(') + "True" + std::string(6000, ')');
+    EXPECT_EQ(error(deep.c_str()), QStringLiteral("Modèle ESSAI.rpt, ligne 2, colonne 211 : formule trop imbriquée (200 niveaux au plus)"));
 }
 
 TEST(TemplateTest, a_missing_or_unreadable_file_is_named) {

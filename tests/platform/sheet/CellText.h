@@ -26,14 +26,16 @@ inline QString cellText(const QVariant& value) {
     }
 }
 
-// Each row as "cell | cell | ...".
-inline QStringList rowsText(const std::vector<std::vector<QVariant>>& rows) {
-    QStringList out;
-    for (const auto& row : rows) {
-        QStringList cells;
-        for (const QVariant& value : row) cells.append(cellText(value));
-        out.append(cells.join(QStringLiteral(" | ")));
+// Each row as "cell | cell | ...", up to its last cell holding a value.
+inline QStringList rowsText(const sheet::Workbook& book) {
+    std::vector<QStringList> rows(size_t(book.rowCount()));
+    for (const auto& [at, value] : book.cells) {
+        QStringList& row = rows[size_t(at.first)];
+        while (row.size() < at.second) row.append(cellText(QVariant()));
+        row.append(cellText(value));
     }
+    QStringList out;
+    for (const QStringList& row : rows) out.append(row.join(QStringLiteral(" | ")));
     return out;
 }
 

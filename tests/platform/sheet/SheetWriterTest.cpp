@@ -46,7 +46,7 @@ TEST(SheetWriter, what_is_written_reads_back_the_same) {
 
     const sheet::Workbook book = sheet::readWorkbook(path);
     EXPECT_EQ(book.sheetName, QStringLiteral("Feuille1"));
-    EXPECT_EQ(rowsText(book.cells),
+    EXPECT_EQ(rowsText(book),
               QStringList({
                   "texte Code | texte Libellé | texte Qté | texte Date | texte Actif",
                   "texte A001 | texte Écrou à œil « M8 » | nombre 12.5 | date 2024-03-15 | vrai",
@@ -70,7 +70,7 @@ TEST(SheetWriter, an_existing_file_is_replaced_and_no_temporary_file_stays) {
     sheet::writeXlsx(path, QStringLiteral("Nouvelle"), {{QStringLiteral("nouveau")}});
     const sheet::Workbook book = sheet::readWorkbook(path);
     EXPECT_EQ(book.sheetName, QStringLiteral("Nouvelle"));
-    EXPECT_EQ(rowsText(book.cells), QStringList({"texte nouveau"}));
+    EXPECT_EQ(rowsText(book), QStringList({"texte nouveau"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"export.xlsx"}));
 }
 
@@ -107,6 +107,6 @@ TEST(SheetWriter, failures_say_why_in_french_and_leave_the_earlier_file_whole) {
         EXPECT_EQ(errorOf([&] { sheet::writeXlsx(c.path, c.sheetName, c.rows); }),
                   QString::fromUtf8(c.message).replace(QStringLiteral("%1"), dir.path()));
     }
-    EXPECT_EQ(rowsText(sheet::readWorkbook(path).cells), QStringList({"texte gardé"}));
+    EXPECT_EQ(rowsText(sheet::readWorkbook(path)), QStringList({"texte gardé"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"export.xlsx"}));
 }

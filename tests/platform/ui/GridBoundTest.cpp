@@ -203,7 +203,7 @@ TEST_F(GridBoundTest, the_export_of_a_bound_list_reads_back_as_the_grid_shows_it
     EXPECT_EQ(book.sheetName, QStringLiteral("Feuille1"));
     const std::vector<std::vector<QVariant>> expected = f.grid->sheetValues();
     ASSERT_EQ(expected.size(), 4u);
-    ASSERT_EQ(book.cells.size(), expected.size());
+    ASSERT_EQ(size_t(book.rowCount()), expected.size());
     EXPECT_EQ(book.cell(0, 0), QVariant(QStringLiteral("Code")));
     EXPECT_EQ(book.cell(2, 3), QVariant(5.0));
     for (size_t r = 0; r < expected.size(); ++r)

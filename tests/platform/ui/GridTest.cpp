@@ -435,7 +435,7 @@ TEST_F(GridTest, the_export_writes_the_headers_and_the_cells_as_shown_and_reads_
         {QStringLiteral("A1"), 2.5, QDate(2026, 12, 17), true},
         {QStringLiteral("A2"), -1.25, QVariant(), false},
     };
-    ASSERT_EQ(book.cells.size(), expected.size());
+    ASSERT_EQ(size_t(book.rowCount()), expected.size());
     for (size_t r = 0; r < expected.size(); ++r)
         for (size_t c = 0; c < expected[r].size(); ++c)
             EXPECT_EQ(book.cell(int(r), int(c)), expected[r][c])

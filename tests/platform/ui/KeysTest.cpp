@@ -93,3 +93,23 @@ TEST(Keys, a_text_that_cannot_be_read_raises_a_clear_error) {
         }
     }
 }
+
+// A text made up or damaged neither runs out of stack nor fills the memory.
+TEST(Keys, a_text_nested_too_deep_or_typing_too_many_keys_is_refused) {
+    const QString deep = QString(6000, u'(') + u'a' + QString(6000, u')');
+    const QString many = QStringLiteral("{A 9999}").repeated(11);
+    const std::pair<QString, QString> cases[] = {
+        {deep, QStringLiteral("Plus de 100 parenthèses imbriquées dans « %1 »").arg(deep)},
+        {many, QStringLiteral("Plus de 100000 touches dans « %1 »").arg(many)},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            ui::parseKeys(text);
+            ADD_FAILURE() << "no error";
+        } catch (const ui::KeyError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+    }
+    EXPECT_EQ(ui::parseKeys(QString(100, u'(') + u'a' + QString(100, u')')).size(), 1u);
+    EXPECT_EQ(ui::parseKeys(QStringLiteral("{A 9999}").repeated(10)).size(), 99990u);
+}
