@@ -56,11 +56,11 @@ F_EVOLUTION::F_EVOLUTION() : ui::Form(QStringLiteral("F_EVOLUTION")) {
     FRM_Choix = named(new QFrame(this), "FRM_Choix");
     ui::setTwipsGeometry(FRM_Choix, {0, 0, 9600, 600});
     CTL_Choix = named(new QLabel(QStringLiteral("Module NOLUMURN"), FRM_Choix), "CTL_Choix");
-    ui::setTwipsGeometry(CTL_Choix, {120, 150, 1700, 300});
+    ui::setTwipsGeometry(CTL_Choix, {120, 150, 2000, 300});
     DBC_Choix = named(new ui::BoundComboBox(FRM_Choix), "DBC_Choix");
-    ui::setTwipsGeometry(DBC_Choix, {1900, 120, 3600, 330});
+    ui::setTwipsGeometry(DBC_Choix, {2200, 120, 3600, 330});
     CTX_Choix = named(new QLineEdit(FRM_Choix), "CTX_Choix");
-    ui::setTwipsGeometry(CTX_Choix, {5700, 120, 900, 330});
+    ui::setTwipsGeometry(CTX_Choix, {6000, 120, 900, 330});
 
     DBD_Modules = named(new ui::DataControl(this), "DBD_Modules");
     DBD_Modules->hide();
