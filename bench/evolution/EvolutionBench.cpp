@@ -4,6 +4,7 @@
 //  - CHANGESETV95 from process start to its filled window, measured as the
 //    main program's start is (target: under 1 s), with its peak resident
 //    memory (target: under 80 MB).
+#include "ProgramStart.h"
 #include "ReleaseNotes.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -64,23 +64,8 @@ void WindowFilledWithOneProgramsNotes(benchmark::State& state) {
 BENCHMARK(WindowFilledWithOneProgramsNotes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void ViewerStartToFilledWindow(benchmark::State& state) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("NOLU_QUIT_AFTER_START"), QStringLiteral("1"));
-    for (auto _ : state) {
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(notesSuite().workstation);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        program.start(QStringLiteral(CHANGESETV95_PROGRAM), {QStringLiteral("/7")});
-        if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
-            state.SkipWithError("CHANGESETV95 did not start and quit cleanly");
-            break;
-        }
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-    }
+    benchsupport::timeProgramStarts(state, QStringLiteral(CHANGESETV95_PROGRAM), notesSuite().workstation,
+                                    {QStringLiteral("/7")});
     // The largest resident set of the programs this process started.
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
