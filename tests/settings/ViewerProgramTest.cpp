@@ -5,6 +5,8 @@
 #include "EvolutionTexts.h"
 #include "SuiteFixture.h"
 
+#include "platform/db/Workspace.h"
+
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -56,4 +58,19 @@ TEST(ViewerProgram, shows_the_right_notes_and_ends_when_its_window_closes) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.output, c.shown);
     }
+}
+
+TEST(ViewerProgram, reads_the_notes_while_another_workstation_writes_into_them) {
+    suite::SuiteOptions options;
+    options.demo = true;
+    testsupport::TempSuite suite(options);
+    // Another workstation holds the file and writes a note it has not committed yet.
+    db::Database other = suite.open(suite::DatabaseKind::ReleaseNotes);
+    db::Transaction tx;
+    other.execute(QStringLiteral("INSERT INTO TEVOLUTION (NUMAPPLI, REVISION, DETAIL) VALUES (1, 19, 'En cours')"));
+    const ViewerRun r = runViewer(suite.folder().workstation, {QStringLiteral("/1")});
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output, "Evolutions NOLURANK\n" + evolutiontest::demoStockNotes());
+    // the note is rolled back when the scope ends
 }
