@@ -6,6 +6,7 @@
 #include "article/FARTI0.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
+#include "settings/EvolutionOpener.h"
 #include "services/Macros.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
@@ -24,6 +25,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FMACRO"), []() -> ui::Form& { return ui::form<services::FMACRO>(); });
     shell::registerWindowOpener(QStringLiteral("F_INIMDP"), []() -> ui::Form& { return ui::form<accessctl::F_INIMDP>(); });
     shell::registerWindowOpener(QStringLiteral("FARTI0"), []() -> ui::Form& { return ui::form<article::FARTI0>(); });
+    settings::wireReleaseNotesWindow();
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "platform/db/Workspace.h"
 #include "platform/os/EndProgram.h"
 #include "platform/ui/FormRegistry.h"
+#include "settings/evolution/F_EVOLUTION.h"
 #include "shell/Databases.h"
 #include "shell/Globals.h"
 #include "shell/MENUSTK.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("krm7"));
     QApplication::setApplicationDisplayName(QStringLiteral("NOLURANK"));
     app::wireSubsystems();
+    settings::setEvolutionCommandLine(application.arguments().mid(1).join(QLatin1Char(' ')));
     db::setDefaultBusyTimeout(shell::kBusyWaitMs);
 
     int result = 0;

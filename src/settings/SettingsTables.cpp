@@ -77,30 +77,6 @@ TableDef tIndq() {
             {IndexDef::primaryKey({{"TINDQ_CodIndq"}})}};
 }
 
-// TEVOLUTION: one row per release note. Numbers as Long, the note as a memo
-// (our choice).
-TableDef tEvolution() {
-    return {"TEVOLUTION",
-            {
-                FieldDef::longInt("NUMAPPLI"),  // product number
-                FieldDef::longInt("REVISION"),
-                FieldDef::dateTime("DATE"),
-                FieldDef::memo("DETAIL"),
-            },
-            {// The notes of one product, newest revision first (index our choice).
-             IndexDef::index("NTX_NUMAPPLI", {{"NUMAPPLI"}, {"REVISION", true}})}};
-}
-
-// TNUMAPPLI: the programs of the suite (key and width our choice).
-TableDef tNumAppli() {
-    return {"TNUMAPPLI",
-            {
-                FieldDef::longInt("NUMAPPLI"),
-                FieldDef::text("Module", 50),  // name of the program as shown to the user
-            },
-            {IndexDef::primaryKey({{"NUMAPPLI"}})}};
-}
-
 }  // namespace
 
 std::vector<db::TableDef> productTables() {
@@ -120,10 +96,6 @@ std::vector<db::TableDef> archiveTables() {
         return {copy};
     }
     return {};
-}
-
-std::vector<db::TableDef> releaseNotesTables() {
-    return {tEvolution(), tNumAppli()};
 }
 
 }  // namespace settings

@@ -3,6 +3,7 @@
 // and the release-notes viewer.
 
 #include "platform/db/Schema.h"
+#include "settings/evolution/ReleaseNotesTables.h"  // the release-notes database
 
 #include <vector>
 
@@ -14,8 +15,5 @@ std::vector<db::TableDef> productTables();
 // The archive database: one table TMVTS, made by a make-table copy of the
 // product database's movements (same columns, no key, no index, no default).
 std::vector<db::TableDef> archiveTables();
-
-// The release-notes database CHANGESETV95.MDB: TEVOLUTION and TNUMAPPLI.
-std::vector<db::TableDef> releaseNotesTables();
 
 }  // namespace settings

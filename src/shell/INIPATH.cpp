@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
 #include "platform/os/EndProgram.h"
+#include "platform/os/SettingsFile.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
@@ -14,8 +15,6 @@
 namespace shell {
 
 namespace {
-
-bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'); }
 
 // The paths table, open only while the paths are read.
 std::unique_ptr<db::Recordset> openPathTable() {
@@ -47,11 +46,7 @@ QString lastFolderName(const QString& folder) {
 
 }  // namespace
 
-QString Repert_Pere(const QString& path) {
-    for (int i = path.size() - 1; i >= 0; --i)
-        if (isSeparator(path.at(i))) return path.left(i + 1);
-    return QString();
-}
+QString Repert_Pere(const QString& path) { return os::parentFolder(path); }
 
 bool databaseFileExists(const QString& path) {
     const QFileInfo info(path);

@@ -2,13 +2,9 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Value.h"
-#include "shell/Failures.h"
-#include "shell/INIPATH.h"
+#include "platform/os/SettingsFile.h"
 #include "platform/ui/MsgBox.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTextStream>
+#include "shell/Failures.h"
 
 namespace shell {
 
@@ -24,11 +20,6 @@ namespace {
 const char* const kPictureKeys[] = {"MIRESELD", "MIRELAX", "MIRERANK", "MIREBERG",
                                     "MIRECANE", "MIREHELD", "MIREGORV", "MIRETALB"};
 
-bool startsWithKey(const QString& line, const QString& key) {
-    return line.startsWith(key + QLatin1Char('='), Qt::CaseInsensitive) ||
-           line.startsWith(key + QStringLiteral(" ="), Qt::CaseInsensitive);
-}
-
 // The text after the first "=", when there is one and it is not the last character.
 std::optional<QString> afterEquals(const QString& line) {
     const int eq = line.indexOf(QLatin1Char('='));
@@ -37,27 +28,6 @@ std::optional<QString> afterEquals(const QString& line) {
 }
 
 }  // namespace
-
-QString settingsFilePath() { return Repert_Pere(QDir::currentPath()) + QStringLiteral("nolumurn.ini"); }
-
-std::optional<QStringList> readSettingsLines() {
-    QFile file(settingsFilePath());
-    if (!file.exists()) return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw db::Error::make(db::err::CannotOpenFile, file.fileName());
-    QTextStream in(&file);
-    QStringList lines;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty()) break;
-        lines << line;
-    }
-    return lines;
-}
-
-std::optional<QString> settingValue(const QString& line, const QString& key) {
-    if (!startsWithKey(line, key)) return std::nullopt;
-    return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-}
 
 void resetSettings() {
     Mire_Active = true;
@@ -71,20 +41,20 @@ void resetSettings() {
 void Init_Params_Locaux() {
     resetSettings();
     try {
-        const auto lines = readSettingsLines();
+        const auto lines = os::readSettingsLines();
         if (!lines) return;
         for (QString line : *lines) {
-            if (startsWithKey(line, QStringLiteral("MIRE")) && line.right(3).toUpper() == QLatin1String("OFF"))
+            if (os::isSettingOf(line, QStringLiteral("MIRE")) && line.right(3).toUpper() == QLatin1String("OFF"))
                 Mire_Active = false;
             for (int k = 0; k < 8; ++k) {
                 const QString key = QString::fromLatin1(kPictureKeys[k]);
-                if (!startsWithKey(line, key) || !line.endsWith(QLatin1Char('"'))) continue;
+                if (!os::isSettingOf(line, key) || !line.endsWith(QLatin1Char('"'))) continue;
                 const int quote = line.indexOf(QLatin1Char('"'));
                 if (quote == line.size() - 1) continue;
                 Mire_Autres[k] = line.mid(quote + 1, line.size() - quote - 2);
                 if (key == QLatin1String("MIRERANK")) Mire_Produit = Mire_Autres[k];
             }
-            if (startsWithKey(line, QStringLiteral("DEVCAL")))
+            if (os::isSettingOf(line, QStringLiteral("DEVCAL")))
                 if (const auto v = afterEquals(line)) Dev_Cal = v->trimmed();
             line.remove(QLatin1Char(' '));
             if (line.startsWith(QLatin1String("SITE="), Qt::CaseInsensitive))

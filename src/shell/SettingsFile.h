@@ -1,12 +1,9 @@
 #pragma once
-// The suite's shared settings file nolumurn.ini, one folder above the current
-// directory: lines "KEY=value" or "KEY =value", keys in any case, read from
-// the start up to the first empty line.
+// The settings this program reads from the suite's shared settings file
+// nolumurn.ini (read through platform/os/SettingsFile.h).
 
 #include <QString>
-#include <QStringList>
 #include <array>
-#include <optional>
 
 namespace shell {
 
@@ -17,15 +14,6 @@ extern std::array<QString, 8> Mire_Autres;   // MIRESELD, MIRELAX, MIRERANK, MIR
 extern QString Dev_Cal;
 extern QString Site_Poste;
 extern short Calendrier_Param;               // 0: date fields open the date picker
-
-// The file's path and its lines as read (trimmed, up to the first empty one);
-// nullopt when there is no file.
-QString settingsFilePath();
-std::optional<QStringList> readSettingsLines();
-
-// The value of a setting line for a key: the line starts with KEY= or KEY =
-// (any case); the value is the rest, trimmed. nullopt for another line.
-std::optional<QString> settingValue(const QString& line, const QString& key);
 
 // Reads the settings above, once, at the start.
 void Init_Params_Locaux();

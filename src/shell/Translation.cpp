@@ -11,7 +11,7 @@
 #include "platform/ui/MsgBox.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
-#include "shell/SettingsFile.h"
+#include "platform/os/SettingsFile.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -58,13 +58,13 @@ void Ouvre_Trad() {
     Trad_Police.clear();
     RS_TMP_TRAD.reset();
     try {
-        const auto lines = readSettingsLines();
+        const auto lines = os::readSettingsLines();
         if (!lines) return;
         std::optional<QString> langue, charset, font;
         for (const QString& line : *lines) {
-            if (auto v = settingValue(line, QStringLiteral("LANGUE"))) langue = v;
-            if (auto v = settingValue(line, QStringLiteral("CHARSET"))) charset = v;
-            if (auto v = settingValue(line, QStringLiteral("FONT"))) font = v;
+            if (auto v = os::settingValue(line, QStringLiteral("LANGUE"))) langue = v;
+            if (auto v = os::settingValue(line, QStringLiteral("CHARSET"))) charset = v;
+            if (auto v = os::settingValue(line, QStringLiteral("FONT"))) font = v;
         }
         Trad_Active = langue ? integerPart(*langue) : 0;
         if (Trad_Active == 0) return;

@@ -42,7 +42,7 @@ TEST(SuiteFolder, layout_puts_paths_and_settings_one_folder_above_the_workstatio
     const QStringList expected = {
         target + "/nolumurn.ini",           target + "/DBPATH.MDB",           target + "/DONNEES/NOLURANK.MDB",
         target + "/DONNEES/BDTRAD.MDB",     target + "/DONNEES/NOLULAX.MDB",  target + "/DONNEES/NOLUBERG.MDB",
-        target + "/DONNEES/NOLUSELD.MDB",   target + "/DONNEES/KORLANX.MDB",
+        target + "/DONNEES/NOLUSELD.MDB",   target + "/DONNEES/KORLANX.MDB",  target + "/ChangesetV95.MDB",
     };
     EXPECT_EQ(made.files, expected);
     for (const QString& f : expected) EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
@@ -90,6 +90,29 @@ TEST(SuiteFolder, paths_table_names_each_present_product_with_its_folder_and_fil
         for (const QString& f : c.absent) EXPECT_FALSE(QFileInfo::exists(made.dataFolder + f)) << f.toStdString();
         // The translation database lies in the folder of the first row.
         EXPECT_TRUE(QFileInfo(made.dataFolder + "BDTRAD.MDB").isFile());
+    }
+}
+
+TEST(SuiteFolder, release_notes_name_every_program_and_hold_notes_with_the_demo_only) {
+    TempDir tmp;
+    for (const bool demo : {false, true}) {
+        SCOPED_TRACE(demo ? "demo" : "empty");
+        SuiteOptions options;
+        options.demo = demo;
+        const suite::SuiteFolder made = suite::createSuiteFolder(tmp.file(demo ? "DEMO" : "VIDE"), options);
+        db::Database d = db::Database::open(made.pathOf(DatabaseKind::ReleaseNotes));
+        EXPECT_EQ(made.pathOf(DatabaseKind::ReleaseNotes), made.root + "/ChangesetV95.MDB");
+        QStringList programs;
+        auto rs = d.openRecordset(QStringLiteral("SELECT NUMAPPLI, Module FROM TNUMAPPLI ORDER BY NUMAPPLI"));
+        for (; !rs->eof(); rs->moveNext())
+            programs << rs->value(QStringLiteral("NUMAPPLI")).str() + " " + rs->value(QStringLiteral("Module")).str();
+        EXPECT_EQ(programs, QStringList({"1 NOLURANK", "2 NOLULAX", "3 NOLUBERG", "5 NOLUSELD", "99 NOLUMURN"}));
+        const auto notesOf = [&](int product) {
+            return d.scalar(QStringLiteral("SELECT COUNT(*) FROM TEVOLUTION WHERE NUMAPPLI = ?"), {product}).toInt64();
+        };
+        EXPECT_EQ(notesOf(1), demo ? 4 : 0);
+        EXPECT_EQ(notesOf(99), demo ? 2 : 0);
+        EXPECT_EQ(count(d, "TEVOLUTION"), demo ? 6 : 0);
     }
 }
 

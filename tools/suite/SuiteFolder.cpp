@@ -2,6 +2,7 @@
 
 #include "BaseData.h"
 #include "DemoFirm.h"
+#include "ReleaseNotes.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -22,7 +23,8 @@ bool SuiteFolder::has(DatabaseKind kind) const {
 
 QString SuiteFolder::pathOf(DatabaseKind kind) const {
     const QString file = databaseSchema(kind).fileName;
-    return kind == DatabaseKind::Paths ? root + QLatin1Char('/') + file : dataFolder + file;
+    const bool besideSettings = kind == DatabaseKind::Paths || kind == DatabaseKind::ReleaseNotes;
+    return besideSettings ? root + QLatin1Char('/') + file : dataFolder + file;
 }
 
 namespace {
@@ -41,6 +43,7 @@ public:
             out_.databases.insert(out_.databases.end(), {DatabaseKind::Sales, DatabaseKind::Production});
         if (options.siblings != Siblings::None) out_.databases.push_back(DatabaseKind::Purchasing);
         if (options.documentLink) out_.databases.push_back(DatabaseKind::DocumentLink);
+        out_.databases.push_back(DatabaseKind::ReleaseNotes);
     }
 
     ~Builder() {
@@ -92,7 +95,7 @@ private:
     void removeOldFiles() {
         QStringList old{out_.root + QLatin1Char('/') + QLatin1String(kPathsFile), out_.settingsFile(),
                         out_.workstation + QStringLiteral("/BDLOC.MDB")};
-        for (const DatabaseSchema& s : suiteSchema()) old << out_.dataFolder + s.fileName;
+        for (const DatabaseSchema& s : suiteSchema()) old << out_.pathOf(s.kind);
         for (const QString& f : old) {
             for (const QString& name : {f, f + QStringLiteral("-journal")}) {
                 if (QFileInfo::exists(name) && !QFile::remove(name))
@@ -139,6 +142,7 @@ private:
             if (!options_.emptyProduct) writeProductBase(d, options_);
             break;
         case DatabaseKind::Translation: writeTranslations(d); break;
+        case DatabaseKind::ReleaseNotes: writeReleaseNotes(d, options_.demo); break;
         default: break;
         }
     }

@@ -53,6 +53,7 @@ DatabaseSchema databaseSchema(DatabaseKind kind) {
     case DatabaseKind::Production: return {kind, kProductionFile, services::productionTables()};
     case DatabaseKind::Purchasing: return {kind, kPurchasingFile, services::purchasingTables()};
     case DatabaseKind::DocumentLink: return {kind, kDocumentLinkFile, services::documentLinkTables()};
+    case DatabaseKind::ReleaseNotes: return {kind, kReleaseNotesFile, settings::releaseNotesTables()};
     }
     throw std::logic_error("unknown database kind");
 }
@@ -60,7 +61,8 @@ DatabaseSchema databaseSchema(DatabaseKind kind) {
 std::vector<DatabaseSchema> suiteSchema() {
     std::vector<DatabaseSchema> all;
     for (DatabaseKind k : {DatabaseKind::Paths, DatabaseKind::Product, DatabaseKind::Translation, DatabaseKind::Sales,
-                           DatabaseKind::Production, DatabaseKind::Purchasing, DatabaseKind::DocumentLink})
+                           DatabaseKind::Production, DatabaseKind::Purchasing, DatabaseKind::DocumentLink,
+                           DatabaseKind::ReleaseNotes})
         all.push_back(databaseSchema(k));
     return all;
 }

@@ -26,8 +26,11 @@ inline constexpr const char* kSalesFile = "NOLULAX.MDB";
 inline constexpr const char* kProductionFile = "NOLUBERG.MDB";
 inline constexpr const char* kPurchasingFile = "NOLUSELD.MDB";
 inline constexpr const char* kDocumentLinkFile = "KORLANX.MDB";
+// The release-notes database lies beside nolumurn.ini, where the programs look
+// for it when the settings file names no other.
+inline constexpr const char* kReleaseNotesFile = "ChangesetV95.MDB";
 
-enum class DatabaseKind { Paths, Product, Translation, Sales, Production, Purchasing, DocumentLink };
+enum class DatabaseKind { Paths, Product, Translation, Sales, Production, Purchasing, DocumentLink, ReleaseNotes };
 
 struct DatabaseSchema {
     DatabaseKind kind;

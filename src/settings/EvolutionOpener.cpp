@@ -1,0 +1,19 @@
+#include "settings/EvolutionOpener.h"
+
+#include "platform/ui/FormRegistry.h"
+#include "settings/M_UPDATE.h"
+#include "settings/evolution/F_EVOLUTION.h"
+#include "shell/Globals.h"
+#include "shell/WindowOpeners.h"
+
+namespace settings {
+
+void wireReleaseNotesWindow() {
+    setEvolutionProduct([] { return int(shell::Num_Appli); });
+    shell::registerWindowOpener(QStringLiteral("F_EVOLUTION"), []() -> ui::Form& {
+        Prepare_Evolution();
+        return ui::form<F_EVOLUTION>();
+    });
+}
+
+}  // namespace settings
