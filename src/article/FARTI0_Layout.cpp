@@ -359,8 +359,8 @@ void FARTI0::buildDetailPages() {
 
     // Page 2: manufacturing.
     QWidget* p2 = SST_DETAIL->page(2);
-    label(p2, nullptr, QStringLiteral("Coût fixe de lancement"), QRect(120, 160, 2400, 285));
-    CTX_TARTI_COUT_LANC = bound(p2, "CTX_TARTI_COUT_LANC", "TARTI_COUT_LANC", DBD_TARTI, QRect(2600, 140, 1200, 315));
+    label(p2, nullptr, QStringLiteral("Coût fixe de lancement"), QRect(120, 160, 3200, 285));
+    CTX_TARTI_COUT_LANC = bound(p2, "CTX_TARTI_COUT_LANC", "TARTI_COUT_LANC", DBD_TARTI, QRect(3380, 140, 1200, 315));
     SST2_FIN = catcher(p2, "SST2_FIN");
 
     // Page 3: description, free fields, plan number.
@@ -429,16 +429,16 @@ void FARTI0::buildRecordFields() {
     CTL_UnitPoids = label(card, "CTL_UnitPoids", QStringLiteral("Poids par "), QRect(5700, 520, 1600, 285));
     CHK_Desactive = check(card, "CHK_Desactive", "TARTI_Desactive", DBD_TARTI, QStringLiteral("Article désactivé"),
                           QRect(7400, 500, 2600, 300));
-    CTX_QTECDE = shown(card, "CTX_QTECDE", QStringLiteral("En commande"), 120, 1300, 1380, 1300);
-    CTX_PDR = shown(card, "CTX_PDR", QStringLiteral("Prix de revient"), 3000, 1300, 940, 1300);
+    CTX_QTECDE = shown(card, "CTX_QTECDE", QStringLiteral("En commande"), 120, 1300, 1300, 1000);
+    CTX_PDR = shown(card, "CTX_PDR", QStringLiteral("Prix de revient"), 2580, 1300, 1450, 950);
     CTX_TARTI_DATCREA =
-        field(card, "CTX_TARTI_DATCREA", "TARTI_DATCREA", DBD_TARTI, QStringLiteral("Créé le "), 5400, 1300, 800, 1100);
-    CTX_TARTI_DATMAJ = field(card, "CTX_TARTI_DATMAJ", "TARTI_DATMAJ", DBD_TARTI, QStringLiteral("Modifié le "), 7420,
-                             1300, 900, 1100);
+        field(card, "CTX_TARTI_DATCREA", "TARTI_DATCREA", DBD_TARTI, QStringLiteral("Créé le "), 5140, 1300, 650, 1200);
+    CTX_TARTI_DATMAJ = field(card, "CTX_TARTI_DATMAJ", "TARTI_DATMAJ", DBD_TARTI, QStringLiteral("Modifié le "), 7150,
+                             1300, 850, 1200);
     for (QLineEdit* e : {static_cast<QLineEdit*>(CTX_TARTI_DATCREA), static_cast<QLineEdit*>(CTX_TARTI_DATMAJ)})
         e->setReadOnly(true);
-    CMD_Nomenc = button(card, "CMD_Nomenc", QStringLiteral("Nomenclature"), QRect(9600, 1050, 1000, 360));
-    Cmd_DetStk = button(card, "Cmd_DetStk", QStringLiteral("Stock détaillé"), QRect(10650, 1050, 1000, 360));
+    CMD_Nomenc = button(card, "CMD_Nomenc", QStringLiteral("Nomenclature"), QRect(9330, 1280, 1200, 360));
+    Cmd_DetStk = button(card, "Cmd_DetStk", QStringLiteral("Stock détaillé"), QRect(10580, 1280, 1200, 360));
 
     // Page 0: purchases (left) and sales (right).
     QWidget* p0 = SST_DETAIL->page(0);
@@ -449,40 +449,40 @@ void FARTI0::buildRecordFields() {
     CTX_ClotOFAuto->setToolTip(QStringLiteral("Code d'homologation fabricant"));
     CTX_TARTI_INITOPER = field(p0, "CTX_TARTI_INITOPER", "TARTI_INITOPER", DBD_TARTI, QStringLiteral("Gestionnaire"),
                                120, 3740, 2700, 500, 2);
-    CTX_DL_APPRO = shown(p0, "CTX_DL_APPRO", QStringLiteral("Délai moyen d'appro. (jours)"), 120, 4140, 2700, 900);
+    CTX_DL_APPRO = shown(p0, "CTX_DL_APPRO", QStringLiteral("Délai moyen d'appro. (jours)"), 6000, 3340, 2700, 900);
     CTX_DL_APPRO->setReadOnly(false);
     CTX_TARTI_DL = hiddenField(p0, "CTX_TARTI_DL", "TARTI_DL", DBD_TARTI, QStringLiteral("Délai moyen"));
     CTX_TARTI_DL->setReadOnly(false);
     CTX_TARTI_DL->setMaxLength(10);
     CTX_TARTI_DURUP = field(p0, "CTX_TARTI_DURUP", "TARTI_DURUP", DBD_TARTI,
-                            QStringLiteral("Durée moyenne de rupture (jours)"), 120, 4540, 2700, 900, 5);
+                            QStringLiteral("Durée moyenne de rupture (jours)"), 6000, 3740, 2700, 900, 5);
     CTX_TARTI_LIBART2 = field(p0, "CTX_TARTI_LIBART2", "TARTI_LIBART2", DBD_TARTI,
-                              QStringLiteral("Libellé commercial"), 6000, 540, 1640, 3700, 50);
+                              QStringLiteral("Libellé commercial"), 6000, 540, 1900, 3500, 50);
     CTX_TARTI_CONDI = field(p0, "CTX_TARTI_CONDI", "TARTI_CONDI", DBD_TARTI, QStringLiteral("Conditionnement"), 6000,
-                            940, 1640, 1100);
-    CTX_COND_COMMENT = label(p0, "CTX_COND_COMMENT", QString(), QRect(8850, 960, 800, 285));
-    Chk_QteEnt = check(p0, "Chk_QteEnt", "TARTI_QteEnt", DBD_TARTI, QStringLiteral("Entier"), QRect(9900, 940, 1400, 300));
+                            940, 1900, 1100);
+    CTX_COND_COMMENT = label(p0, "CTX_COND_COMMENT", QString(), QRect(9100, 960, 800, 285));
+    Chk_QteEnt = check(p0, "Chk_QteEnt", "TARTI_QteEnt", DBD_TARTI, QStringLiteral("Entier"), QRect(9950, 940, 1400, 300));
     CTX_TARTI_PVU1 =
-        field(p0, "CTX_TARTI_PVU1", "TARTI_PVU1", DBD_TARTI, QStringLiteral("Prix de vente 1"), 6000, 1340, 1640, 1100);
+        field(p0, "CTX_TARTI_PVU1", "TARTI_PVU1", DBD_TARTI, QStringLiteral("Prix de vente 1"), 6000, 1340, 1900, 1100);
     CTX_TARTI_PVU1->setToolTip(QStringLiteral("Prix de vente atelier"));
-    CTX_PVU1_COMMENT = label(p0, "CTX_PVU1_COMMENT", QStringLiteral("/ "), QRect(8850, 1360, 800, 285));
-    CTX_TARTI_COEFU1 = field(p0, "CTX_TARTI_COEFU1", "TARTI_COEFU1", DBD_TARTI, QStringLiteral("Coeff."), 9650, 1340, 600, 900);
+    CTX_PVU1_COMMENT = label(p0, "CTX_PVU1_COMMENT", QStringLiteral("/ "), QRect(9100, 1360, 600, 285));
+    CTX_TARTI_COEFU1 = field(p0, "CTX_TARTI_COEFU1", "TARTI_COEFU1", DBD_TARTI, QStringLiteral("Coeff. 1"), 9700, 1340, 750, 800);
     CTX_TARTI_COEFU1->setToolTip(QStringLiteral("Coeff. de marge / PMP"));
     CTX_TARTI_PVU2 =
-        field(p0, "CTX_TARTI_PVU2", "TARTI_PVU2", DBD_TARTI, QStringLiteral("Prix de vente 2"), 6000, 1740, 1640, 1100);
+        field(p0, "CTX_TARTI_PVU2", "TARTI_PVU2", DBD_TARTI, QStringLiteral("Prix de vente 2"), 6000, 1740, 1900, 1100);
     CTX_TARTI_PVU2->setToolTip(QStringLiteral("Prix de vente magasin"));
-    CTX_PVU2_COMMENT = label(p0, "CTX_PVU2_COMMENT", QStringLiteral("/ "), QRect(8850, 1760, 800, 285));
+    CTX_PVU2_COMMENT = label(p0, "CTX_PVU2_COMMENT", QStringLiteral("/ "), QRect(9100, 1760, 600, 285));
     CTX_TARTI_COEFU2 =
-        field(p0, "CTX_TARTI_COEFU2", "TARTI_COEFU2", DBD_TARTI, QStringLiteral("Coeff. 2"), 9650, 1740, 600, 900);
+        field(p0, "CTX_TARTI_COEFU2", "TARTI_COEFU2", DBD_TARTI, QStringLiteral("Coeff. 2"), 9700, 1740, 750, 800);
     CTX_TARTI_COEFU2->setToolTip(QStringLiteral("Coeff. de marge / PMP"));
     CTX_TARTI_PVUMIN =
-        field(p0, "CTX_TARTI_PVUMIN", "TARTI_PVUMIN", DBD_TARTI, QStringLiteral("Prix plancher"), 6000, 2140, 1640, 1100);
+        field(p0, "CTX_TARTI_PVUMIN", "TARTI_PVUMIN", DBD_TARTI, QStringLiteral("Prix plancher"), 6000, 2140, 1900, 1100);
     CTX_TARTI_CLRem = field(p0, "CTX_TARTI_CLRem", "TARTI_CLREM", DBD_TARTI, QStringLiteral("Classe de remise"), 6000,
-                            2540, 1640, 400, 1);
+                            2540, 1900, 400, 1);
     CTX_TauxTvaDef = field(p0, "CTX_TauxTvaDef", "TARTI_TauxTvaDef", DBD_TARTI, QStringLiteral("Taux TVA spécifique"),
-                           8200, 2540, 1700, 700, 5);
+                           8500, 2540, 1900, 700, 5);
     CTX_TARTI_COEFFRG = field(p0, "CTX_TARTI_COEFFRG", "TARTI_COEFFRG", DBD_TARTI,
-                              QStringLiteral("Coef frais Généraux"), 6000, 2940, 1640, 900, 10);
+                              QStringLiteral("Coef frais Généraux"), 6000, 2940, 1900, 900, 10);
 
     // Page 1: storage, and the economics of the period.
     QWidget* p1 = SST_DETAIL->page(1);
@@ -519,8 +519,8 @@ void FARTI0::buildRecordFields() {
     // Page 2: manufacturing.
     QWidget* p2 = SST_DETAIL->page(2);
     CTX_TARTI_QTE_LANC = field(p2, "CTX_TARTI_QTE_LANC", "TARTI_QTE_LANC", DBD_TARTI, QStringLiteral("pour une série de"),
-                               120, 540, 2420, 1200);
-    CTX_DL_FAB = shown(p2, "CTX_DL_FAB", QStringLiteral("Délai moyen de fabrication (jours)"), 120, 940, 2420, 900);
+                               120, 540, 3200, 1200);
+    CTX_DL_FAB = shown(p2, "CTX_DL_FAB", QStringLiteral("Délai moyen de fabrication (jours)"), 120, 940, 3200, 900);
     CTX_DL_FAB->setReadOnly(false);
     Chk_PasdOF = check(p2, "Chk_PasdOF", "TARTI_PasdOF", DBD_TARTI, QStringLiteral("Pas d'OF généré"),
                        QRect(120, 1400, 3600, 300));

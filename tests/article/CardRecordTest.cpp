@@ -359,7 +359,13 @@ TEST_F(CardRecord, the_lead_time_goes_to_the_box_of_its_kind) {
         EXPECT_EQ(text(c.manufacturing ? "CTX_DL_FAB" : "CTX_DL_APPRO"), QStringLiteral("12"));
         EXPECT_EQ(text(c.manufacturing ? "CTX_DL_APPRO" : "CTX_DL_FAB"), QStringLiteral("-"));
     }
+    // Typed in the box shown, the lead time goes into the record's box as an edit.
+    showArticle("A1");
+    typeKeys(ctl("CTX_DL_APPRO"), QStringLiteral("^a15"));
+    EXPECT_EQ(text("CTX_TARTI_DL"), QStringLiteral("15"));
+    EXPECT_TRUE(ctl<ui::BoundTextBox>("CTX_TARTI_DL")->dataChanged());
     EXPECT_TRUE(script->shown().empty());
+    card->click(QStringLiteral("Cmd_Annul"));
 }
 
 TEST_F(CardRecord, grids_follow_the_free_field_captions_and_lot_management) {
