@@ -171,3 +171,17 @@ TEST_F(CardNavigation, refresh_reads_the_file_again_on_the_article_of_the_list) 
         nextCase();
     }
 }
+
+TEST_F(CardNavigation, a_failing_refresh_reports_and_gives_the_button_back) {
+    start();
+    addArticles({{"A1", "Vis"}});
+    openOn("A1");
+    shell::DB_Stock.execute(QStringLiteral("ALTER TABLE TARTI RENAME TO TARTI_AILLEURS"), {}, db::Exec::FailOnError);
+    script->answer(ui::vbOK);
+    click("CMD_REFRESH");
+    ASSERT_EQ(script->texts().size(), 1);
+    EXPECT_TRUE(script->texts()[0].startsWith(QStringLiteral("Cmd_Refresh (ERR. "))) << script->texts()[0].toStdString();
+    EXPECT_TRUE(ctl("CMD_REFRESH")->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    shell::DB_Stock.execute(QStringLiteral("ALTER TABLE TARTI_AILLEURS RENAME TO TARTI"), {}, db::Exec::FailOnError);
+}

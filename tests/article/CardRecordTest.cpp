@@ -393,3 +393,21 @@ TEST_F(CardRecord, grids_follow_the_free_field_captions_and_lot_management) {
     EXPECT_EQ(history->decimals(), 2);
     EXPECT_TRUE(script->shown().empty());
 }
+
+TEST_F(CardRecord, a_failing_look_up_ends_init_detail_fiche_with_its_message) {
+    start();
+    addArticles({{"MF", "Fabriqué", "F", 4}});
+    setFields("MF", {{"TARTI_SOUS_TYPE", QStringLiteral("FIN")}});
+    openCard();
+    shell::DB_Prod.execute(QStringLiteral("DROP TABLE TOFA"), {}, db::Exec::FailOnError);
+    ctl<QLabel>("CTL_RSFOURN")->setText(QStringLiteral("avant"));
+    ctl<QLineEdit>("CTX3_QTEDISP")->clear();
+    script->answer(ui::vbOK);
+    card->Init_Detail_Fiche();
+    ASSERT_EQ(script->texts().size(), 1);
+    EXPECT_TRUE(script->texts()[0].startsWith(QStringLiteral("Proc. Init_Detail_Fiche : "))) << script->texts()[0].toStdString();
+    EXPECT_FALSE(script->texts()[0].contains(QStringLiteral("ERR.")));
+    // What came before the failing query is refreshed; what follows keeps its content.
+    EXPECT_EQ(text("CTX3_QTEDISP"), qty(4));
+    EXPECT_EQ(ctl<QLabel>("CTL_RSFOURN")->text(), QStringLiteral("avant"));
+}
