@@ -185,3 +185,13 @@ TEST_F(CardNavigation, a_failing_refresh_reports_and_gives_the_button_back) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     shell::DB_Stock.execute(QStringLiteral("ALTER TABLE TARTI_AILLEURS RENAME TO TARTI"), {}, db::Exec::FailOnError);
 }
+
+TEST_F(CardNavigation, with_an_empty_list_previous_and_next_do_nothing) {
+    start();
+    openCard();  // an empty file opens a new article on the card
+    ASSERT_EQ(card->list()->maxRows(), 0);
+    for (const char* button : {"Cmd_Suiv", "Cmd_Prec"}) click(button);
+    EXPECT_EQ(card->data()->editMode(), db::EditMode::Adding);
+    EXPECT_TRUE(script->shown().empty());
+    EXPECT_EQ(script->beeps(), 0);
+}
