@@ -30,14 +30,19 @@
 
 namespace article {
 
-namespace {
-
-QString errorText(const char* procedure, int number, const QString& description) {
-    return QString::fromLatin1(procedure) + QStringLiteral(" (ERR. ") + QString::number(number) +
-           QStringLiteral("): ") + description;
+void FARTI0::showError(const QString& procedure) {
+    auto show = [&](int number, const QString& description) {
+        ui::MsgBox(procedure + QStringLiteral(" (ERR. ") + QString::number(number) + QStringLiteral("): ") + description,
+                   ui::vbOKOnly);
+    };
+    try {
+        throw;
+    } catch (const db::Error& e) {
+        show(e.number(), e.description());
+    } catch (const std::exception& e) {
+        show(0, QString::fromUtf8(e.what()));
+    }
 }
-
-}  // namespace
 
 FARTI0::~FARTI0() {
     qApp->removeEventFilter(this);
@@ -51,6 +56,18 @@ void FARTI0::connectHandlers() {
     connect(SST_Onglet, &ui::TabStrip::gotFocus, this, [this] { SST_Onglet_GotFocus(); });
     connect(SST_DETAIL, &ui::TabStrip::tabChanged, this, [this](int previous) { SST_DETAIL_Click(previous); });
     connect(DBD_TARTI, &ui::DataControl::reposition, this, [this] { DBD_TARTI_Reposition(); });
+    connect(DBD_TARTI, &ui::DataControl::validate, this,
+            [this](int& action, bool& save) { DBD_TARTI_Validate(action, save); });
+    // Both lead-time boxes show TARTI_DL; what the user types in either goes into its bound box.
+    for (QLineEdit* leadTime : {CTX_DL_APPRO, CTX_DL_FAB})
+        connect(leadTime, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (CTX_TARTI_DL->text() == text) return;
+            CTX_TARTI_DL->setText(text);
+            CTX_TARTI_DL->setDataChanged(true);
+        });
+    connect(Cmd_Prec, &QPushButton::clicked, this, [this] { Cmd_Prec_Click(); });
+    connect(Cmd_Suiv, &QPushButton::clicked, this, [this] { Cmd_Suiv_Click(); });
+    connect(CMD_REFRESH, &QPushButton::clicked, this, [this] { CMD_REFRESH_Click(); });
 
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { Cmd_Quitter_Click(); });
     connect(Cmd_ADD, &QPushButton::clicked, this, [this] { Cmd_ADD_Click(); });
@@ -81,10 +98,8 @@ void FARTI0::Focus_Onglet(int page) {
             Focus_Controle(CTX_TARTI_CODART);
         // The list takes part in the Tab order only on its own tab.
         DBG_Liste->setFocusPolicy(page == 0 ? Qt::StrongFocus : Qt::ClickFocus);
-    } catch (const db::Error& e) {
-        ui::MsgBox(errorText("Focus_Onglet", e.number(), e.description()), ui::vbOKOnly);
-    } catch (const std::exception& e) {
-        ui::MsgBox(errorText("Focus_Onglet", 0, QString::fromUtf8(e.what())), ui::vbOKOnly);
+    } catch (const std::exception&) {
+        showError(QStringLiteral("Focus_Onglet"));
     }
 }
 
@@ -274,8 +289,8 @@ void FARTI0::DBD_TARTI_Reposition() {
             Ancien_NumPlan.clear();
         }
         if (onArticleChanged) onArticleChanged();
-    } catch (const db::Error& e) {
-        ui::MsgBox(errorText("Reposition", e.number(), e.description()), ui::vbOKOnly);
+    } catch (const db::Error&) {
+        showError(QStringLiteral("Reposition"));
     }
 }
 
@@ -310,8 +325,8 @@ void FARTI0::Cmd_RestaureSQL_Click() {
     const QString sql = Depiler_SQL(*DBD_TARTI, &params);
     try {
         services::rereadList(*DBG_Liste, *DBD_TARTI, sql, params);
-    } catch (const db::Error& e) {
-        ui::MsgBox(errorText("Cmd_RestaureSQL", e.number(), e.description()), ui::vbOKOnly);
+    } catch (const db::Error&) {
+        showError(QStringLiteral("Cmd_RestaureSQL"));
     }
     DBG_Liste->setRedraw(true);
     Focus_Controle(DBG_Liste);

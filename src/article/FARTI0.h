@@ -94,6 +94,14 @@ public:
     void Focus_Onglet(int page);
     void Masquer_Panneaux();
 
+    // ---- Checks, computed fields, navigation (FARTI0_Record.cpp, FARTI0_Navigation.cpp) ----
+    // Whether the card may be saved; shows its own refusals.
+    bool Ctrl_Infos();
+    void Calcul_Infos();
+    void Cmd_Prec_Click();
+    void Cmd_Suiv_Click();
+    void CMD_REFRESH_Click();
+
     // ---- The record side (FARTI0_Record.cpp) ----
     void Init_Grilles();
     void Init_Detail_Fiche();
@@ -147,6 +155,13 @@ private:
     void SST_DETAIL_Click(int previousPage);
     void SST_DETAIL_LostFocus();
     void DBD_TARTI_Reposition();
+    void DBD_TARTI_Validate(int& action, bool& save);
+    void buildRecordFields();
+    void Cmd_Deplace(bool forward);
+    void quantiteEnCommande(const QString& code);
+    void nomFournisseur();
+    // Shows the exception being handled as "<procedure> (ERR. n): description".
+    static void showError(const QString& procedure);
     void Cmd_Quitter_Click();
     bool focusCatcher(QObject* watched);  // true: the control was a catcher
 
@@ -190,6 +205,20 @@ private:
     QLabel *CTL_TARTI_FOURN2, *CTL_TARTI_CODINDQ, *CTL_ARTI_Site, *CTL_TARTI_NatureMvt, *CTL_ARTI_36, *ctl_SiteCible,
         *CTL2_MVTS_Imput1, *CTL2_MVTS_Imput2, *CTL2_MVTSEnCours, *CTL_RSFOURN;
     ui::BoundCheckBox *CTX_TARTI_STKNEG, *Chk_TARTI_GestLots;
+    ui::BoundTextBox *CTX_TARTI_SOUS_TYPE, *CTX_TARTI_LIBART2, *CTX_TARTI_DATCREA, *CTX_TARTI_DATMAJ, *CTX_TARTI_INFOS,
+        *CTX_TARTI_POIDS, *CTX_TARTI_UNACH_LIB, *CTX_TARTI_CONDI, *CTX_TARTI_DL, *CTX_TARTI_DURUP, *CTX_TARTI_IMPUT,
+        *CTX_ClotOFAuto, *CTX_TARTI_INITOPER, *CTX_TARTI_COEFFRG, *CTX_TARTI_STKMIN, *CTX_TARTI_STKMAXI,
+        *CTX_TARTI_QTEECO, *CTX_PCPERTE, *CTX_TARTI_QTE_LANC, *CTX_TARTI_PVU1, *CTX_TARTI_PVU2, *CTX_TARTI_PVUMIN,
+        *CTX_TARTI_COEFU1, *CTX_TARTI_COEFU2, *CTX_TARTI_CLRem, *CTX_TauxTvaDef, *CTX_TARTI_NRU, *CTX3_TARTI_ABC,
+        *CTX3_TARTI_S, *CTX3_TARTI_T, *CTX3_TARTI_U;
+    ui::BoundCheckBox *CHK_Desactive, *Chk_QteEnt, *Chk_Tarti_DestockManu, *Chk_PasdOF, *Chk_ClotOFAuto, *Chk_EditOF;
+    // Unbound copies the card formats from the record, and the economics of the period.
+    QLineEdit *CTX_DL_APPRO, *CTX_DL_FAB, *CTX3_U, *CTX3_S, *CTX3_T, *CTX3_STKMIN, *CTX3_QTEECO, *CTX_QTECDE, *CTX3_D,
+        *CTX3_CPU, *CTX_PDR;
+    QLabel *CTL_COEFAV1, *CTL_COEFAV2, *CTL_UnitPoids, *CTX_PVU1_COMMENT, *CTX_PVU2_COMMENT, *CTX_COND_COMMENT,
+        *CTL_ARTI_17;
+    QFrame* FRM_Stockage_0;
+    QPushButton *CMD_Nomenc, *Cmd_DetStk;
     ui::BoundComboBox* DBC_TARTI_SITE;
     QComboBox *DBC_TARTI_NatureMvt, *DBC_Entree_Site, *DBC_SiteCible;
     QLineEdit *CTX3_PMP, *CTX3_QTEPHYS, *CTX3_QTEDISP, *CTX3_QTERES, *CTX2_TMVTS_DATE, *CTX2_TMVTS_IMP1,

@@ -51,6 +51,48 @@ ui::BoundTextBox* bound(QWidget* parent, const char* name, const char* field, ui
     return e;
 }
 
+// A bound box with its caption label to the left; its Tag holds the caption,
+// by which the field rights find it.
+ui::BoundTextBox* field(QWidget* parent, const char* name, const char* dataField, ui::DataControl* data,
+                        const QString& caption, int left, int top, int labelWidth, int boxWidth, int maxLength = 0) {
+    label(parent, nullptr, caption, QRect(left, top + 20, labelWidth, 285));
+    auto* e = bound(parent, name, dataField, data, QRect(left + labelWidth + 60, top, boxWidth, 315));
+    ui::setTag(e, caption);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+// A bound box kept out of sight, locked: its formatted copy is what the card shows.
+ui::BoundTextBox* hiddenField(QWidget* parent, const char* name, const char* dataField, ui::DataControl* data,
+                              const QString& tag) {
+    auto* e = bound(parent, name, dataField, data, QRect(0, 0, 15, 15));
+    ui::setTag(e, tag);
+    e->setReadOnly(true);
+    e->hide();
+    return e;
+}
+
+ui::BoundCheckBox* check(QWidget* parent, const char* name, const char* dataField, ui::DataControl* data,
+                         const QString& caption, const QRect& twips) {
+    auto* c = named(new ui::BoundCheckBox(parent), name);
+    c->setText(caption);
+    ui::setTwipsGeometry(c, twips);
+    ui::setTag(c, QString(caption).remove(QLatin1Char('&')));
+    c->setDataField(QString::fromLatin1(dataField));
+    c->setDataSource(data);
+    return c;
+}
+
+// An unbound box the card fills itself, right-aligned and locked.
+QLineEdit* shown(QWidget* parent, const char* name, const QString& caption, int left, int top, int labelWidth,
+                 int boxWidth) {
+    if (!caption.isEmpty()) label(parent, nullptr, caption, QRect(left, top + 20, labelWidth, 285));
+    QLineEdit* e = box(parent, name, QRect(left + labelWidth + 60, top, boxWidth, 315));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
 // A focus catcher: a field of no size that only passes the focus on.
 QLineEdit* catcher(QWidget* parent, const char* name) {
     auto* e = named(new QLineEdit(parent), name);
@@ -145,6 +187,7 @@ FARTI0::FARTI0() : ui::Form(QStringLiteral("FARTI0")) {
     buildListTab();
     buildCard();
     buildDetailPages();
+    buildRecordFields();
     buildPanels();
     buildButtonBar();
     connectHandlers();
@@ -255,7 +298,7 @@ void FARTI0::buildCard() {
     for (const char* caption :
          {"Achats / Ventes", "Stockage", "Fabrication", "Descriptif complémentaire", "Entrées / Sorties"})
         SST_DETAIL->addTab(QString::fromUtf8(caption));
-    ui::setTwipsGeometry(SST_DETAIL, QRect(60, 1380, 11650, 5400));
+    ui::setTwipsGeometry(SST_DETAIL, QRect(60, 1720, 11650, 5100));
     FND1_FIN1 = catcher(page, "FND1_FIN1");
 }
 
@@ -272,16 +315,22 @@ void FARTI0::buildDetailPages() {
         label(p0, "CTL_TARTI_CODINDQ", QStringLiteral("Indicateurs qualité"), QRect(120, 960, 1800, 285));
     CTX_TARTI_CODINDQ = bound(p0, "CTX_TARTI_CODINDQ", "TARTI_CODINDQ", DBD_TARTI, QRect(2000, 940, 1600, 315));
     Pic_IndQ = frame(p0, "Pic_IndQ", QRect(3650, 940, 400, 315));
-    label(p0, nullptr, QStringLiteral("Unité stock."), QRect(120, 1360, 1800, 285));
-    CTX_TARTI_UNST_LIB = bound(p0, "CTX_TARTI_UNST_LIB", "TARTI_UNST_LIB", DBD_TARTI, QRect(2000, 1340, 800, 315));
-    label(p0, nullptr, QStringLiteral("Coefficient"), QRect(3000, 1360, 1200, 285));
+    CTX_TARTI_UNST_LIB = field(p0, "CTX_TARTI_UNST_LIB", "TARTI_UNST_LIB", DBD_TARTI,
+                               QStringLiteral("Libellé unité stock."), 120, 1340, 1820, 800, 4);
+    CTX_TARTI_UNACH_LIB = field(p0, "CTX_TARTI_UNACH_LIB", "TARTI_UNACH_LIB", DBD_TARTI,
+                                QStringLiteral("Libellé unité achat"), 120, 1740, 1820, 800, 4);
+    CTL_COEFAV1 = label(p0, "CTL_COEFAV1", QStringLiteral("1  ="), QRect(2900, 1760, 1000, 285));
+    CTL_COEFAV1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CTX_TARTI_UNACH_COEF =
-        bound(p0, "CTX_TARTI_UNACH_COEF", "TARTI_UNACH_COEF", DBD_TARTI, QRect(4200, 1340, 1000, 315));
-    label(p0, nullptr, QStringLiteral("Remplaçable par"), QRect(120, 1760, 1800, 285));
-    CTX_TARTI_REMPL = bound(p0, "CTX_TARTI_REMPL", "TARTI_REMPL", DBD_TARTI, QRect(2000, 1740, 2400, 315));
-    CTL_ARTI_Site = label(p0, "CTL_ARTI_Site", QStringLiteral("Site par défaut"), QRect(120, 2160, 1800, 285));
+        bound(p0, "CTX_TARTI_UNACH_COEF", "TARTI_UNACH_COEF", DBD_TARTI, QRect(3950, 1740, 1000, 315));
+    ui::setTag(CTX_TARTI_UNACH_COEF, QStringLiteral("Coefficient unité achat"));
+    CTL_COEFAV2 = label(p0, "CTL_COEFAV2", QString(), QRect(5000, 1760, 800, 285));
+    CTX_TARTI_REMPL = field(p0, "CTX_TARTI_REMPL", "TARTI_REMPL", DBD_TARTI, QStringLiteral("Remplaçable par"), 120,
+                            2140, 1820, 2400, 20);
+    CTL_ARTI_Site = label(p0, "CTL_ARTI_Site", QStringLiteral("Site par défaut"), QRect(120, 2560, 1800, 285));
     DBC_TARTI_SITE = named(new ui::BoundComboBox(p0), "DBC_TARTI_SITE");
-    ui::setTwipsGeometry(DBC_TARTI_SITE, QRect(2000, 2140, 1600, 315));
+    ui::setTwipsGeometry(DBC_TARTI_SITE, QRect(2000, 2540, 1600, 315));
+    ui::setTag(DBC_TARTI_SITE, QStringLiteral("Site par défaut"));
     DBC_TARTI_SITE->setListField(QStringLiteral("TSITE_Code"));
     DBC_TARTI_SITE->setRowSource(DBD_SITE);
     DBC_TARTI_SITE->setDataField(QStringLiteral("TARTI_Site"));
@@ -310,8 +359,8 @@ void FARTI0::buildDetailPages() {
 
     // Page 2: manufacturing.
     QWidget* p2 = SST_DETAIL->page(2);
-    label(p2, nullptr, QStringLiteral("Coût fixe de lancement"), QRect(120, 160, 2400, 285));
-    CTX_TARTI_COUT_LANC = bound(p2, "CTX_TARTI_COUT_LANC", "TARTI_COUT_LANC", DBD_TARTI, QRect(2600, 140, 1200, 315));
+    label(p2, nullptr, QStringLiteral("Coût fixe de lancement"), QRect(120, 160, 3200, 285));
+    CTX_TARTI_COUT_LANC = bound(p2, "CTX_TARTI_COUT_LANC", "TARTI_COUT_LANC", DBD_TARTI, QRect(3380, 140, 1200, 315));
     SST2_FIN = catcher(p2, "SST2_FIN");
 
     // Page 3: description, free fields, plan number.
@@ -365,6 +414,148 @@ void FARTI0::buildDetailPages() {
                           {"", "Lot", 6, Stat}, {"", "Qté physique", 9, Num}},
                          nullptr);
     SST4_FIN = catcher(p4, "SST4_FIN");
+}
+
+// The boxes of the article record that the pages above do not hold, each on
+// the page of the card that shows it.
+void FARTI0::buildRecordFields() {
+    QWidget* card = SST_Onglet->page(1);
+    ui::setTag(CTX_TARTI_CODART, QStringLiteral("Code article"));
+    ui::setTag(CTX_TARTI_LIBART, QStringLiteral("Désignation"));
+    ui::setTag(CTX_TARTI_TYPE, QStringLiteral("Type (A ou F)"));
+    CTX_TARTI_SOUS_TYPE =
+        field(card, "CTX_TARTI_SOUS_TYPE", "TARTI_SOUS_TYPE", DBD_TARTI, QStringLiteral("Sous-type"), 2200, 500, 900, 600, 3);
+    CTX_TARTI_POIDS = field(card, "CTX_TARTI_POIDS", "TARTI_POIDS", DBD_TARTI, QStringLiteral("Poids"), 3950, 500, 600, 1000, 10);
+    CTL_UnitPoids = label(card, "CTL_UnitPoids", QStringLiteral("Poids par "), QRect(5700, 520, 1600, 285));
+    CHK_Desactive = check(card, "CHK_Desactive", "TARTI_Desactive", DBD_TARTI, QStringLiteral("Article désactivé"),
+                          QRect(7400, 500, 2600, 300));
+    CTX_QTECDE = shown(card, "CTX_QTECDE", QStringLiteral("En commande"), 120, 1300, 1300, 1000);
+    CTX_PDR = shown(card, "CTX_PDR", QStringLiteral("Prix de revient"), 2580, 1300, 1450, 950);
+    CTX_TARTI_DATCREA =
+        field(card, "CTX_TARTI_DATCREA", "TARTI_DATCREA", DBD_TARTI, QStringLiteral("Créé le "), 5140, 1300, 650, 1200);
+    CTX_TARTI_DATMAJ = field(card, "CTX_TARTI_DATMAJ", "TARTI_DATMAJ", DBD_TARTI, QStringLiteral("Modifié le "), 7150,
+                             1300, 850, 1200);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(CTX_TARTI_DATCREA), static_cast<QLineEdit*>(CTX_TARTI_DATMAJ)})
+        e->setReadOnly(true);
+    CMD_Nomenc = button(card, "CMD_Nomenc", QStringLiteral("Nomenclature"), QRect(9330, 1280, 1200, 360));
+    Cmd_DetStk = button(card, "Cmd_DetStk", QStringLiteral("Stock détaillé"), QRect(10580, 1280, 1200, 360));
+
+    // Page 0: purchases (left) and sales (right).
+    QWidget* p0 = SST_DETAIL->page(0);
+    CTX_TARTI_IMPUT = field(p0, "CTX_TARTI_IMPUT", "TARTI_IMPUT", DBD_TARTI, QStringLiteral("N° Compte Achats"), 120,
+                            2940, 2700, 900, 6);
+    CTX_ClotOFAuto = field(p0, "CTX_ClotOFAuto", "TARTI_Homolog", DBD_TARTI, QStringLiteral("Code homologation"), 120,
+                           3340, 2700, 2400, 20);
+    CTX_ClotOFAuto->setToolTip(QStringLiteral("Code d'homologation fabricant"));
+    CTX_TARTI_INITOPER = field(p0, "CTX_TARTI_INITOPER", "TARTI_INITOPER", DBD_TARTI, QStringLiteral("Gestionnaire"),
+                               120, 3740, 2700, 500, 2);
+    CTX_DL_APPRO = shown(p0, "CTX_DL_APPRO", QStringLiteral("Délai moyen d'appro. (jours)"), 6000, 3340, 2700, 900);
+    CTX_DL_APPRO->setReadOnly(false);
+    CTX_TARTI_DL = hiddenField(p0, "CTX_TARTI_DL", "TARTI_DL", DBD_TARTI, QStringLiteral("Délai moyen"));
+    CTX_TARTI_DL->setReadOnly(false);
+    CTX_TARTI_DL->setMaxLength(10);
+    CTX_TARTI_DURUP = field(p0, "CTX_TARTI_DURUP", "TARTI_DURUP", DBD_TARTI,
+                            QStringLiteral("Durée moyenne de rupture (jours)"), 6000, 3740, 2700, 900, 5);
+    CTX_TARTI_LIBART2 = field(p0, "CTX_TARTI_LIBART2", "TARTI_LIBART2", DBD_TARTI,
+                              QStringLiteral("Libellé commercial"), 6000, 540, 1900, 3500, 50);
+    CTX_TARTI_CONDI = field(p0, "CTX_TARTI_CONDI", "TARTI_CONDI", DBD_TARTI, QStringLiteral("Conditionnement"), 6000,
+                            940, 1900, 1100);
+    CTX_COND_COMMENT = label(p0, "CTX_COND_COMMENT", QString(), QRect(9100, 960, 800, 285));
+    Chk_QteEnt = check(p0, "Chk_QteEnt", "TARTI_QteEnt", DBD_TARTI, QStringLiteral("Entier"), QRect(9950, 940, 1400, 300));
+    CTX_TARTI_PVU1 =
+        field(p0, "CTX_TARTI_PVU1", "TARTI_PVU1", DBD_TARTI, QStringLiteral("Prix de vente 1"), 6000, 1340, 1900, 1100);
+    CTX_TARTI_PVU1->setToolTip(QStringLiteral("Prix de vente atelier"));
+    CTX_PVU1_COMMENT = label(p0, "CTX_PVU1_COMMENT", QStringLiteral("/ "), QRect(9100, 1360, 600, 285));
+    CTX_TARTI_COEFU1 = field(p0, "CTX_TARTI_COEFU1", "TARTI_COEFU1", DBD_TARTI, QStringLiteral("Coeff. 1"), 9700, 1340, 750, 800);
+    CTX_TARTI_COEFU1->setToolTip(QStringLiteral("Coeff. de marge / PMP"));
+    CTX_TARTI_PVU2 =
+        field(p0, "CTX_TARTI_PVU2", "TARTI_PVU2", DBD_TARTI, QStringLiteral("Prix de vente 2"), 6000, 1740, 1900, 1100);
+    CTX_TARTI_PVU2->setToolTip(QStringLiteral("Prix de vente magasin"));
+    CTX_PVU2_COMMENT = label(p0, "CTX_PVU2_COMMENT", QStringLiteral("/ "), QRect(9100, 1760, 600, 285));
+    CTX_TARTI_COEFU2 =
+        field(p0, "CTX_TARTI_COEFU2", "TARTI_COEFU2", DBD_TARTI, QStringLiteral("Coeff. 2"), 9700, 1740, 750, 800);
+    CTX_TARTI_COEFU2->setToolTip(QStringLiteral("Coeff. de marge / PMP"));
+    CTX_TARTI_PVUMIN =
+        field(p0, "CTX_TARTI_PVUMIN", "TARTI_PVUMIN", DBD_TARTI, QStringLiteral("Prix plancher"), 6000, 2140, 1900, 1100);
+    CTX_TARTI_CLRem = field(p0, "CTX_TARTI_CLRem", "TARTI_CLREM", DBD_TARTI, QStringLiteral("Classe de remise"), 6000,
+                            2540, 1900, 400, 1);
+    CTX_TauxTvaDef = field(p0, "CTX_TauxTvaDef", "TARTI_TauxTvaDef", DBD_TARTI, QStringLiteral("Taux TVA spécifique"),
+                           8500, 2540, 1900, 700, 5);
+    CTX_TARTI_COEFFRG = field(p0, "CTX_TARTI_COEFFRG", "TARTI_COEFFRG", DBD_TARTI,
+                              QStringLiteral("Coef frais Généraux"), 6000, 2940, 1900, 900, 10);
+
+    // Page 1: storage, and the economics of the period.
+    QWidget* p1 = SST_DETAIL->page(1);
+    CTX_TARTI_STKMAXI =
+        field(p1, "CTX_TARTI_STKMAXI", "TARTI_STKMAXI", DBD_TARTI, QStringLiteral("Stock maxi"), 120, 1720, 2200, 1200);
+    CTX_PCPERTE = field(p1, "CTX_PCPERTE", "TARTI_PCPERTE", DBD_TARTI, QStringLiteral("% perte / dépréciation"), 120,
+                        2120, 2200, 900);
+    CTX_TARTI_NRU =
+        field(p1, "CTX_TARTI_NRU", "TARTI_NRU", DBD_TARTI, QStringLiteral("% de couverture"), 120, 2520, 2200, 900, 5);
+    Chk_Tarti_DestockManu = check(p1, "Chk_Tarti_DestockManu", "TARTI_DestockManu", DBD_TARTI,
+                                  QStringLiteral("Pas de déstockage automatique"), QRect(120, 2920, 3600, 300));
+    FRM_Stockage_0 = named(new QFrame(p1), "FRM_Stockage", 0);
+    FRM_Stockage_0->setFrameShape(QFrame::StyledPanel);
+    ui::setTwipsGeometry(FRM_Stockage_0, QRect(5200, 100, 6200, 4300));
+    CTX3_TARTI_ABC = field(FRM_Stockage_0, "CTX3_TARTI_ABC", "TARTI_ABC", DBD_TARTI, QStringLiteral("Classe ABC"), 120,
+                           100, 2600, 700, 3);
+    CTX3_TARTI_ABC->setReadOnly(true);
+    CTX3_S = shown(FRM_Stockage_0, "CTX3_S", QStringLiteral("Sorties de la période (S)"), 120, 480, 2600, 1400);
+    CTX3_T = shown(FRM_Stockage_0, "CTX3_T", QStringLiteral("T"), 120, 860, 2600, 1400);
+    CTX3_U = shown(FRM_Stockage_0, "CTX3_U", QStringLiteral("U"), 120, 1240, 2600, 1400);
+    CTX3_STKMIN = shown(FRM_Stockage_0, "CTX3_STKMIN", QStringLiteral("Stock mini"), 120, 1620, 2600, 1400);
+    CTX3_QTEECO = shown(FRM_Stockage_0, "CTX3_QTEECO", QStringLiteral("Quantité économique"), 120, 2000, 2600, 1400);
+    CTX3_D = shown(FRM_Stockage_0, "CTX3_D", QStringLiteral("Valeur de réappro. (D)"), 120, 2380, 2600, 1400);
+    CTX3_CPU = shown(FRM_Stockage_0, "CTX3_CPU", QStringLiteral("Coût unitaire (CPU)"), 120, 2760, 2600, 1400);
+    CTL_ARTI_17 = label(FRM_Stockage_0, "CTL_ARTI", QString(), QRect(120, 3200, 5900, 285), 17);
+    CTL_ARTI_17->hide();
+    CTX3_TARTI_S = hiddenField(FRM_Stockage_0, "CTX3_TARTI_S", "TARTI_S", DBD_TARTI, QStringLiteral("Sorties de la période (S)"));
+    CTX3_TARTI_T = hiddenField(FRM_Stockage_0, "CTX3_TARTI_T", "TARTI_T", DBD_TARTI, QStringLiteral("T"));
+    CTX3_TARTI_U = hiddenField(FRM_Stockage_0, "CTX3_TARTI_U", "TARTI_U", DBD_TARTI, QStringLiteral("U"));
+    CTX_TARTI_STKMIN = hiddenField(FRM_Stockage_0, "CTX_TARTI_STKMIN", "TARTI_STKMIN", DBD_TARTI, QStringLiteral("Stock mini"));
+    CTX_TARTI_QTEECO =
+        hiddenField(FRM_Stockage_0, "CTX_TARTI_QTEECO", "TARTI_QTEECO", DBD_TARTI, QStringLiteral("Quantité économique"));
+
+    // Page 2: manufacturing.
+    QWidget* p2 = SST_DETAIL->page(2);
+    CTX_TARTI_QTE_LANC = field(p2, "CTX_TARTI_QTE_LANC", "TARTI_QTE_LANC", DBD_TARTI, QStringLiteral("pour une série de"),
+                               120, 540, 3200, 1200);
+    CTX_DL_FAB = shown(p2, "CTX_DL_FAB", QStringLiteral("Délai moyen de fabrication (jours)"), 120, 940, 3200, 900);
+    CTX_DL_FAB->setReadOnly(false);
+    Chk_PasdOF = check(p2, "Chk_PasdOF", "TARTI_PasdOF", DBD_TARTI, QStringLiteral("Pas d'OF généré"),
+                       QRect(120, 1400, 3600, 300));
+    Chk_ClotOFAuto = check(p2, "Chk_ClotOFAuto", "TARTI_ClotOFAuto", DBD_TARTI,
+                           QStringLiteral("Clôture automatique des OF"), QRect(120, 1760, 3600, 300));
+    Chk_EditOF = check(p2, "Chk_EditOF", "TARTI_NonEditOF", DBD_TARTI, QStringLiteral("Pas d'impression des OF "),
+                       QRect(120, 2120, 3600, 300));
+
+    // Page 3: further description.
+    QWidget* p3 = SST_DETAIL->page(3);
+    CTX_TARTI_INFOS =
+        field(p3, "CTX_TARTI_INFOS", "TARTI_Infos", DBD_TARTI, QStringLiteral("Informations"), 120, 3000, 1640, 4200);
+    ui::setTag(CTX_NUMPLAN, QStringLiteral("N° de plan"));
+    ui::setTag(CTX_TARTI_FIC_IMAGE, QStringLiteral("Fichier attaché"));
+    ui::setTag(CTX_TARTI_ALLEE, QStringLiteral("Allée"));
+    ui::setTag(CTX_TARTI_POSTE, QStringLiteral("Poste"));
+    ui::setTag(CTX_TARTI_STKTAMP, QStringLiteral("Stock tampon"));
+    ui::setTag(CTX_TARTI_FOURN, QStringLiteral("Fournisseur usuel"));
+    ui::setTag(CTX_TARTI_FOURN2, QStringLiteral("Autres fourn."));
+    ui::setTag(CTX_TARTI_CODINDQ, QStringLiteral("Indicateurs qualité"));
+    ui::setTag(CTX_TARTI_COUT_LANC, QStringLiteral("Coût fixe de lancement"));
+    ui::setTag(CTX_TARTI_STKNEG, QStringLiteral("Stock phys. < 0 accepté"));
+    ui::setTag(Chk_TARTI_GestLots, QStringLiteral("Gestion par lots"));
+    CTX_TARTI_FOURN->setMaxLength(12);
+    CTX_TARTI_FOURN2->setMaxLength(25);
+    CTX_TARTI_CODINDQ->setMaxLength(10);
+    CTX_TARTI_ALLEE->setMaxLength(3);
+    CTX_TARTI_POSTE->setMaxLength(3);
+    CTX_NUMPLAN->setMaxLength(20);
+    CTX_TARTI_FIC_IMAGE->setMaxLength(12);
+    CTX_TARTI_COUT_LANC->setMaxLength(10);
+    for (int i = 0; i < 8; ++i) {
+        static const int limits[8] = {15, 15, 10, 0, 15, 15, 15, 0};
+        if (limits[i] > 0) CTX_TARTI_USER[i]->setMaxLength(limits[i]);
+    }
 }
 
 void FARTI0::buildPanels() {

@@ -139,13 +139,16 @@ void FARTI0::onLoad() {
         DBD_SITE->refresh();
         DBD_TARTI->refresh();
     });
+    runLoadStep([this] { Init_Detail_Fiche(); });
 }
 
 void FARTI0::loadStep10_FreeFields() {
     for (int i = 1; i <= 8; ++i) {
         const QString caption = shell::ParamG.labart(i);
-        if (!caption.isEmpty())
+        if (!caption.isEmpty()) {
             CTL_TARTI_USER[i - 1]->setText(caption);
+            ui::setTag(CTX_TARTI_USER[i - 1], caption);
+        }
         else
             CTX_TARTI_USER[i - 1]->hide();
     }

@@ -42,7 +42,7 @@ protected:
 TEST_F(CardRights, a_read_only_profile_writes_nothing_through_the_card) {
     struct Case {
         const char* name;
-        bool articles;
+        int articles;  // A1, then B1
         std::function<void(CardTest&)> run;
     };
     auto onHistory = [](CardTest& t) { return t.openPlanHistory(QStringLiteral("A1")); };
@@ -62,6 +62,17 @@ TEST_F(CardRights, a_read_only_profile_writes_nothing_through_the_card) {
              emit g->click(1, 2);
              t.typeKeys(g->view(), QStringLiteral("01/02/2025{TAB}P-1{UP}"));
          }},
+        {"moves and refresh over a typed label", 2,
+         [](CardTest& t) {
+             t.card->onglets()->setTab(1);
+             // The label box is locked when read-only; typing in it then changes nothing.
+             if (t.card->readOnly()) t.typeKeys(t.ctl("CTX_TARTI_LIBART"), QStringLiteral("{END}X"));
+             for (const char* button : {"Cmd_Suiv", "Cmd_Prec", "CMD_REFRESH", "Cmd_Suiv"}) {
+                 t.card->click(QString::fromLatin1(button));
+                 t.settle();
+             }
+             t.card->data()->moveFirst();
+         }},
         {"history grid Delete", true,
          [&](CardTest& t) {
              ui::Grid* g = onHistory(t);
@@ -74,7 +85,8 @@ TEST_F(CardRights, a_read_only_profile_writes_nothing_through_the_card) {
             SCOPED_TRACE(testing::Message() << c.name << (right == accessctl::kAccesLecture ? ", read-only" : ", read and write"));
             start();
             logIn(right);
-            if (c.articles) addArticles({{"A1", "Vis"}});
+            if (c.articles > 0) addArticles({{"A1", "Vis"}});
+            if (c.articles > 1) addArticles({{"B1", "Écrou"}});
             shell::DB_Stock.execute(QStringLiteral("INSERT INTO THISTNP (THISTNP_CODART, THISTNP_ANCIEN, "
                                                    "THISTNP_NOUVEAU) VALUES ('A1', 'P0', 'P1')"));
             const QStringList articles = tableRows("TARTI"), history = tableRows("THISTNP");
@@ -93,7 +105,8 @@ TEST_F(CardRights, a_read_only_profile_writes_nothing_through_the_card) {
                 EXPECT_EQ(tableRows("TARTI"), articles);
                 EXPECT_EQ(tableRows("THISTNP"), history);
                 EXPECT_TRUE(script->shown().empty()) << script->texts().join(QLatin1Char('|')).toStdString();
-                EXPECT_EQ(listCodes(), c.articles ? QStringList({"A1"}) : QStringList());  // reading stays on
+                // reading stays on
+                EXPECT_EQ(listCodes(), QStringList({"A1", "B1"}).mid(0, c.articles));
             } else if (QString::fromLatin1(c.name).startsWith(QLatin1String("history"))) {
                 EXPECT_NE(tableRows("THISTNP"), history);
             }
