@@ -74,13 +74,15 @@ long long copyPlanHistory(db::Database& local, const QString& productPath, const
         where = services::joinConditions(where, {QStringLiteral("THISTNP_DATE <= ?"), {db::Value(range.dateFin)}});
 
     const QString columns = QStringLiteral("THISTNP_CODART, THISTNP_DATE, THISTNP_ANCIEN, THISTNP_NOUVEAU");
-    const QString insert = QStringLiteral("INSERT INTO TMP_HISTNP (%1) SELECT %1 FROM %2.THISTNP%3")
+    // The product database holds a TMP_HISTNP of its own (the template the
+    // work table is made from): the work table is named in the local file.
+    const QString insert = QStringLiteral("INSERT INTO main.TMP_HISTNP (%1) SELECT %1 FROM %2.THISTNP%3")
                                .arg(columns, kAlias, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql);
     local.attach(productPath, kAlias);
     long long copied = 0;
     try {
         db::Transaction tx;
-        local.execute(QStringLiteral("DELETE FROM TMP_HISTNP"));
+        local.execute(QStringLiteral("DELETE FROM main.TMP_HISTNP"));
         copied = local.execute(insert, where.params, db::Exec::FailOnError);
         tx.commit();
     } catch (...) {

@@ -66,6 +66,9 @@ FHISTO::FHISTO() : ui::Form(QStringLiteral("FHISTO")) {
     setCaption(QStringLiteral("NOLURANK: Historique des mouvements"));
     resizeTwips(9000, 6600);
     build();
+    // It writes nothing: a read-only right leaves its criteria and its print
+    // buttons usable (only the profile's own field rights hide or lock them).
+    ui::markLocalWork(this);
 }
 
 void FHISTO::build() {

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace services {
 
@@ -31,7 +32,9 @@ protected:
         if (event->type() == QEvent::FocusOut) {
             // Another window taking over (a message, the picker) is no leaving of the box.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Controle_Date(*box_, message_);
+            // The check runs once the focus has moved, so that it can give it back.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                QTimer::singleShot(0, box_, [this] { Controle_Date(*box_, message_); });
         }
         return false;
     }
