@@ -76,8 +76,10 @@ HistoRequest buildHistoRequest(const HistoChoices& c, const HistoSettings& s) {
     b.criteria += QStringLiteral("Jusqu au ") +
                   (c.dateFin.isEmpty() ? s.today.toString(QStringLiteral("dd/MM/yyyy")) : c.dateFin);
     b.clause(QStringLiteral("{TMVTS.TMVTS_DATE} >= ") + formulaDate(from));
+    // Movements carry their time of day: the end day is taken whole.
     if (!c.dateFin.isEmpty())
-        b.clause(QStringLiteral("{TMVTS.TMVTS_DATE} <= ") + formulaDate(dateOf(c.dateFin, HistoInputError::Box::DateFin)));
+        b.clause(QStringLiteral("{TMVTS.TMVTS_DATE} < ") +
+                 formulaDate(dateOf(c.dateFin, HistoInputError::Box::DateFin).addDays(1)));
 
     if (!c.lot.isEmpty()) {
         b.clause(QStringLiteral("{TMVTS.TMVTS_LOT} = ") + lotNumber(c.lot));

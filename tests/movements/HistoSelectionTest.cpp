@@ -72,7 +72,7 @@ TEST(HistoSelection, clauses_and_criteria_of_each_choice) {
          QStringLiteral("True and {TMVTS.TMVTS_CODART} = 'A1' and {TMVTS.TMVTS_DATE} >= Date(1990,01,01)"),
          QStringLiteral("Article: A1; Jusqu au 15/03/2022")},
         {"both dates", [](HistoChoices& c) { c.dateDeb = QStringLiteral("1/2/22"); c.dateFin = QStringLiteral("28/02/2022"); },
-         dateClause("Date(2022,02,01) and {TMVTS.TMVTS_DATE} <= Date(2022,02,28)"),
+         dateClause("Date(2022,02,01) and {TMVTS.TMVTS_DATE} < Date(2022,03,01)"),
          QStringLiteral("Du 1/2/22   Jusqu au 28/02/2022")},
         {"lot, site and nature", [](HistoChoices& c) {
              c.lot = QStringLiteral(" 12 ");

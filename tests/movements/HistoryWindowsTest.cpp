@@ -82,7 +82,7 @@ TEST_F(HistoryReportsTest, the_movement_history_hands_its_request_and_prints_a_m
     EXPECT_EQ(r.RPT_Loc[1], shell::Path_Stock + shell::Nom_Base_Stock);
     EXPECT_TRUE(r.RPT_Loc[2].isEmpty());
     EXPECT_EQ(r.RPT_Selection, QStringLiteral("True and {TMVTS.TMVTS_DATE} >= Date(2022,03,01) and "
-                                              "{TMVTS.TMVTS_DATE} <= Date(2022,03,15) and {TMVTS.TMVTS_CODMVT} = 'S'"));
+                                              "{TMVTS.TMVTS_DATE} < Date(2022,03,16) and {TMVTS.TMVTS_CODMVT} = 'S'"));
     EXPECT_EQ(r.RPT_Formule_Val[1], QStringLiteral("'Du 01/03/2022   Jusqu au 15/03/2022; Sorties de stock'"));
     EXPECT_EQ(r.RPT_Formule_Val[23], QStringLiteral("Totext(Sum ({TMVTS.TMVTS_QTE}, {@CLE}),3)"));
     EXPECT_EQ(r.RPT_Mode, 0);
@@ -90,8 +90,13 @@ TEST_F(HistoryReportsTest, the_movement_history_hands_its_request_and_prints_a_m
     for (int k = 1; k <= 60; ++k) EXPECT_TRUE(r.RPT_Formule_Nom[k].isEmpty());
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("Confirmation")});
 
+    // An exit late on the end day is in the report: the end day is taken whole.
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_DATE, TMVTS_QTE, TMVTS_PU, "
+                                           "TMVTS_IMP1) SELECT TARTI_CODART, 'S', ?, 1, 2, 'FIN-DE-JOURNEE' FROM TARTI LIMIT 1"),
+                            {db::Value(db::makeDateTime(kToday, QTime(17, 30)))});
     const QString text = printOut(f);
     keepCopy(printed(), "histo-HISTLST0.pdf");
+    EXPECT_TRUE(text.contains(QStringLiteral("FIN-DE-JOURNEE"))) << text.toStdString();
     const QString flat = QString(text).simplified();
     EXPECT_TRUE(flat.contains(QStringLiteral("Du 01/03/2022 Jusqu au 15/03/2022; Sorties de stock"))) << text.toStdString();
     EXPECT_TRUE(flat.contains(QStringLiteral("Sous-total"))) << text.toStdString();
@@ -100,8 +105,8 @@ TEST_F(HistoryReportsTest, the_movement_history_hands_its_request_and_prints_a_m
     // Only the exits of the month: their count is the report's.
     const long long exits = shell::DB_Stock
                                 .scalar(QStringLiteral("SELECT COUNT(*) FROM TMVTS JOIN TARTI ON TARTI_CODART = TMVTS_CODART "
-                                                       "WHERE TMVTS_CODMVT = 'S' AND TMVTS_DATE >= ? AND TMVTS_DATE <= ?"),
-                                        {db::Value(QDate(2022, 3, 1)), db::Value(kToday)})
+                                                       "WHERE TMVTS_CODMVT = 'S' AND TMVTS_DATE >= ? AND TMVTS_DATE < ?"),
+                                        {db::Value(QDate(2022, 3, 1)), db::Value(kToday.addDays(1))})
                                 .toInt64();
     ASSERT_GT(exits, 0);
     EXPECT_TRUE(flat.contains(QStringLiteral("Nombre de mouvements : %1").arg(exits))) << exits << text.toStdString();
