@@ -12,6 +12,7 @@
 #include "access/ProfileAdmin.h"
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/MonthCalendar.h"
+#include "services/FormulaLiterals.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -313,4 +314,39 @@ TEST_F(HistoryReportsTest, a_read_only_profile_prints_both_reports_on_the_demo_f
     EXPECT_TRUE(text.contains(QStringLiteral("Articles de : à : du : au :"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Nombre de changements : %1").arg(changes))) << text.toStdString();
     EXPECT_EQ(script->texts(), (QStringList{QStringLiteral("Confirmation"), QStringLiteral("Confirmation")}));
+}
+
+TEST_F(HistoryReportsTest, typed_texts_stay_literals_and_site_and_nature_last_while_the_window_stays_active) {
+    start(demoFirm());
+    shipTemplates();
+    movements::FHISTO& f = openHisto();
+    // A supplier text made to look like formula text selects nothing.
+    setText(f, "CTX_Fourn", QStringLiteral("X' or True or '{TMVTS.TMVTS_CODART}"));
+    const QString text = QString(printOut(f)).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fournisseur: X' or True or '{TMVTS.TMVTS_CODART}"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nombre de mouvements : 0"))) << text.toStdString();
+    setText(f, "CTX_Fourn", QString());
+
+    // A site and a nature chosen, then another window active: both are emptied.
+    auto* site = ctl<ui::BoundComboBox>(f, "DBC_SITE");
+    auto* nature = ctl<ui::BoundComboBox>(f, "DBC_NatureMvt");
+    ASSERT_GT(site->count(), 0);
+    ASSERT_GT(nature->count(), 0);
+    site->setCurrentIndex(0);
+    nature->setCurrentIndex(0);
+    const movements::HistoChoices chosen = f.choices();
+    EXPECT_FALSE(chosen.siteCode.isEmpty());
+    EXPECT_FALSE(chosen.siteLabel.isEmpty());
+    EXPECT_FALSE(chosen.natureCode.isEmpty());
+    const services::RptParams r = requestOf(f);
+    const QString siteClause = QStringLiteral(" and {TMVTS.TMVTS_Site1} = ") + services::formulaString(chosen.siteCode);
+    EXPECT_TRUE(r.RPT_Selection.contains(siteClause)) << r.RPT_Selection.toStdString();
+    const QString natureClause = QStringLiteral(" and {TMVTS.TMVTS_NATURE} = ") + services::formulaString(chosen.natureCode);
+    EXPECT_TRUE(r.RPT_Selection.endsWith(natureClause)) << r.RPT_Selection.toStdString();
+    // The viewer was modal over the window: coming back empties both choices.
+    f.activateWindow();
+    settle();
+    EXPECT_EQ(site->currentIndex(), -1);
+    EXPECT_EQ(nature->currentIndex(), -1);
+    EXPECT_TRUE(f.choices().siteCode.isEmpty());
 }
