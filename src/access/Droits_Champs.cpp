@@ -150,7 +150,8 @@ std::int16_t Droits_Champs(db::Database& base, ui::Form& window, const QString& 
                     hide(c.object);
                     if (controlKind(c.object) == ControlKind::TextBox) hideCaptionLabel(controls, c.tag);
                 }
-            } else if (access == kAccesLecture) {
+            } else if (access == kAccesLecture && (row != rights.end() || !ui::isLocalWork(c.object))) {
+                // What works on local data only stays usable under a read-only menu right.
                 makeControlReadOnly(c);
             }
         } catch (const std::exception& e) {

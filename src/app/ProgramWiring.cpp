@@ -4,10 +4,12 @@
 #include "access/F_INIMDP.h"
 #include "access/MDP.h"
 #include "article/FARTI0.h"
+#include "article/FHISTNP.h"
+#include "movements/FHISTO.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
-#include "settings/EvolutionOpener.h"
 #include "services/Macros.h"
+#include "settings/EvolutionOpener.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
@@ -26,6 +28,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("F_INIMDP"), []() -> ui::Form& { return ui::form<accessctl::F_INIMDP>(); });
     shell::registerWindowOpener(QStringLiteral("FARTI0"), []() -> ui::Form& { return ui::form<article::FARTI0>(); });
     settings::wireReleaseNotesWindow();
+    shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
+    shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
 }
 
 }  // namespace app
