@@ -18,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 
 #include <QKeyEvent>
@@ -30,17 +31,6 @@ namespace article {
 namespace {
 
 const QString kAlias = QStringLiteral("HISTNP_SRC");
-
-template <class T>
-T* named(T* control, const char* name, const QRect& twips, int index = -1) {
-    ui::setControlName(control, QString::fromLatin1(name), index);
-    ui::setTwipsGeometry(control, twips);
-    return control;
-}
-
-void label(QWidget* parent, const QString& text, const QRect& twips) {
-    ui::setTwipsGeometry(new QLabel(text, parent), twips);
-}
 
 // A print that cannot go on: told, and no viewer.
 struct PrintFailure {
@@ -99,17 +89,17 @@ FHISTNP::FHISTNP() : ui::Form(QStringLiteral("FHISTNP")) {
     setCaption(QStringLiteral("Historique d'évolution des n° de plans"));
     resizeTwips(7200, 3300);
 
-    label(this, QStringLiteral("Sélection"), QRect(120, 60, 3000, 285));
-    label(this, QStringLiteral("Code article"), QRect(240, 420, 1300, 285));
-    CTX_ArtiDeb = named(new QLineEdit(this), "CTX_ArtiDeb", QRect(1600, 400, 2300, 315));
-    label(this, QStringLiteral("à"), QRect(4000, 420, 300, 285));
-    CTX_ArtiFin = named(new QLineEdit(this), "CTX_ArtiFin", QRect(4350, 400, 2300, 315));
-    label(this, QStringLiteral("Période du"), QRect(240, 820, 1300, 285));
-    CTX_DateDeb = named(new QLineEdit(this), "CTX_DateDeb", QRect(1600, 800, 1500, 315));
-    Cmd_Cal_DateDeb = named(new QPushButton(QStringLiteral("..."), this), "Cmd_Cal_DateDeb", QRect(3130, 800, 400, 315));
-    label(this, QStringLiteral("au"), QRect(4000, 820, 300, 285));
-    CTX_DateFin = named(new QLineEdit(this), "CTX_DateFin", QRect(4350, 800, 1500, 315));
-    Cmd_Cal_DateFin = named(new QPushButton(QStringLiteral("..."), this), "Cmd_Cal_DateFin", QRect(5880, 800, 400, 315));
+    ui::placedLabel(this, QStringLiteral("Sélection"), QRect(120, 60, 3000, 285));
+    ui::placedLabel(this, QStringLiteral("Code article"), QRect(240, 420, 1300, 285));
+    CTX_ArtiDeb = ui::placed(new QLineEdit(this), "CTX_ArtiDeb", QRect(1600, 400, 2300, 315));
+    ui::placedLabel(this, QStringLiteral("à"), QRect(4000, 420, 300, 285));
+    CTX_ArtiFin = ui::placed(new QLineEdit(this), "CTX_ArtiFin", QRect(4350, 400, 2300, 315));
+    ui::placedLabel(this, QStringLiteral("Période du"), QRect(240, 820, 1300, 285));
+    CTX_DateDeb = ui::placed(new QLineEdit(this), "CTX_DateDeb", QRect(1600, 800, 1500, 315));
+    Cmd_Cal_DateDeb = ui::placed(new QPushButton(QStringLiteral("..."), this), "Cmd_Cal_DateDeb", QRect(3130, 800, 400, 315));
+    ui::placedLabel(this, QStringLiteral("au"), QRect(4000, 820, 300, 285));
+    CTX_DateFin = ui::placed(new QLineEdit(this), "CTX_DateFin", QRect(4350, 800, 1500, 315));
+    Cmd_Cal_DateFin = ui::placed(new QPushButton(QStringLiteral("..."), this), "Cmd_Cal_DateFin", QRect(5880, 800, 400, 315));
     for (QLineEdit* box : {CTX_ArtiDeb, CTX_ArtiFin, CTX_DateDeb, CTX_DateFin}) {
         box->setMaxLength(20);
         box->installEventFilter(this);
@@ -117,11 +107,11 @@ FHISTNP::FHISTNP() : ui::Form(QStringLiteral("FHISTNP")) {
 
     const char* const tags[] = {"Aperçu", "Impression par défaut", "Impression avec choix"};
     for (int i = 0; i < 3; ++i) {
-        auto* b = named(new QPushButton(QString::fromUtf8(tags[i]), this), "Cmd_Imprimer", QRect(240 + i * 2250, 1500, 2150, 420), i);
+        auto* b = ui::placed(new QPushButton(QString::fromUtf8(tags[i]), this), "Cmd_Imprimer", QRect(240 + i * 2250, 1500, 2150, 420), i);
         ui::setTag(b, QString::fromUtf8(tags[i]));
         connect(b, &QPushButton::clicked, this, [this, i] { imprimer(i); });
     }
-    Cmd_Quitter = named(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(5400, 2300, 1500, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(5400, 2300, 1500, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { unload(); });
 
     services::watchDateBox(CTX_DateDeb, Cmd_Cal_DateDeb, QStringLiteral("Date incorrecte"));

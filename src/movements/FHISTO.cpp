@@ -20,6 +20,7 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -37,21 +38,8 @@ namespace {
 
 const QString kDateMessage = QStringLiteral("Saisie d'une date attendue (JJ/MM/AA).");
 
-template <class T>
-T* named(T* control, const char* name, const QRect& twips, int index = -1) {
-    ui::setControlName(control, QString::fromLatin1(name), index);
-    ui::setTwipsGeometry(control, twips);
-    return control;
-}
-
-QLabel* label(QWidget* parent, const QString& text, const QRect& twips) {
-    auto* l = new QLabel(text, parent);
-    ui::setTwipsGeometry(l, twips);
-    return l;
-}
-
 QLineEdit* textBox(QWidget* parent, const char* name, const QRect& twips, int maxLength = 0) {
-    auto* box = named(new QLineEdit(parent), name, twips);
+    auto* box = ui::placed(new QLineEdit(parent), name, twips);
     if (maxLength > 0) box->setMaxLength(maxLength);
     return box;
 }
@@ -72,58 +60,58 @@ FHISTO::FHISTO() : ui::Form(QStringLiteral("FHISTO")) {
 }
 
 void FHISTO::build() {
-    label(this, QStringLiteral("Critères de sélection"), QRect(120, 60, 4000, 285));
-    label(this, QStringLiteral("Code"), QRect(240, 420, 1500, 285));
+    ui::placedLabel(this, QStringLiteral("Critères de sélection"), QRect(120, 60, 4000, 285));
+    ui::placedLabel(this, QStringLiteral("Code"), QRect(240, 420, 1500, 285));
     CTX_ArtiDeb = textBox(this, "CTX_ArtiDeb", QRect(1800, 400, 2400, 315), 20);
-    label(this, QStringLiteral("à"), QRect(4300, 420, 300, 285));
+    ui::placedLabel(this, QStringLiteral("à"), QRect(4300, 420, 300, 285));
     CTX_ArtiFin = textBox(this, "CTX_ArtiFin", QRect(4650, 400, 2400, 315), 20);
 
-    label(this, QStringLiteral("Période du"), QRect(240, 820, 1500, 285));
+    ui::placedLabel(this, QStringLiteral("Période du"), QRect(240, 820, 1500, 285));
     CTX_DateDeb = textBox(this, "CTX_DateDeb", QRect(1800, 800, 1500, 315), 20);
-    CMD_CAL_DATDeb = named(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATDeb", QRect(3330, 800, 400, 315));
-    label(this, QStringLiteral("au"), QRect(4300, 820, 300, 285));
+    CMD_CAL_DATDeb = ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATDeb", QRect(3330, 800, 400, 315));
+    ui::placedLabel(this, QStringLiteral("au"), QRect(4300, 820, 300, 285));
     CTX_DateFin = textBox(this, "CTX_DateFin", QRect(4650, 800, 1500, 315), 20);
-    CMD_CAL_DATFin = named(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATFin", QRect(6180, 800, 400, 315));
+    CMD_CAL_DATFin = ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATFin", QRect(6180, 800, 400, 315));
 
-    DBD_SITE = named(new ui::DataControl(this), "DBD_SITE", QRect(0, 0, 0, 0));
+    DBD_SITE = ui::placed(new ui::DataControl(this), "DBD_SITE", QRect(0, 0, 0, 0));
     DBD_SITE->hide();
-    CTL_Site = named(label(this, QStringLiteral("Site"), QRect()), "CTL_Site", QRect(240, 1220, 1500, 285));
-    DBC_SITE = named(new ui::BoundComboBox(this), "DBC_SITE", QRect(1800, 1200, 2400, 315));
+    CTL_Site = ui::placed(ui::placedLabel(this, QStringLiteral("Site"), QRect()), "CTL_Site", QRect(240, 1220, 1500, 285));
+    DBC_SITE = ui::placed(new ui::BoundComboBox(this), "DBC_SITE", QRect(1800, 1200, 2400, 315));
     DBC_SITE->setListColumns({QStringLiteral("TSITE_CODE"), QStringLiteral("TSITE_LIBELLE")});
     DBC_SITE->setListField(QStringLiteral("TSITE_CODE"));
     DBC_SITE->setRowSource(DBD_SITE);
 
-    CTL_LOT = named(label(this, QStringLiteral("N° de lot"), QRect()), "CTL_LOT", QRect(4300, 1220, 1000, 285));
+    CTL_LOT = ui::placed(ui::placedLabel(this, QStringLiteral("N° de lot"), QRect()), "CTL_LOT", QRect(4300, 1220, 1000, 285));
     CTX_LOT = textBox(this, "CTX_LOT", QRect(5400, 1200, 1500, 315));
 
-    label(this, QStringLiteral("Type de mouvement"), QRect(240, 1620, 1500, 285));
-    BXC_Type = named(new QComboBox(this), "BXC_Type", QRect(1800, 1600, 2400, 315));
-    label(this, QStringLiteral("Code fournisseur"), QRect(240, 2020, 1500, 285));
+    ui::placedLabel(this, QStringLiteral("Type de mouvement"), QRect(240, 1620, 1500, 285));
+    BXC_Type = ui::placed(new QComboBox(this), "BXC_Type", QRect(1800, 1600, 2400, 315));
+    ui::placedLabel(this, QStringLiteral("Code fournisseur"), QRect(240, 2020, 1500, 285));
     CTX_Fourn = textBox(this, "CTX_Fourn", QRect(1800, 2000, 2400, 315));
-    CTL_IMPUT1 = named(label(this, QString(), QRect()), "CTL_IMPUT1", QRect(240, 2420, 1500, 285));
+    CTL_IMPUT1 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_IMPUT1", QRect(240, 2420, 1500, 285));
     CTX_IMPUT1 = textBox(this, "CTX_IMPUT1", QRect(1800, 2400, 2400, 315));
-    CTL_IMPUT2 = named(label(this, QString(), QRect()), "CTL_IMPUT2", QRect(4300, 2420, 1500, 285));
+    CTL_IMPUT2 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_IMPUT2", QRect(4300, 2420, 1500, 285));
     CTX_IMPUT2 = textBox(this, "CTX_IMPUT2", QRect(5900, 2400, 2400, 315));
 
-    DBD_Nat = named(new ui::DataControl(this), "DBD_Nat", QRect(0, 0, 0, 0));
+    DBD_Nat = ui::placed(new ui::DataControl(this), "DBD_Nat", QRect(0, 0, 0, 0));
     DBD_Nat->hide();
-    CTL_NatureMvt = named(label(this, QStringLiteral("Nature"), QRect()), "CTL_NatureMvt", QRect(240, 2820, 1500, 285));
-    DBC_NatureMvt = named(new ui::BoundComboBox(this), "DBC_NatureMvt", QRect(1800, 2800, 2400, 315));
+    CTL_NatureMvt = ui::placed(ui::placedLabel(this, QStringLiteral("Nature"), QRect()), "CTL_NatureMvt", QRect(240, 2820, 1500, 285));
+    DBC_NatureMvt = ui::placed(new ui::BoundComboBox(this), "DBC_NatureMvt", QRect(1800, 2800, 2400, 315));
     DBC_NatureMvt->setListColumns({QStringLiteral("TNAT_CODE"), QStringLiteral("TNAT_LIBELLE")});
     DBC_NatureMvt->setListField(QStringLiteral("TNAT_CODE"));
     DBC_NatureMvt->setRowSource(DBD_Nat);
 
-    label(this, QStringLiteral("Options d'édition"), QRect(120, 3400, 4000, 285));
-    label(this, QStringLiteral("Classement"), QRect(240, 3820, 1500, 285));
-    BXC_Classement = named(new QComboBox(this), "BXC_Classement", QRect(1800, 3800, 2400, 315));
-    SHP1_STOT = named(new QFrame(this), "SHP1_STOT", QRect(4560, 3760, 1800, 400));
-    SHP1_VALOR = named(new QFrame(this), "SHP1_VALOR", QRect(6460, 3760, 1800, 400));
+    ui::placedLabel(this, QStringLiteral("Options d'édition"), QRect(120, 3400, 4000, 285));
+    ui::placedLabel(this, QStringLiteral("Classement"), QRect(240, 3820, 1500, 285));
+    BXC_Classement = ui::placed(new QComboBox(this), "BXC_Classement", QRect(1800, 3800, 2400, 315));
+    SHP1_STOT = ui::placed(new QFrame(this), "SHP1_STOT", QRect(4560, 3760, 1800, 400));
+    SHP1_VALOR = ui::placed(new QFrame(this), "SHP1_VALOR", QRect(6460, 3760, 1800, 400));
     for (QFrame* shape : {SHP1_STOT, SHP1_VALOR}) {
         shape->setFrameShape(QFrame::Box);
         shape->hide();
     }
-    BXK_STOT = named(new QCheckBox(QStringLiteral("&Sous-Total"), this), "BXK_STOT", QRect(4600, 3800, 1700, 315));
-    BXK_VALOR = named(new QCheckBox(QStringLiteral("&Valorisation"), this), "BXK_VALOR", QRect(6500, 3800, 1700, 315));
+    BXK_STOT = ui::placed(new QCheckBox(QStringLiteral("&Sous-Total"), this), "BXK_STOT", QRect(4600, 3800, 1700, 315));
+    BXK_VALOR = ui::placed(new QCheckBox(QStringLiteral("&Valorisation"), this), "BXK_VALOR", QRect(6500, 3800, 1700, 315));
     for (QCheckBox* box : {BXK_STOT, BXK_VALOR}) {
         box->setEnabled(false);
         box->setChecked(false);
@@ -131,11 +119,11 @@ void FHISTO::build() {
 
     const char* const tags[] = {"Aperçu", "Impression par défaut", "Impression avec choix"};
     for (int i = 0; i < 3; ++i) {
-        auto* b = named(new QPushButton(QString::fromUtf8(tags[i]), this), "Cmd_Imprimer", QRect(240 + i * 2300, 4800, 2200, 420), i);
+        auto* b = ui::placed(new QPushButton(QString::fromUtf8(tags[i]), this), "Cmd_Imprimer", QRect(240 + i * 2300, 4800, 2200, 420), i);
         ui::setTag(b, QString::fromUtf8(tags[i]));
         connect(b, &QPushButton::clicked, this, [this, i] { imprimer(i); });
     }
-    Cmd_Quitter = named(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(7200, 5500, 1500, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(7200, 5500, 1500, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] {
         services::Liberer_Listes(*this);
         unload();
