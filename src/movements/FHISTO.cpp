@@ -52,7 +52,7 @@ FHISTO::FHISTO() : ui::Form(QStringLiteral("FHISTO")) {
     // Fixed border, no minimise, maximise or close box: Quitter closes it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("NOLURANK: Historique des mouvements"));
-    resizeTwips(9000, 6600);
+    resizeTwips(9600, 6600);
     build();
     // It writes nothing: a read-only right leaves its criteria and its print
     // buttons usable (only the profile's own field rights hide or lock them).
@@ -61,57 +61,57 @@ FHISTO::FHISTO() : ui::Form(QStringLiteral("FHISTO")) {
 
 void FHISTO::build() {
     ui::placedLabel(this, QStringLiteral("Critères de sélection"), QRect(120, 60, 4000, 285));
-    ui::placedLabel(this, QStringLiteral("Code"), QRect(240, 420, 1500, 285));
-    CTX_ArtiDeb = textBox(this, "CTX_ArtiDeb", QRect(1800, 400, 2400, 315), 20);
-    ui::placedLabel(this, QStringLiteral("à"), QRect(4300, 420, 300, 285));
-    CTX_ArtiFin = textBox(this, "CTX_ArtiFin", QRect(4650, 400, 2400, 315), 20);
+    ui::placedLabel(this, QStringLiteral("Code"), QRect(240, 420, 2100, 285));
+    CTX_ArtiDeb = textBox(this, "CTX_ArtiDeb", QRect(2400, 400, 2400, 315), 20);
+    ui::placedLabel(this, QStringLiteral("à"), QRect(4900, 420, 300, 285));
+    CTX_ArtiFin = textBox(this, "CTX_ArtiFin", QRect(5250, 400, 2400, 315), 20);
 
-    ui::placedLabel(this, QStringLiteral("Période du"), QRect(240, 820, 1500, 285));
-    CTX_DateDeb = textBox(this, "CTX_DateDeb", QRect(1800, 800, 1500, 315), 20);
-    CMD_CAL_DATDeb = ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATDeb", QRect(3330, 800, 400, 315));
-    ui::placedLabel(this, QStringLiteral("au"), QRect(4300, 820, 300, 285));
-    CTX_DateFin = textBox(this, "CTX_DateFin", QRect(4650, 800, 1500, 315), 20);
-    CMD_CAL_DATFin = ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATFin", QRect(6180, 800, 400, 315));
+    ui::placedLabel(this, QStringLiteral("Période du"), QRect(240, 820, 2100, 285));
+    CTX_DateDeb = textBox(this, "CTX_DateDeb", QRect(2400, 800, 1500, 315), 20);
+    CMD_CAL_DATDeb = ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATDeb", QRect(3930, 800, 400, 315));
+    ui::placedLabel(this, QStringLiteral("au"), QRect(4900, 820, 300, 285));
+    CTX_DateFin = textBox(this, "CTX_DateFin", QRect(5250, 800, 1500, 315), 20);
+    CMD_CAL_DATFin = ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATFin", QRect(6780, 800, 400, 315));
 
     DBD_SITE = ui::placed(new ui::DataControl(this), "DBD_SITE", QRect(0, 0, 0, 0));
     DBD_SITE->hide();
-    CTL_Site = ui::placed(ui::placedLabel(this, QStringLiteral("Site"), QRect()), "CTL_Site", QRect(240, 1220, 1500, 285));
-    DBC_SITE = ui::placed(new ui::BoundComboBox(this), "DBC_SITE", QRect(1800, 1200, 2400, 315));
+    CTL_Site = ui::placed(ui::placedLabel(this, QStringLiteral("Site"), QRect()), "CTL_Site", QRect(240, 1220, 2100, 285));
+    DBC_SITE = ui::placed(new ui::BoundComboBox(this), "DBC_SITE", QRect(2400, 1200, 2400, 315));
     DBC_SITE->setListColumns({QStringLiteral("TSITE_CODE"), QStringLiteral("TSITE_LIBELLE")});
     DBC_SITE->setListField(QStringLiteral("TSITE_CODE"));
     DBC_SITE->setRowSource(DBD_SITE);
 
-    CTL_LOT = ui::placed(ui::placedLabel(this, QStringLiteral("N° de lot"), QRect()), "CTL_LOT", QRect(4300, 1220, 1000, 285));
-    CTX_LOT = textBox(this, "CTX_LOT", QRect(5400, 1200, 1500, 315));
+    CTL_LOT = ui::placed(ui::placedLabel(this, QStringLiteral("N° de lot"), QRect()), "CTL_LOT", QRect(4900, 1220, 1000, 285));
+    CTX_LOT = textBox(this, "CTX_LOT", QRect(6000, 1200, 1500, 315));
 
-    ui::placedLabel(this, QStringLiteral("Type de mouvement"), QRect(240, 1620, 1500, 285));
-    BXC_Type = ui::placed(new QComboBox(this), "BXC_Type", QRect(1800, 1600, 2400, 315));
-    ui::placedLabel(this, QStringLiteral("Code fournisseur"), QRect(240, 2020, 1500, 285));
-    CTX_Fourn = textBox(this, "CTX_Fourn", QRect(1800, 2000, 2400, 315));
-    CTL_IMPUT1 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_IMPUT1", QRect(240, 2420, 1500, 285));
-    CTX_IMPUT1 = textBox(this, "CTX_IMPUT1", QRect(1800, 2400, 2400, 315));
-    CTL_IMPUT2 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_IMPUT2", QRect(4300, 2420, 1500, 285));
-    CTX_IMPUT2 = textBox(this, "CTX_IMPUT2", QRect(5900, 2400, 2400, 315));
+    ui::placedLabel(this, QStringLiteral("Type de mouvement"), QRect(240, 1620, 2100, 285));
+    BXC_Type = ui::placed(new QComboBox(this), "BXC_Type", QRect(2400, 1600, 2400, 315));
+    ui::placedLabel(this, QStringLiteral("Code fournisseur"), QRect(240, 2020, 2100, 285));
+    CTX_Fourn = textBox(this, "CTX_Fourn", QRect(2400, 2000, 2400, 315));
+    CTL_IMPUT1 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_IMPUT1", QRect(240, 2420, 2100, 285));
+    CTX_IMPUT1 = textBox(this, "CTX_IMPUT1", QRect(2400, 2400, 2400, 315));
+    CTL_IMPUT2 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_IMPUT2", QRect(4900, 2420, 1500, 285));
+    CTX_IMPUT2 = textBox(this, "CTX_IMPUT2", QRect(6500, 2400, 2400, 315));
 
     DBD_Nat = ui::placed(new ui::DataControl(this), "DBD_Nat", QRect(0, 0, 0, 0));
     DBD_Nat->hide();
-    CTL_NatureMvt = ui::placed(ui::placedLabel(this, QStringLiteral("Nature"), QRect()), "CTL_NatureMvt", QRect(240, 2820, 1500, 285));
-    DBC_NatureMvt = ui::placed(new ui::BoundComboBox(this), "DBC_NatureMvt", QRect(1800, 2800, 2400, 315));
+    CTL_NatureMvt = ui::placed(ui::placedLabel(this, QStringLiteral("Nature"), QRect()), "CTL_NatureMvt", QRect(240, 2820, 2100, 285));
+    DBC_NatureMvt = ui::placed(new ui::BoundComboBox(this), "DBC_NatureMvt", QRect(2400, 2800, 2400, 315));
     DBC_NatureMvt->setListColumns({QStringLiteral("TNAT_CODE"), QStringLiteral("TNAT_LIBELLE")});
     DBC_NatureMvt->setListField(QStringLiteral("TNAT_CODE"));
     DBC_NatureMvt->setRowSource(DBD_Nat);
 
     ui::placedLabel(this, QStringLiteral("Options d'édition"), QRect(120, 3400, 4000, 285));
-    ui::placedLabel(this, QStringLiteral("Classement"), QRect(240, 3820, 1500, 285));
-    BXC_Classement = ui::placed(new QComboBox(this), "BXC_Classement", QRect(1800, 3800, 2400, 315));
-    SHP1_STOT = ui::placed(new QFrame(this), "SHP1_STOT", QRect(4560, 3760, 1800, 400));
-    SHP1_VALOR = ui::placed(new QFrame(this), "SHP1_VALOR", QRect(6460, 3760, 1800, 400));
+    ui::placedLabel(this, QStringLiteral("Classement"), QRect(240, 3820, 2100, 285));
+    BXC_Classement = ui::placed(new QComboBox(this), "BXC_Classement", QRect(2400, 3800, 2400, 315));
+    SHP1_STOT = ui::placed(new QFrame(this), "SHP1_STOT", QRect(5160, 3760, 1800, 400));
+    SHP1_VALOR = ui::placed(new QFrame(this), "SHP1_VALOR", QRect(7060, 3760, 1800, 400));
     for (QFrame* shape : {SHP1_STOT, SHP1_VALOR}) {
         shape->setFrameShape(QFrame::Box);
         shape->hide();
     }
-    BXK_STOT = ui::placed(new QCheckBox(QStringLiteral("&Sous-Total"), this), "BXK_STOT", QRect(4600, 3800, 1700, 315));
-    BXK_VALOR = ui::placed(new QCheckBox(QStringLiteral("&Valorisation"), this), "BXK_VALOR", QRect(6500, 3800, 1700, 315));
+    BXK_STOT = ui::placed(new QCheckBox(QStringLiteral("&Sous-Total"), this), "BXK_STOT", QRect(5200, 3800, 1700, 315));
+    BXK_VALOR = ui::placed(new QCheckBox(QStringLiteral("&Valorisation"), this), "BXK_VALOR", QRect(7100, 3800, 1700, 315));
     for (QCheckBox* box : {BXK_STOT, BXK_VALOR}) {
         box->setEnabled(false);
         box->setChecked(false);
@@ -123,7 +123,7 @@ void FHISTO::build() {
         ui::setTag(b, QString::fromUtf8(tags[i]));
         connect(b, &QPushButton::clicked, this, [this, i] { imprimer(i); });
     }
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(7200, 5500, 1500, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(7800, 5500, 1500, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] {
         services::Liberer_Listes(*this);
         unload();
