@@ -454,13 +454,13 @@ void FARTI0::buildRecordFields() {
     CTX_ClotOFAuto->setToolTip(QStringLiteral("Code d'homologation fabricant"));
     CTX_TARTI_INITOPER = field(p0, "CTX_TARTI_INITOPER", "TARTI_INITOPER", DBD_TARTI, QStringLiteral("Gestionnaire"),
                                120, 3740, 2700, 500, 2);
-    CTX_DL_APPRO = shown(p0, "CTX_DL_APPRO", QStringLiteral("Délai moyen d'appro. (jours)"), 6000, 3340, 2700, 900);
+    CTX_DL_APPRO = shown(p0, "CTX_DL_APPRO", QStringLiteral("Délai moyen d'appro. (jours)"), 6000, 3340, 3200, 900);
     CTX_DL_APPRO->setReadOnly(false);
     CTX_TARTI_DL = hiddenField(p0, "CTX_TARTI_DL", "TARTI_DL", DBD_TARTI, QStringLiteral("Délai moyen"));
     CTX_TARTI_DL->setReadOnly(false);
     CTX_TARTI_DL->setMaxLength(10);
     CTX_TARTI_DURUP = field(p0, "CTX_TARTI_DURUP", "TARTI_DURUP", DBD_TARTI,
-                            QStringLiteral("Durée moyenne de rupture (jours)"), 6000, 3740, 2700, 900, 5);
+                            QStringLiteral("Durée moyenne de rupture (jours)"), 6000, 3740, 3200, 900, 5);
     CTX_TARTI_LIBART2 = field(p0, "CTX_TARTI_LIBART2", "TARTI_LIBART2", DBD_TARTI,
                               QStringLiteral("Libellé commercial"), 6000, 540, 1900, 3500, 50);
     CTX_TARTI_CONDI = field(p0, "CTX_TARTI_CONDI", "TARTI_CONDI", DBD_TARTI, QStringLiteral("Conditionnement"), 6000,
