@@ -166,6 +166,13 @@ article::FARTI0& cardOnStart() {
 struct Figures {
     double totalMs = 0, slowestMs = 0;
     long rssAfterWarmKb = 0, rssEndKb = 0;
+
+    // One move timed; the memory is taken once the first 100 moves have settled.
+    void add(int move, double ms) {
+        totalMs += ms;
+        slowestMs = std::max(slowestMs, ms);
+        if (move == 99) rssAfterWarmKb = benchsupport::rssKb();
+    }
 };
 
 Figures g_card, g_floor;
@@ -181,10 +188,7 @@ void CardMoves(benchmark::State& state) {
             t.start();
             card.Cmd_Suiv_Click();
             ui::DoEvents();  // the card painted as the user sees it
-            const double ms = msSince(t);
-            fig.totalMs += ms;
-            fig.slowestMs = std::max(fig.slowestMs, ms);
-            if (i == 99) fig.rssAfterWarmKb = benchsupport::rssKb();
+            fig.add(i, msSince(t));
         }
         fig.rssEndKb = benchsupport::rssKb();
         g_card = fig;
@@ -262,10 +266,7 @@ void FloorMoves(benchmark::State& state) {
             for (int c = 0; c < kComputed; ++c)
                 boxes[size_t(columns + c)]->setText(c == 0 ? QString::number(quantity, 'f', 3) : c == 1 ? name : code);
             ui::DoEvents();
-            const double ms = msSince(t);
-            fig.totalMs += ms;
-            fig.slowestMs = std::max(fig.slowestMs, ms);
-            if (i == 99) fig.rssAfterWarmKb = benchsupport::rssKb();
+            fig.add(i, msSince(t));
         }
         fig.rssEndKb = benchsupport::rssKb();
         g_floor = fig;
