@@ -298,7 +298,7 @@ void FARTI0::buildCard() {
     for (const char* caption :
          {"Achats / Ventes", "Stockage", "Fabrication", "Descriptif complémentaire", "Entrées / Sorties"})
         SST_DETAIL->addTab(QString::fromUtf8(caption));
-    ui::setTwipsGeometry(SST_DETAIL, QRect(60, 1720, 11650, 5100));
+    ui::setTwipsGeometry(SST_DETAIL, QRect(60, 2120, 11650, 4700));
     FND1_FIN1 = catcher(page, "FND1_FIN1");
 }
 
@@ -342,9 +342,6 @@ void FARTI0::buildDetailPages() {
     CTX_TARTI_ALLEE = bound(p1, "CTX_TARTI_ALLEE", "TARTI_ALLEE", DBD_TARTI, QRect(1100, 140, 700, 315));
     label(p1, nullptr, QStringLiteral("Poste"), QRect(2000, 160, 900, 285));
     CTX_TARTI_POSTE = bound(p1, "CTX_TARTI_POSTE", "TARTI_POSTE", DBD_TARTI, QRect(2900, 140, 700, 315));
-    label(p1, nullptr, QStringLiteral("Stock tampon"), QRect(120, 560, 1400, 285));
-    CTX_TARTI_STKTAMP = bound(p1, "CTX_TARTI_STKTAMP", "TARTI_STKTAMP", DBD_TARTI, QRect(1600, 540, 1200, 315));
-    CTX_TARTI_STKTAMP->setReadOnly(true);
     CTX_TARTI_STKNEG = named(new ui::BoundCheckBox(p1), "CTX_TARTI_STKNEG");
     CTX_TARTI_STKNEG->setText(QStringLiteral("&Stock phys. < 0 accepté"));
     ui::setTwipsGeometry(CTX_TARTI_STKNEG, QRect(120, 960, 3000, 300));
@@ -366,12 +363,17 @@ void FARTI0::buildDetailPages() {
     // Page 3: description, free fields, plan number.
     QWidget* p3 = SST_DETAIL->page(3);
     CTX_TARTI_DESCR = bound(p3, "CTX_TARTI_DESCR", "TARTI_DESCR", DBD_TARTI, QRect(120, 140, 5600, 315));
+    // The first four free fields sit on the card itself, in one row above the
+    // pages; the last four on this page.
+    QWidget* card = SST_Onglet->page(1);
     for (int i = 0; i < 8; ++i) {
         const QByteArray field = "TARTI_USER" + QByteArray::number(i + 1);
-        const int top = 560 + (i % 4) * 400, left = i < 4 ? 120 : 5800;
-        CTL_TARTI_USER.push_back(label(p3, "CTL_TARTI_USER", QString(), QRect(left, top + 20, 1600, 285), i));
-        CTX_TARTI_USER.push_back(
-            bound(p3, "CTX_TARTI_USER", field.constData(), DBD_TARTI, QRect(left + 1700, top, 2400, 315), i));
+        QWidget* parent = i < 4 ? card : p3;
+        const QRect caption = i < 4 ? QRect(120 + i * 2920, 1720, 1200, 285) : QRect(5800, 560 + (i % 4) * 400, 1600, 285);
+        const QRect box = i < 4 ? QRect(caption.left() + 1250, 1700, 1550, 315)
+                                : QRect(caption.left() + 1700, caption.top() - 20, 2400, 315);
+        CTL_TARTI_USER.push_back(label(parent, "CTL_TARTI_USER", QString(), caption, i));
+        CTX_TARTI_USER.push_back(bound(parent, "CTX_TARTI_USER", field.constData(), DBD_TARTI, box, i));
     }
     label(p3, nullptr, QStringLiteral("N° de plan"), QRect(120, 2200, 1600, 285));
     CTX_NUMPLAN = bound(p3, "CTX_NUMPLAN", "TARTI_NUMPLAN", DBD_TARTI, QRect(1820, 2180, 2400, 315));
@@ -404,6 +406,9 @@ void FARTI0::buildDetailPages() {
     DBC_Entree_Site = named(new QComboBox(Pic_Entree), "DBC_Entree_Site");
     ui::setTwipsGeometry(DBC_Entree_Site, QRect(800, 80, 1600, 315));
     Cmd_Deplacement = button(p4, "Cmd_Deplacement", QStringLiteral("Transfert"), QRect(7600, 500, 1500, 360));
+    label(p4, nullptr, QStringLiteral("Stock tampon"), QRect(5600, 1420, 1400, 285));
+    CTX_TARTI_STKTAMP = bound(p4, "CTX_TARTI_STKTAMP", "TARTI_STKTAMP", DBD_TARTI, QRect(7100, 1400, 1200, 315));
+    CTX_TARTI_STKTAMP->setReadOnly(true);
     FRM_Tampon = frame(p4, "FRM_Tampon", QRect(120, 2000, 5000, 1600), false);
     Frm_Deplacement = frame(p4, "Frm_Deplacement", QRect(5300, 2000, 6000, 3000), false);
     ctl_SiteCible = label(Frm_Deplacement, "ctl_SiteCible", QStringLiteral("Site cible"), QRect(60, 100, 1200, 285));
@@ -449,13 +454,13 @@ void FARTI0::buildRecordFields() {
     CTX_ClotOFAuto->setToolTip(QStringLiteral("Code d'homologation fabricant"));
     CTX_TARTI_INITOPER = field(p0, "CTX_TARTI_INITOPER", "TARTI_INITOPER", DBD_TARTI, QStringLiteral("Gestionnaire"),
                                120, 3740, 2700, 500, 2);
-    CTX_DL_APPRO = shown(p0, "CTX_DL_APPRO", QStringLiteral("Délai moyen d'appro. (jours)"), 6000, 3340, 2700, 900);
+    CTX_DL_APPRO = shown(p0, "CTX_DL_APPRO", QStringLiteral("Délai moyen d'appro. (jours)"), 6000, 3340, 3200, 900);
     CTX_DL_APPRO->setReadOnly(false);
     CTX_TARTI_DL = hiddenField(p0, "CTX_TARTI_DL", "TARTI_DL", DBD_TARTI, QStringLiteral("Délai moyen"));
     CTX_TARTI_DL->setReadOnly(false);
     CTX_TARTI_DL->setMaxLength(10);
     CTX_TARTI_DURUP = field(p0, "CTX_TARTI_DURUP", "TARTI_DURUP", DBD_TARTI,
-                            QStringLiteral("Durée moyenne de rupture (jours)"), 6000, 3740, 2700, 900, 5);
+                            QStringLiteral("Durée moyenne de rupture (jours)"), 6000, 3740, 3200, 900, 5);
     CTX_TARTI_LIBART2 = field(p0, "CTX_TARTI_LIBART2", "TARTI_LIBART2", DBD_TARTI,
                               QStringLiteral("Libellé commercial"), 6000, 540, 1900, 3500, 50);
     CTX_TARTI_CONDI = field(p0, "CTX_TARTI_CONDI", "TARTI_CONDI", DBD_TARTI, QStringLiteral("Conditionnement"), 6000,

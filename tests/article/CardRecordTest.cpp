@@ -204,7 +204,7 @@ TEST_F(CardRecord, init_detail_fiche_fills_the_copies_captions_and_supplier_name
     setFields("A1", {{"TARTI_UNST_LIB", QStringLiteral("U")}, {"TARTI_UNACH_LIB", QStringLiteral("BTE")},
                      {"TARTI_FOURN", QStringLiteral("F1")}, {"TARTI_STKMIN", 12.0}, {"TARTI_QTEECO", 300.0},
                      {"TARTI_S", 1200.0}, {"TARTI_T", 4.0}, {"TARTI_U", 2.4}});
-    setFields("A2", {{"TARTI_FOURN", QStringLiteral("ZZ")}});
+    setFields("A2", {{"TARTI_FOURN", QStringLiteral("ZZ")}, {"TARTI_UNST_LIB", QStringLiteral("KG")}});
     openCard();
     showArticle("A1");
     EXPECT_EQ(text("CTX3_QTEDISP"), qty(1.0004));
@@ -219,12 +219,19 @@ TEST_F(CardRecord, init_detail_fiche_fills_the_copies_captions_and_supplier_name
     EXPECT_EQ(ctl<QLabel>("CTL_COEFAV1")->text(), QStringLiteral("1 BTE ="));
     EXPECT_EQ(ctl<QLabel>("CTL_COEFAV2")->text(), QStringLiteral("U"));
     EXPECT_EQ(ctl<QLabel>("CTL_UnitPoids")->text(), QStringLiteral("Poids par U"));
+    EXPECT_EQ(ctl<QLabel>("CTX_PVU1_COMMENT")->text(), QStringLiteral("/ U"));
+    EXPECT_EQ(ctl<QLabel>("CTX_PVU2_COMMENT")->text(), QStringLiteral("/ U"));
+    EXPECT_EQ(ctl<QLabel>("CTX_COND_COMMENT")->text(), QStringLiteral("U"));
     EXPECT_EQ(ctl<QLabel>("CTL_RSFOURN")->text(), QStringLiteral("Visserie du Nord"));
     EXPECT_TRUE(card->Histo_A_Recharger);
     EXPECT_EQ(ctl<ui::DataControl>("DBD_HISTNP")->recordSourceParams(), db::Params({QStringLiteral("A1")}));
     // An unknown supplier empties the name.
     showArticle("A2");
     EXPECT_EQ(ctl<QLabel>("CTL_RSFOURN")->text(), QString());
+    // The captions of the prices and the conditioning follow the next article's unit.
+    EXPECT_EQ(ctl<QLabel>("CTX_PVU1_COMMENT")->text(), QStringLiteral("/ KG"));
+    EXPECT_EQ(ctl<QLabel>("CTX_PVU2_COMMENT")->text(), QStringLiteral("/ KG"));
+    EXPECT_EQ(ctl<QLabel>("CTX_COND_COMMENT")->text(), QStringLiteral("KG"));
     EXPECT_TRUE(script->shown().empty());
 }
 

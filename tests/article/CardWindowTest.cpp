@@ -403,6 +403,32 @@ TEST_F(CardTest, focus_controle_passes_over_a_control_that_cannot_take_the_focus
     EXPECT_TRUE(script->shown().empty());
 }
 
+TEST_F(CardTest, each_box_sits_on_its_page) {
+    start();
+    openCard();
+    constexpr int kCard = -1;  // on the card itself, above the detail pages
+    struct Case {
+        const char* box;
+        int index, page;
+    };
+    const Case cases[] = {
+        {"CTX_TARTI_CODART", -1, kCard},  {"CTX_TARTI_USER", 0, kCard}, {"CTX_TARTI_USER", 3, kCard},
+        {"CTL_TARTI_USER", 0, kCard},     {"CTL_TARTI_USER", 3, kCard}, {"CTX_PDR", -1, kCard},
+        {"CHK_Desactive", -1, kCard},     {"CTX_TARTI_USER", 4, 3},     {"CTX_TARTI_USER", 7, 3},
+        {"CTL_TARTI_USER", 4, 3},         {"CTX_NUMPLAN", -1, 3},       {"CTX_TARTI_STKTAMP", -1, 4},
+        {"CTX_TARTI_STKMAXI", -1, 1},     {"CTX_PVU1_COMMENT", -1, 0},  {"CTX_COND_COMMENT", -1, 0},
+    };
+    QWidget* cardPage = card->onglets()->page(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.index));
+        QWidget* box = ctl(c.box, c.index);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(cardPage->isAncestorOf(box));
+        for (int page = 0; page < 5; ++page)
+            EXPECT_EQ(card->details()->page(page)->isAncestorOf(box), page == c.page) << "page " << page;
+    }
+}
+
 TEST_F(CardTest, focus_catchers_send_the_focus_to_the_first_field_of_their_page) {
     start();
     addArticles({{"A1"}});
