@@ -156,8 +156,9 @@ double laterChange(db::Recordset& movements, db::Recordset& row, const QString& 
     double entriesExits = 0, transfers = 0;
     for (; !movements.eof() && same(movements.value(QStringLiteral("TMVTS_CODART")), code); movements.moveNext()) {
         const db::Value when = movements.value(QStringLiteral("TMVTS_DATE"));
+        if (when.isNull() || when.isEmpty()) continue;  // undated: never after the date
         // Newest first: the first one on or before the date ends the walk.
-        if (!when.isNull() && !when.isEmpty() && when.toDate() <= date) break;
+        if (when.toDate() <= date) break;
         const QString kind = movements.value(QStringLiteral("TMVTS_CODMVT")).str();
         const double qte = movements.value(QStringLiteral("TMVTS_QTE")).num();
         const db::Value site1 = movements.value(QStringLiteral("TMVTS_site1"));

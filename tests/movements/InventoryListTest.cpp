@@ -5,6 +5,7 @@
 
 #include "OpenedSuiteTest.h"
 #include "movements/InventoryList.h"
+#include "movements/InventoryRequest.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Achats.h"
@@ -332,6 +333,64 @@ TEST_F(InventoryListTest, failures_show_their_message_and_build_nothing) {
     EXPECT_FALSE(movements::Traiter_Inven({}, kDate));
     EXPECT_TRUE(script->texts().last().startsWith(QStringLiteral("Proc Err_Traiter_Inven : ")));
     EXPECT_EQ(codes(), QStringList{"A1"});
+}
+
+TEST_F(InventoryListTest, request_blanks_the_columns_left_out_and_quotes_every_text) {
+    shell::ParamG.Par_LABART1 = QStringLiteral("Fam'ille");
+    shell::ParamG.Par_LABART2 = QString();
+    shell::ParamG.Par_TitreSoc = QStringLiteral("L'Atelier");
+    shell::ParamG.Par_NBRDEC = 2;
+    const QDate today(2025, 3, 4);
+    const InventoryChoices endOnly{.artiFin = QStringLiteral("O'N")};
+    const movements::InventoryList list = movements::criteriaOf(endOnly);
+    const std::vector<int> values{4, 5, 9, 10, 30, 32};
+    const std::vector<int> quantities{18, 25, 26, 27, 28, 29, 31};
+
+    struct Case {
+        const char* name;
+        bool valorisation, quantites;
+        const char* typvalo;
+        const char* lpu;
+        bool valuesBlank, quantitiesBlank;
+    };
+    const Case cases[] = {
+        {"valued at the last price", true, true, "D", "'Dern. Prix'", false, false},
+        {"valued at the average cost", true, true, "P", "'PMP'", false, false},
+        {"not valued", false, true, "D", "''", true, false},
+        {"no quantities", false, false, "P", "''", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::ParamG.Par_TYPVALO = QString::fromLatin1(c.typvalo);
+        const auto r = movements::buildInventoryRequest(
+            endOnly, list, {.valorisation = c.valorisation, .quantites = c.quantites, .today = today});
+        EXPECT_EQ(r.formulas[1], QStringLiteral("'Articles jusqu''à O''N'"));
+        EXPECT_EQ(r.formulas[2], QStringLiteral("'Code article'"));
+        EXPECT_EQ(r.formulas[15], QStringLiteral("{TMP_INVENT.TARTI_CODART}"));
+        EXPECT_EQ(r.formulas[16], QStringLiteral("'Fam''ille'"));
+        EXPECT_EQ(r.formulas[17], QStringLiteral("''"));
+        EXPECT_EQ(r.formulas[19], QStringLiteral(" 2"));
+        EXPECT_EQ(r.formulas[20], QString::fromLatin1(c.lpu));
+        EXPECT_EQ(r.formulas[21], QStringLiteral("'En date du 04/03/2025'"));
+        EXPECT_EQ(r.formulas[33], QStringLiteral("'L''Atelier'"));
+        for (int i : values) EXPECT_EQ(r.formulas[i], c.valuesBlank ? QStringLiteral("''") : QString()) << i;
+        for (int i : quantities) EXPECT_EQ(r.formulas[i], c.quantitiesBlank ? QStringLiteral("''") : QString()) << i;
+        for (int i : {3, 6, 7, 8, 11, 12, 13, 14, 22, 23, 24}) {
+            EXPECT_TRUE(r.formulas[i].isEmpty()) << i;
+            EXPECT_STREQ(movements::kInventoryFormulaNames[i], "") << i;
+        }
+        EXPECT_TRUE(r.selection.isEmpty());
+    }
+    // A typed inventory date with a quote stays one literal; the first ticked filter selects.
+    const auto r = movements::buildInventoryRequest(
+        {.stkNeg = true, .stkPos = true, .datInvent = QStringLiteral("01/06/24'")}, list,
+        {.classementText = QStringLiteral("Allée/Poste"), .today = today});
+    EXPECT_EQ(r.formulas[21], QStringLiteral("'En date du 01/06/24'''"));
+    EXPECT_EQ(r.formulas[2], QStringLiteral("'Allée/Poste'"));
+    EXPECT_EQ(r.selection, QStringLiteral("{TMP_INVENT.TARTI_QTEDISP}+{TMP_INVENT.TARTI_QTERES}<0"));
+    EXPECT_STREQ(movements::kInventoryFormulaNames[33], "{@TITRESOC}");
+    EXPECT_STREQ(movements::kInventoryFormulaNames[21], "{@DATINVENT}");
+    EXPECT_STREQ(movements::kInventoryFormulaNames[15], "{@CLE}");
 }
 
 }  // namespace
