@@ -5,12 +5,20 @@
 
 #include "OpenedSuiteTest.h"
 #include "movements/InventoryList.h"
+#include "movements/InventoryPrint.h"
 #include "movements/InventoryRequest.h"
+#include "TempDir.h"
+#include "platform/report/Printing.h"
+#include "services/ProgramFolder.h"
+#include "services/RptParams.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Achats.h"
 
 #include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -391,6 +399,80 @@ TEST_F(InventoryListTest, request_blanks_the_columns_left_out_and_quotes_every_t
     EXPECT_STREQ(movements::kInventoryFormulaNames[33], "{@TITRESOC}");
     EXPECT_STREQ(movements::kInventoryFormulaNames[21], "{@DATINVENT}");
     EXPECT_STREQ(movements::kInventoryFormulaNames[15], "{@CLE}");
+}
+
+
+class InventoryPrintTest : public InventoryListTest {
+protected:
+    testsupport::TempDir programDir;
+
+    void SetUp() override {
+        InventoryListTest::SetUp();
+        services::resetRptParams();
+        services::setProgramFolder(programDir.path());
+        report::setPrinterFile(printed());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NOLU_TEMPLATES_DIR "/ARTILST0.rpt"), programDir.file("ARTILST0.rpt")));
+        script->onModal(QStringLiteral("F_RPT"), [](ui::Form& f) {
+            if (f.isVisible()) f.close();
+        });
+    }
+    void TearDown() override {
+        services::resetRptParams();
+        services::setProgramFolder(QString());
+        report::setPrinterFile(QString());
+        InventoryListTest::TearDown();
+    }
+    QString printed() const { return programDir.file(QStringLiteral("imprimante.pdf")); }
+
+    // Prints on the printer, answering Yes to the count and to the viewer.
+    QString printOut(const InventoryChoices& c, const movements::InventoryPrintOptions& o) {
+        QFile::remove(printed());
+        script->answer(ui::vbYes).answer(ui::vbYes);
+        movements::Imprimer_Liste_Articles(c, o, 1);
+        if (!QFile::exists(printed())) return QStringLiteral("(no file)");
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printed(), QStringLiteral("-")});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("(pdftotext failed)");
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(InventoryPrintTest, prints_the_rows_at_the_date_with_the_columns_asked) {
+    shell::ParamG.Par_TitreSoc = QStringLiteral("L'Atelier");
+    article({.code = QStringLiteral("VIS'10"), .qte = 12, .pmp = 2.5});
+    article({.code = QStringLiteral("ECROU"), .qte = 4, .pmp = 1});
+    movement({.code = QStringLiteral("VIS'10"), .kind = QStringLiteral("E"), .date = kDate.addDays(1), .qte = 2});
+
+    const QString valued = printOut({.artiFin = QStringLiteral("VIS'10"), .datInvent = QStringLiteral("30/06/2024")},
+                                    {.valorisation = true, .quantites = true, .today = QDate(2025, 1, 2)});
+    EXPECT_TRUE(valued.contains(QStringLiteral("L'Atelier"))) << valued.toStdString();
+    EXPECT_TRUE(valued.contains(QStringLiteral("En date du 30/06/2024"))) << valued.toStdString();
+    EXPECT_TRUE(valued.contains(QStringLiteral("Articles jusqu'à VIS'10"))) << valued.toStdString();
+    EXPECT_TRUE(valued.contains(QStringLiteral("Valeur totale"))) << valued.toStdString();
+    EXPECT_TRUE(valued.contains(QStringLiteral("Stock phys."))) << valued.toStdString();
+    EXPECT_TRUE(valued.contains(QStringLiteral("% dép."))) << valued.toStdString();
+    EXPECT_TRUE(valued.contains(QRegularExpression(QStringLiteral(" 25[.,]00")))) << valued.toStdString();  // 10 × 2.5 at the date
+    EXPECT_TRUE(valued.contains(QRegularExpression(QStringLiteral(" 29[.,]00")))) << valued.toStdString();  // with ECROU's 4
+
+    // Neither quantities nor values: their columns and total are gone.
+    const QString bare = printOut({}, {.valorisation = false, .quantites = false, .today = QDate(2025, 1, 2)});
+    EXPECT_TRUE(bare.contains(QStringLiteral("ECROU"))) << bare.toStdString();
+    EXPECT_TRUE(bare.contains(QStringLiteral("En date du 02/01/2025"))) << bare.toStdString();
+    EXPECT_FALSE(bare.contains(QStringLiteral("Valeur totale"))) << bare.toStdString();
+    EXPECT_FALSE(bare.contains(QStringLiteral("Stock phy"))) << bare.toStdString();
+    EXPECT_FALSE(bare.contains(QStringLiteral("Disponible"))) << bare.toStdString();
+    EXPECT_FALSE(bare.contains(QStringLiteral("PMP"))) << bare.toStdString();
+    EXPECT_FALSE(bare.contains(QRegularExpression(QStringLiteral("29[.,]00")))) << bare.toStdString();
+
+    // A failure of the build: its message, no report.
+    QFile::remove(printed());
+    script->answer(ui::vbOK);
+    movements::Imprimer_Liste_Articles({.datDernInv = QStringLiteral("xx")}, {}, 1);
+    EXPECT_FALSE(QFile::exists(printed()));
+    // Declining the count: no report.
+    script->answer(ui::vbNo);
+    movements::Imprimer_Liste_Articles({}, {}, 1);
+    EXPECT_FALSE(QFile::exists(printed()));
 }
 
 }  // namespace
