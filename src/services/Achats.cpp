@@ -117,50 +117,86 @@ void Tarif_Fournisseur(db::Recordset& tariffs, const QString& supplier, const QS
     }
 }
 
-double Dernier_Prix_Commande(db::Recordset& orderLines, const QString& code, double& price) {
+namespace {
+
+// A date field on or before the day; an empty field never is.
+bool onOrBefore(const db::Value& date, const QDate& day) {
+    return !date.isNull() && !date.isEmpty() && date.toDate().isValid() && date.toDate() <= day;
+}
+
+// The price of the article's last order line, or with a date bound of its
+// last line created on or before it.
+std::optional<double> lastOrderPrice(db::Recordset& orderLines, const QString& code, const QDate& upTo) {
     // Just after the article's last line, then one step back.
     orderLines.seek(QStringLiteral(">"), {code});
     db::idleFreeLocks();
     if (orderLines.noMatch()) {
         orderLines.moveLast();
-        if (!orderLines.hasCurrent()) return 0;  // no order line at all
+        if (!orderLines.hasCurrent()) return std::nullopt;  // no order line at all
     } else {
         orderLines.movePrevious();
     }
     if (orderLines.bof() || !orderLines.hasCurrent() ||
         !sameCode(orderLines, QStringLiteral("TCMD_DETAIL_CodArt"), code))
-        return 0;
+        return std::nullopt;
 
     double coef = 1;
     if (db::Recordset* art = seekArticle(code)) {
         const double stored = art->value(QStringLiteral("TARTI_UNACH_COEF")).num();
         if (stored != 0) coef = stored;
     }
+    if (upTo.isValid()) {
+        for (;;) {
+            if (onOrBefore(orderLines.value(QStringLiteral("TCMD_DETAIL_datcre")), upTo)) break;
+            orderLines.movePrevious();
+            if (orderLines.bof() || !sameCode(orderLines, QStringLiteral("TCMD_DETAIL_CodArt"), code))
+                return std::nullopt;
+        }
+    }
     // The line is taken whatever its state; an empty price or discount counts 0.
-    const double found = orderLines.value(QStringLiteral("TCMD_DETAIL_PrixUnit")).num() *
-                         (1 - orderLines.value(QStringLiteral("TCMD_DETAIL_PCRemise")).num() / 100) / coef;
-    if (found != 0) price = found;
-    return found;
+    return orderLines.value(QStringLiteral("TCMD_DETAIL_PrixUnit")).num() *
+           (1 - orderLines.value(QStringLiteral("TCMD_DETAIL_PCRemise")).num() / 100) / coef;
 }
 
-double Dernier_Prix_Entree(db::Recordset& movements, const QString& code, double& price) {
+// The unit price of the article's newest entry with a first reference that
+// is not the inventory label, with a date bound dated on or before it.
+std::optional<double> lastEntryPrice(db::Recordset& movements, const QString& code, const QDate& upTo) {
     movements.seek(QStringLiteral(">="), {code});
     db::idleFreeLocks();
-    if (movements.noMatch()) return 0;
+    if (movements.noMatch()) return std::nullopt;
     const QString inventory = shell::ParamG.Par_LIBIMPINV1;
-    double found = 0;
     while (!movements.eof() && sameCode(movements, QStringLiteral("TMVTS_CODART"), code)) {
         const db::Value imp1 = movements.value(QStringLiteral("TMVTS_IMP1"));
         // An entry without a first reference, or made by an inventory, does not count.
         if (movements.value(QStringLiteral("TMVTS_CODMVT")).str() == QLatin1String("E") && !imp1.isNull() &&
-            imp1.str() != inventory) {
-            found = movements.value(QStringLiteral("TMVTS_PU")).num();
-            break;
-        }
+            imp1.str() != inventory &&
+            (!upTo.isValid() || onOrBefore(movements.value(QStringLiteral("TMVTS_DATE")), upTo)))
+            return movements.value(QStringLiteral("TMVTS_PU")).num();
         movements.moveNext();
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+double Dernier_Prix_Commande(db::Recordset& orderLines, const QString& code, double& price) {
+    const double found = lastOrderPrice(orderLines, code, QDate()).value_or(0);
     if (found != 0) price = found;
     return found;
+}
+
+std::optional<double> Dernier_Prix_Commande(db::Recordset& orderLines, const QString& code, const QDate& upTo) {
+    return lastOrderPrice(orderLines, code, upTo);
+}
+
+double Dernier_Prix_Entree(db::Recordset& movements, const QString& code, double& price) {
+    const double found = lastEntryPrice(movements, code, QDate()).value_or(0);
+    if (found != 0) price = found;
+    return found;
+}
+
+std::optional<double> Dernier_Prix_Entree(db::Recordset& movements, const QString& code, const QDate& upTo) {
+    return lastEntryPrice(movements, code, upTo);
 }
 
 }  // namespace services

@@ -10,8 +10,10 @@
 
 #include "platform/db/Recordset.h"
 
+#include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace services {
 
@@ -39,12 +41,19 @@ void Tarif_Fournisseur(db::Recordset& tariffs, const QString& supplier, const QS
 // NTX_CODART. A price found that is not 0 replaces `price`; returns the
 // price found, or 0.
 double Dernier_Prix_Commande(db::Recordset& orderLines, const QString& code, double& price);
+// The same walk bounded by a date: walking back from the article's last
+// line, the first line created on or before `upTo` (a line without a
+// creation date never is); nullopt when there is none.
+std::optional<double> Dernier_Prix_Commande(db::Recordset& orderLines, const QString& code, const QDate& upTo);
 
 // Unit price of the article's newest entry ("E") whose first reference is
 // filled and is not the inventory label: `movements` is a table record set
 // of TMVTS on NTX_CODART (article, newest first). A price found that is not
 // 0 replaces `price`; returns the price found, or 0.
 double Dernier_Prix_Entree(db::Recordset& movements, const QString& code, double& price);
+// The same walk bounded by a date: the newest such entry dated on or before
+// `upTo`; nullopt when there is none.
+std::optional<double> Dernier_Prix_Entree(db::Recordset& movements, const QString& code, const QDate& upTo);
 
 // Closes the article table the look-ups keep open on the product database;
 // used by test fixtures.
