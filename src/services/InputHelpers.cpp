@@ -103,20 +103,23 @@ void Selection_Texte() {
 }
 
 bool Saisie_Modifiee(const ui::Form& form) {
-    for (const ui::ControlInfo& info : form.controls()) {
-        QObject* control = info.object;
+    bool changed = false;
+    // Asked at every move of the window's records: the controls are walked
+    // without reading what only their listing needs.
+    ui::forEachControl(&form, [&changed](QObject* control) {
         if (auto* grid = qobject_cast<ui::Grid*>(control)) {
-            if (grid->changeMade()) return true;
-            continue;
+            changed = grid->changeMade();
+            return !changed;
         }
         const bool editable = qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control) ||
                               qobject_cast<QComboBox*>(control) || qobject_cast<QCheckBox*>(control);
-        if (!editable) continue;
+        if (!editable) return true;
         // The line edit inside an editable combo is part of the combo, not a control.
-        if (qobject_cast<QComboBox*>(control->parent())) continue;
-        if (!ui::dataFieldOf(control).isEmpty() && ui::dataChangedOf(control)) return true;
-    }
-    return false;
+        if (qobject_cast<QComboBox*>(control->parent())) return true;
+        changed = !ui::dataFieldOf(control).isEmpty() && ui::dataChangedOf(control);
+        return !changed;
+    });
+    return changed;
 }
 
 short Controle_Onglet(ui::Form& form, const db::Recordset* recordset, short& tab) {

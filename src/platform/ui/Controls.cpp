@@ -23,17 +23,19 @@ ControlInfo infoOf(QObject* object) {
             controlIndex(object), tagOf(object)};
 }
 
-void collect(const QObject* parent, QList<ControlInfo>& out) {
+// False when `visit` asked to stop.
+bool visitControls(const QObject* parent, const std::function<bool(QObject*)>& visit) {
     for (QObject* child : parent->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child)) {
             // Windows of their own are other windows; drop-down menus belong to this one.
             if (widget->isWindow() && widget->windowType() != Qt::Popup) continue;
-            if (isNamedControl(widget)) out.append(infoOf(widget));
-            collect(widget, out);
+            if (isNamedControl(widget) && !visit(widget)) return false;
+            if (!visitControls(widget, visit)) return false;
         } else if (qobject_cast<QAction*>(child) && isNamedControl(child)) {
-            out.append(infoOf(child));
+            if (!visit(child)) return false;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -54,9 +56,14 @@ void setTag(QObject* control, const QString& tag) { control->setProperty(TagProp
 
 QList<ControlInfo> controlsOf(const QWidget* window) {
     QList<ControlInfo> out;
-    collect(window, out);
+    visitControls(window, [&out](QObject* control) {
+        out.append(infoOf(control));
+        return true;
+    });
     return out;
 }
+
+void forEachControl(const QWidget* window, const std::function<bool(QObject*)>& visit) { visitControls(window, visit); }
 
 QObject* findControl(const QWidget* window, const QString& name, int index) {
     for (const ControlInfo& control : controlsOf(window)) {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QObject;
 class QWidget;
 
@@ -29,6 +31,10 @@ void setTag(QObject* control, const QString& tag);
 // Every named control of the window, depth first in the order the controls
 // were made: widgets and menu items. Windows of their own are left out.
 QList<ControlInfo> controlsOf(const QWidget* window);
+
+// The same controls, in the same order, given to `visit` without their
+// kind, index and tag being read, until `visit` returns false.
+void forEachControl(const QWidget* window, const std::function<bool(QObject*)>& visit);
 
 // The control of that name (and index, when index is not -1), or nullptr.
 QObject* findControl(const QWidget* window, const QString& name, int index = -1);
