@@ -156,7 +156,6 @@ void FARTI0::DBG_Liste_KeyDown(int& key, Qt::KeyboardModifiers) {
     ui::Hourglass wait;
     try {
         if (!DBD_TARTI->recordset()) return;
-        DBD_TARTI->moveFirst();
         DBD_TARTI->findFirst(QStringLiteral("TARTI_CODART >= ?"), {first});
         if (DBD_TARTI->recordset()->noMatch()) DBD_TARTI->moveLast();
         services::showCurrentRecord(*DBG_Liste, *DBD_TARTI, 1);
