@@ -7,10 +7,10 @@
 //  - loading to the first screen of the list (target: under 300 ms in a
 //    release build), and the memory kept over 50 openings and closings
 //    (target: flat).
+#include "MainWindowStart.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
-#include "access/MDP.h"
 #include "article/FARTI0.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
@@ -19,8 +19,6 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
-#include "shell/MENUSTK.h"
-#include "shell/ProgramHooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,13 +50,8 @@ struct Firm {
         size.movements = 0;
         const QString root = dir.filePath(QStringLiteral("suite"));
         suite::createSyntheticFirm(root, size);
-        QDir::setCurrent(root + QStringLiteral("/POSTE1"));
         script = std::make_unique<ui::Script>();
-        shell::setLoginCheck([](db::Database& product) { return accessctl::Controle_MDP(product); });
-        shell::MENUSTK& menu = ui::form<shell::MENUSTK>();
-        menu.load();
-        menu.show();
-        ui::DoEvents();
+        benchsupport::openMainWindow(root);
         writeLocations();
         ready = script->shown().empty();
     }

@@ -7,10 +7,10 @@
 // same texts set into plain line edits.
 // Targets: at most twice the floor, every move under 20 ms, memory flat.
 #include "RawCollation.h"
+#include "MainWindowStart.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
-#include "access/MDP.h"
 #include "article/FARTI0.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DoEvents.h"
@@ -18,8 +18,6 @@
 #include "platform/ui/Script.h"
 #include "platform/ui/TabStrip.h"
 #include "shell/Globals.h"
-#include "shell/MENUSTK.h"
-#include "shell/ProgramHooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,13 +70,8 @@ struct Firm {
     Firm() {
         const QString root = dir.filePath(QStringLiteral("suite"));
         suite::createSyntheticFirm(root, suite::SyntheticSize{});
-        QDir::setCurrent(root + QStringLiteral("/POSTE1"));
         script = std::make_unique<ui::Script>();
-        shell::setLoginCheck([](db::Database& product) { return accessctl::Controle_MDP(product); });
-        shell::MENUSTK& menu = ui::form<shell::MENUSTK>();
-        menu.load();
-        menu.show();
-        ui::DoEvents();
+        benchsupport::openMainWindow(root);
         if (shell::Path_Achat.isEmpty() || shell::Path_Prod.isEmpty()) return;
         fillSiblings();
         ready = script->shown().empty();
