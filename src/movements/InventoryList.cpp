@@ -6,6 +6,8 @@
 #include "platform/ui/MsgBox.h"
 #include "services/Achats.h"
 #include "services/DateBoxes.h"
+#include "services/Decouper_SQL.h"
+#include "services/ListHelpers.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
@@ -46,8 +48,6 @@ struct Conditions {
         list.texteCriteres += piece;
     }
 };
-
-const QString kTwelveZ = QString(12, QLatin1Char('z'));
 
 // The columns of a list row, and what a location row and an article row
 // bring into them (A: the article, L: its location row).
@@ -226,8 +226,10 @@ InventoryList criteriaOf(const InventoryChoices& c) {
         add.add(QStringLiteral("A.TARTI_CODART >= ?"), QStringLiteral("L.TARTI_LOC_Codart >= ?"), {from});
     }
     if (!c.artiFin.isEmpty()) {
-        const QString to = c.artiFin.leftJustified(20, QLatin1Char('z'));
-        add.add(QStringLiteral("A.TARTI_CODART <= ?"), QStringLiteral("L.TARTI_LOC_Codart <= ?"), {to});
+        // Every code that begins with the end code is in the range too.
+        const services::Condition onArticle = services::upToOrBeginning(QStringLiteral("A.TARTI_CODART"), c.artiFin);
+        const services::Condition onLocation = services::upToOrBeginning(QStringLiteral("L.TARTI_LOC_Codart"), c.artiFin);
+        add.add(onArticle.sql, onLocation.sql, onArticle.params);
     }
     if (!c.artiDeb.isEmpty() && !c.artiFin.isEmpty())
         add.text(QStringLiteral("Articles de ") + c.artiDeb + QStringLiteral(" à ") + c.artiFin);
@@ -263,8 +265,13 @@ InventoryList criteriaOf(const InventoryChoices& c) {
     }
     // Tools are never listed; an "F" without sub-type is left out as well.
     onArticle(QStringLiteral("NOT (A.TARTI_TYPE = 'F' AND A.TARTI_SOUS_TYPE = 'FOR')"), {});
+    // From the typed text to every value that begins with it.
+    auto fromText = [&onArticle](const QString& field, const QString& text) {
+        const services::Condition upTo = services::upToOrBeginning(field, text);
+        onArticle(field + QStringLiteral(" >= ? AND ") + upTo.sql, services::joinParams({db::Value(text)}, upTo.params));
+    };
     if (!c.fourn.isEmpty()) {
-        onArticle(QStringLiteral("A.TARTI_FOURN BETWEEN ? AND ?"), {c.fourn, c.fourn + kTwelveZ});
+        fromText(QStringLiteral("A.TARTI_FOURN"), c.fourn);
         add.text(QStringLiteral(" Fournisseur: ") + c.fourn);
     }
     const QString* users[] = {&c.user1, &c.user2, &c.user3};
@@ -272,7 +279,7 @@ InventoryList criteriaOf(const InventoryChoices& c) {
     for (int i = 0; i < 3; ++i) {
         if (users[i]->isEmpty()) continue;
         const QString typed = users[i]->trimmed();
-        onArticle(QStringLiteral("A.TARTI_USER%1 BETWEEN ? AND ?").arg(i + 1), {typed, typed + kTwelveZ});
+        fromText(QStringLiteral("A.TARTI_USER%1").arg(i + 1), typed);
         add.text(*captions[i] + QStringLiteral(": ") + *users[i]);
     }
     if (!c.datDernInv.isEmpty()) {
