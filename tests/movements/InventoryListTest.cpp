@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -169,6 +170,57 @@ TEST_F(InventoryListTest, criteria_select_the_articles_and_read_as_typed) {
               QStringLiteral("{TMP_INVENT.TARTI_ALLEE} + {TMP_INVENT.TARTI_POSTE}+{TMP_INVENT.TARTI_CODART}"));
 }
 
+// The upper bounds of the end code, the supplier and the free fields keep
+// every value the typed text begins, whatever follows it ("~", accented
+// letters sort after "z").
+TEST_F(InventoryListTest, bounds_keep_the_values_that_sort_after_z) {
+    shell::ParamG.Par_LABART1 = QStringLiteral("Famille");
+    const struct {
+        const char* code;
+        const char* fourn;
+        const char* user1;
+    } articles[] = {
+        {"W9", "A", "FAL"},      {"X", "AB", "FAM"},     {"XA", "ABZ", "FAMZ"}, {"XZZZ", "AB~", "FAM~"},
+        {"X~1", "ABÉ", "FAMÉ"},  {"XÉ", "ABé1", "famé2"}, {"Y", "AC", "FAN"},
+    };
+    for (const auto& a : articles)
+        article({.code = QString::fromUtf8(a.code), .fourn = QString::fromUtf8(a.fourn), .user1 = QString::fromUtf8(a.user1)});
+    struct Case {
+        InventoryChoices choices;
+        QStringList codes;
+    };
+    const std::vector<Case> cases = {
+        {{.artiFin = QStringLiteral("X")}, {"W9", "X", "XA", "XZZZ", "X~1", "XÉ"}},
+        {{.artiDeb = QStringLiteral("X"), .artiFin = QStringLiteral("x")}, {"X", "XA", "XZZZ", "X~1", "XÉ"}},
+        {{.fourn = QStringLiteral("AB")}, {"X", "XA", "XZZZ", "X~1", "XÉ"}},
+        {{.fourn = QStringLiteral("ABé")}, {"X~1", "XÉ"}},
+        {{.user1 = QStringLiteral(" FAM ")}, {"X", "XA", "XZZZ", "X~1", "XÉ"}},
+        {{.user1 = QStringLiteral("FAM%")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codes.join(',').toStdString());
+        if (c.codes.isEmpty()) {
+            script->answer(ui::vbOK);
+            movements::InventoryList built;
+            EXPECT_FALSE(movements::Prepare_Liste_Inventaire(c.choices, built));
+            EXPECT_EQ(script->texts().last(), QStringLiteral("Aucun élément ne correspond à la sélection"));
+            continue;
+        }
+        ASSERT_TRUE(build(c.choices));
+        QStringList expected = c.codes;
+        std::sort(expected.begin(), expected.end());
+        QStringList got = codes();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+    // Location rows are bounded alike.
+    shell::ParamG.Par_MultiEmpl = true;
+    location(QStringLiteral("X~1"), QString(), QStringLiteral("A"), QStringLiteral("1"), 0, 2);
+    location(QStringLiteral("Y"), QString(), QStringLiteral("A"), QStringLiteral("1"), 0, 2);
+    ASSERT_TRUE(build({.artiDeb = QStringLiteral("X~"), .artiFin = QStringLiteral("X")}));
+    EXPECT_EQ(rows(), QStringList({"X~1||A..|1..|2", "XÉ||...|...|0"}));
+}
+
 TEST_F(InventoryListTest, rows_per_location_or_per_article_by_the_modes) {
     article({.code = QStringLiteral("A1"), .qte = 10, .site = QStringLiteral("S1"), .allee = QStringLiteral("B"),
              .poste = QStringLiteral("01")});
@@ -309,6 +361,19 @@ TEST_F(InventoryListTest, valuation_at_the_last_price_of_the_date) {
     EXPECT_DOUBLE_EQ(byOrder.at("C1"), 22.5);
     EXPECT_DOUBLE_EQ(byOrder.at("C2"), 8);
     EXPECT_DOUBLE_EQ(byOrder.at("C3"), 3);
+
+    // An article deleted by another workstation while the count is asked:
+    // its row is valued with a coefficient of 1.
+    article({.code = QStringLiteral("C4"), .pmp = 9, .coef = 4.0});
+    line("C4", kDate.addDays(-1), 10, 20);
+    movements::InventoryList list;
+    script->answer(ui::vbYes, [] {
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'C4'"));
+    });
+    ASSERT_TRUE(movements::Prepare_Liste_Inventaire(
+        {.artiDeb = QStringLiteral("C4"), .artiFin = QStringLiteral("C4"), .datInvent = QStringLiteral("30/06/2024")},
+        list));
+    EXPECT_EQ(prices(), (std::map<QString, double>{{"C4", 8}}));
 
     // Other valuation types keep the weighted average cost.
     shell::ParamG.Par_TYPVALO = QStringLiteral("P");
