@@ -14,6 +14,7 @@
 #include "stock/Emplacement.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace movements {
@@ -124,6 +125,10 @@ void valueAtLastPrice(const QDate& reference) {
     }
     source->setIndex(QStringLiteral("NTX_CODART"));
     db::idleFreeLocks();
+    // One burst of reads under one lock of each database read, not one a statement.
+    db::ReadScope readStock(shell::DB_Stock);
+    std::optional<db::ReadScope> readOrders;
+    if (shell::ParamG.Par_VALOCDE) readOrders.emplace(shell::DB_Achat);
     auto rows = shell::DB_Local.openRecordset(QStringLiteral("TMP_INVENT"), db::RecordsetType::Table);
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
         const QString code = rows->value(QStringLiteral("TARTI_CODART")).str();
@@ -147,32 +152,31 @@ QString placeOf(db::Recordset& row) {
 
 bool same(const db::Value& field, const QString& text) { return db::equalNoCase(field.str(), text); }
 
+// An article's movements dated after the inventory date, found through the
+// article's index (an undated movement never is after it).
+const QString kLaterMovements = QStringLiteral(
+    "SELECT TMVTS_CODMVT, TMVTS_QTE, TMVTS_site1, TMVTS_MAG1, TMVTS_Site2, TMVTS_MAG2 FROM TMVTS "
+    "WHERE TMVTS_CODART = ? AND TMVTS_DATE >= ?");
+enum LaterColumn { Kind, Qte, Site1, Mag1, Site2, Mag2 };
+
 // What the movements after the date changed in the row's available quantity.
-double laterChange(db::Recordset& movements, db::Recordset& row, const QString& site, const QDate& date) {
+double laterChange(const std::vector<std::vector<db::Value>>& later, db::Recordset& row, const QString& site) {
     const shell::ParamGBlock& p = shell::ParamG;
-    const QString code = row.value(QStringLiteral("TARTI_CODART")).str();
     const QString rowSite = row.value(QStringLiteral("TMP_Site")).str();
     const QString place = placeOf(row);
     double entriesExits = 0, transfers = 0;
-    for (; !movements.eof() && same(movements.value(QStringLiteral("TMVTS_CODART")), code); movements.moveNext()) {
-        const db::Value when = movements.value(QStringLiteral("TMVTS_DATE"));
-        if (when.isNull() || when.isEmpty()) continue;  // undated: never after the date
-        // Newest first: the first one on or before the date ends the walk.
-        if (when.toDate() <= date) break;
-        const QString kind = movements.value(QStringLiteral("TMVTS_CODMVT")).str();
-        const double qte = movements.value(QStringLiteral("TMVTS_QTE")).num();
-        const db::Value site1 = movements.value(QStringLiteral("TMVTS_site1"));
+    for (const std::vector<db::Value>& m : later) {
+        const QString kind = m[Kind].str();
+        const double qte = m[Qte].num();
         if (kind == QLatin1String("E") || kind == QLatin1String("S")) {
-            if (!site.isEmpty() && !same(site1, site)) continue;
-            if (p.Par_MultiEmpl && !same(movements.value(QStringLiteral("TMVTS_MAG1")), place)) continue;
-            if (p.Par_MultiSite && !same(site1, rowSite)) continue;
+            if (!site.isEmpty() && !same(m[Site1], site)) continue;
+            if (p.Par_MultiEmpl && !same(m[Mag1], place)) continue;
+            if (p.Par_MultiSite && !same(m[Site1], rowSite)) continue;
             entriesExits += kind == QLatin1String("E") ? -qte : qte;
         } else if (kind == QLatin1String("D") && p.Par_MultiSite) {
-            if (same(site1, rowSite) &&
-                (!p.Par_MultiEmpl || same(movements.value(QStringLiteral("TMVTS_MAG1")), place)))
+            if (same(m[Site1], rowSite) && (!p.Par_MultiEmpl || same(m[Mag1], place)))
                 transfers += qte;
-            else if (same(movements.value(QStringLiteral("TMVTS_Site2")), rowSite) &&
-                     (!p.Par_MultiEmpl || same(movements.value(QStringLiteral("TMVTS_MAG2")), place)))
+            else if (same(m[Site2], rowSite) && (!p.Par_MultiEmpl || same(m[Mag2], place)))
                 transfers -= qte;
         }
     }
@@ -185,18 +189,20 @@ bool refused(const InventoryChoices& c, double physical) {
 }
 
 void carryBack(const InventoryChoices& c, const QDate& date) {
-    auto movements = shell::DB_Stock.openRecordset(QStringLiteral("TMVTS"), db::RecordsetType::Table);
-    movements->setIndex(QStringLiteral("NTX_CODART"));
-    db::idleFreeLocks();
+    // One burst of reads under one lock of the product database, not one a statement.
+    db::ReadScope readStock(shell::DB_Stock);
+    // A row whose code sorts after every movement's is left as it is.
+    const db::Value lastCode = shell::DB_Stock.scalar(QStringLiteral("SELECT MAX(TMVTS_CODART) FROM TMVTS"));
+    // After the date: from the next day on.
+    const db::Value nextDay(db::makeDateTime(date.addDays(1)));
     db::Transaction tx;
     auto rows = shell::DB_Local.openRecordset(QStringLiteral("TMP_INVENT"), db::RecordsetType::Table);
     rows->moveFirst();
     while (!rows->eof()) {
-        movements->seek(QStringLiteral(">="), {rows->value(QStringLiteral("TARTI_CODART"))});
-        db::idleFreeLocks();
-        if (!movements->noMatch()) {
-            const double available =
-                rows->value(QStringLiteral("TARTI_QTEDISP")).num() + laterChange(*movements, *rows, c.siteCode, date);
+        const QString code = rows->value(QStringLiteral("TARTI_CODART")).str();
+        if (!lastCode.isNull() && db::compareNoCase(code, lastCode.str()) <= 0) {
+            const auto later = shell::DB_Stock.rows(kLaterMovements, {code, nextDay});
+            const double available = rows->value(QStringLiteral("TARTI_QTEDISP")).num() + laterChange(later, *rows, c.siteCode);
             if (refused(c, available + rows->value(QStringLiteral("TARTI_QTERES")).num())) {
                 rows->remove();
             } else {

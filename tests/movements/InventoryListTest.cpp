@@ -77,7 +77,7 @@ protected:
     }
     struct Movement {
         QString code, kind;
-        QDate date;
+        Value date;  // a day, a day and time, or Null
         double qte = 0, pu = 0;
         Value imp1 = QStringLiteral("BL");
         QString site1, mag1, site2, mag2;
@@ -274,11 +274,17 @@ TEST_F(InventoryListTest, carry_back_undoes_the_movements_after_the_date) {
     movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("T"), .date = kDate.addDays(2), .qte = 50});
     movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("D"), .date = kDate.addDays(2), .qte = 40,
               .site1 = QStringLiteral("S1"), .site2 = QStringLiteral("S2")});  // one site: ignored
+    // Late on the date: kept; undated: never after it; the next day at midnight: undone.
+    movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("S"), .date = db::makeDateTime(kDate, QTime(23, 59)),
+              .qte = 1000});
+    movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("S"), .date = Value::null(), .qte = 1000});
+    movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("E"), .date = db::makeDateTime(kDate.addDays(1)),
+              .qte = 1});
     article({.code = QStringLiteral("ZZZ"), .qte = 8});                       // after every movement
 
     ASSERT_TRUE(build({}));
     ASSERT_TRUE(movements::Traiter_Inven({}, kDate));
-    EXPECT_EQ(rows(), QStringList({"E1||...|...|7", "ZZZ||...|...|8"}));
+    EXPECT_EQ(rows(), QStringList({"E1||...|...|6", "ZZZ||...|...|8"}));
 
     // Several sites: a transfer from S1 to S2 after the date comes back to S1.
     shell::ParamG.Par_MultiSite = true;
@@ -289,6 +295,11 @@ TEST_F(InventoryListTest, carry_back_undoes_the_movements_after_the_date) {
     ASSERT_TRUE(build({}));
     ASSERT_TRUE(movements::Traiter_Inven({}, kDate));
     EXPECT_EQ(rows(), QStringList({"E1|S1|...|...|46", "E1|S2|...|...|1"}));
+    // No movement at all: every row as it is, the stock filter left to the report.
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TMVTS"));
+    ASSERT_TRUE(build({.stkNull = true}));
+    ASSERT_TRUE(movements::Traiter_Inven({.stkNull = true}, kDate));
+    EXPECT_EQ(rows(), QStringList({"E1|S1|...|...|6", "E1|S2|...|...|40"}));
 }
 
 TEST_F(InventoryListTest, carry_back_applies_each_stock_filter) {
@@ -335,10 +346,14 @@ TEST_F(InventoryListTest, valuation_at_the_last_price_of_the_date) {
     movement({.code = QStringLiteral("E2"), .kind = QStringLiteral("E"), .date = kDate.addDays(-2), .pu = 7,
               .imp1 = Value::null()});
     movement({.code = QStringLiteral("E3"), .kind = QStringLiteral("E"), .date = kDate.addDays(-3), .pu = 6});
+    movement({.code = QStringLiteral("E3"), .kind = QStringLiteral("E"), .date = db::makeDateTime(kDate.addDays(1)),
+              .pu = 66});  // the next day at midnight: after
+    movement({.code = QStringLiteral("E3"), .kind = QStringLiteral("E"), .date = db::makeDateTime(kDate, QTime(18, 0)),
+              .pu = 5});  // late on the day: on it
 
     // By entries: inventory references, exits and later entries skipped; a price of 0 found counts.
     ASSERT_TRUE(build({.datInvent = QStringLiteral("30/06/2024")}));
-    EXPECT_EQ(prices(), (std::map<QString, double>{{"E1", 0}, {"E2", 9}, {"E3", 6}}));
+    EXPECT_EQ(prices(), (std::map<QString, double>{{"E1", 0}, {"E2", 9}, {"E3", 5}}));
 
     // By order lines: discount and coefficient, an article missing counts 1.
     shell::ParamG.Par_VALOCDE = true;
