@@ -6,9 +6,6 @@
 
 #include "HistoryReportsFixture.h"
 
-#include "access/MenuRights.h"
-#include "access/MenuTree.h"
-#include "access/ProfileAdmin.h"
 #include "movements/FINVLST0.h"
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/Render.h"
@@ -187,6 +184,16 @@ TEST_F(InventoryWindowTest, leaving_a_box_checks_it_and_a_refused_value_is_empti
         EXPECT_EQ(checked->text(), QString::fromLatin1(c.kept));
         EXPECT_EQ(f.focusWidget(), c.message ? static_cast<QWidget*>(checked) : next);
     }
+    // Enter goes on to the next box.
+    newScript();
+    f.activateWindow();
+    box(f, "CTX_ArtiDeb")->setFocus();
+    settle();
+    ui::sendKeys(QStringLiteral("{ENTER}"));
+    settle();
+    EXPECT_EQ(script->keysSent(), (QStringList{QStringLiteral("{ENTER}"), QStringLiteral("{TAB}")}));
+    EXPECT_EQ(f.focusWidget(), box(f, "CTX_ArtiFin"));
+
     // A lower-case a becomes A and empties the sub-type.
     newScript();
     sousType->setText(QStringLiteral("FIN"));
@@ -283,11 +290,7 @@ TEST_F(InventoryWindowTest, hands_its_request_and_prints_the_list_at_a_date_on_t
 
 TEST_F(InventoryWindowTest, a_read_only_profile_builds_and_prints_the_list) {
     start(demoFirm());
-    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"), accessctl::menuEntries(*menu));
-    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = ? WHERE TZMN_NOM = 'M_INVLST'"),
-                            {int(accessctl::kAccesLecture)});
-    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+    readOnlyOn({QStringLiteral("M_INVLST")});
 
     movements::FINVLST0& f = openList();
     keepPicture(f, "finvlst-FINVLST0-readonly.png");
