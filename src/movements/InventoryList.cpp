@@ -115,6 +115,26 @@ long long selectRows(const InventoryChoices& c, const InventoryList& list) {
     return rows;
 }
 
+// The reads of the per-row walks, a few hundred rows under one lock of the
+// database read instead of one lock a statement; the lock is let go between
+// bursts, so that another workstation's write never waits long.
+class ReadBursts {
+public:
+    explicit ReadBursts(db::Database& database) : database_(database) {}
+    void next() {
+        if (scope_ && ++rows_ < kRows) return;
+        scope_.reset();
+        scope_.emplace(database_);
+        rows_ = 0;
+    }
+
+private:
+    static constexpr int kRows = 200;
+    db::Database& database_;
+    std::optional<db::ReadScope> scope_;
+    int rows_ = 0;
+};
+
 // The last price at the date replaces each row's cost, when one is found.
 void valueAtLastPrice(const QDate& reference) {
     std::unique_ptr<db::Recordset> source;
@@ -125,12 +145,10 @@ void valueAtLastPrice(const QDate& reference) {
     }
     source->setIndex(QStringLiteral("NTX_CODART"));
     db::idleFreeLocks();
-    // One burst of reads under one lock of each database read, not one a statement.
-    db::ReadScope readStock(shell::DB_Stock);
-    std::optional<db::ReadScope> readOrders;
-    if (shell::ParamG.Par_VALOCDE) readOrders.emplace(shell::DB_Achat);
+    ReadBursts reads(shell::ParamG.Par_VALOCDE ? shell::DB_Achat : shell::DB_Stock);
     auto rows = shell::DB_Local.openRecordset(QStringLiteral("TMP_INVENT"), db::RecordsetType::Table);
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        reads.next();
         const QString code = rows->value(QStringLiteral("TARTI_CODART")).str();
         const std::optional<double> price = shell::ParamG.Par_VALOCDE
                                                 ? services::Dernier_Prix_Commande(*source, code, reference)
@@ -189,8 +207,7 @@ bool refused(const InventoryChoices& c, double physical) {
 }
 
 void carryBack(const InventoryChoices& c, const QDate& date) {
-    // One burst of reads under one lock of the product database, not one a statement.
-    db::ReadScope readStock(shell::DB_Stock);
+    ReadBursts reads(shell::DB_Stock);
     // A row whose code sorts after every movement's is left as it is.
     const db::Value lastCode = shell::DB_Stock.scalar(QStringLiteral("SELECT MAX(TMVTS_CODART) FROM TMVTS"));
     // After the date: from the next day on.
@@ -199,6 +216,7 @@ void carryBack(const InventoryChoices& c, const QDate& date) {
     auto rows = shell::DB_Local.openRecordset(QStringLiteral("TMP_INVENT"), db::RecordsetType::Table);
     rows->moveFirst();
     while (!rows->eof()) {
+        reads.next();
         const QString code = rows->value(QStringLiteral("TARTI_CODART")).str();
         if (!lastCode.isNull() && db::compareNoCase(code, lastCode.str()) <= 0) {
             const auto later = shell::DB_Stock.rows(kLaterMovements, {code, nextDay});

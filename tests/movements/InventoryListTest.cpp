@@ -12,6 +12,7 @@
 #include "services/ProgramFolder.h"
 #include "services/RptParams.h"
 #include "platform/db/Database.h"
+#include "platform/db/Workspace.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Achats.h"
 
@@ -421,6 +422,47 @@ TEST_F(InventoryListTest, failures_show_their_message_and_build_nothing) {
     EXPECT_FALSE(movements::Traiter_Inven({}, kDate));
     EXPECT_TRUE(script->texts().last().startsWith(QStringLiteral("Proc Err_Traiter_Inven : ")));
     EXPECT_EQ(codes(), QStringList{"A1"});
+}
+
+// Another workstation posts entries dated 1 May while lists at 30 April are
+// built and carried back: every build goes through, and once it has ended
+// the list at the date holds the stock before its entries, the list of today
+// the stock with them.
+TEST_F(InventoryListTest, lists_are_built_while_another_workstation_posts_entries) {
+    for (int a = 0; a < 10; ++a) article({.code = QStringLiteral("C%1").arg(a), .qte = 100});
+    db::setDefaultBusyTimeout(shell::kBusyWaitMs);  // as the program's start does
+    shell::DB_Stock.setBusyTimeout(shell::kBusyWaitMs);
+    shell::DB_Local.setBusyTimeout(shell::kBusyWaitMs);
+    QProcess peer;
+    peer.start(QStringLiteral(STOCK_PEER), {shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("1"),
+                                            QStringLiteral("400")});
+    ASSERT_TRUE(peer.waitForStarted());
+    const InventoryChoices atDate{.datInvent = QStringLiteral("30/04/2026")};
+    int built = 0;
+    while (peer.state() != QProcess::NotRunning || built == 0) {
+        ASSERT_TRUE(build(atDate));
+        ASSERT_TRUE(movements::Traiter_Inven(atDate, QDate(2026, 4, 30)));
+        ++built;
+        peer.waitForFinished(10);
+    }
+    ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    const QStringList words = QString::fromLocal8Bit(peer.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(words.size(), 12) << words.join(QLatin1Char(' ')).toStdString();
+    const QString messages = peer.readAllStandardError();
+    // Nothing refused, no message shown to the other workstation.
+    EXPECT_EQ(words.mid(10), QStringList({"0", "0"})) << messages.left(2000).toStdString();
+    EXPECT_GT(built, 1);
+
+    ASSERT_TRUE(build(atDate));
+    ASSERT_TRUE(movements::Traiter_Inven(atDate, QDate(2026, 4, 30)));
+    QStringList before, today;
+    for (int a = 0; a < 10; ++a) {
+        before << QStringLiteral("C%1||...|...|100").arg(a);
+        today << QStringLiteral("C%1||...|...|%2").arg(a).arg(100 + words.at(a).toDouble());
+    }
+    EXPECT_EQ(rows(), before);
+    ASSERT_TRUE(build({}));
+    EXPECT_EQ(rows(), today);
 }
 
 TEST_F(InventoryListTest, request_blanks_the_columns_left_out_and_quotes_every_text) {
