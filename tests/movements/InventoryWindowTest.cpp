@@ -8,6 +8,7 @@
 
 #include "movements/FINVLST0.h"
 #include "platform/ui/BoundControls.h"
+#include "platform/ui/MonthCalendar.h"
 #include "platform/ui/Render.h"
 
 #include <QCheckBox>
@@ -194,6 +195,22 @@ TEST_F(InventoryWindowTest, leaving_a_box_checks_it_and_a_refused_value_is_empti
     EXPECT_EQ(script->keysSent(), (QStringList{QStringLiteral("{ENTER}"), QStringLiteral("{TAB}")}));
     EXPECT_EQ(f.focusWidget(), box(f, "CTX_ArtiFin"));
 
+    // F4 in the inventory date opens the date picker; no check meanwhile.
+    newScript();
+    QLineEdit* date = box(f, "CTX_DatInvent");
+    script->onModal(QStringLiteral("F_CALENDAR"), [](ui::Form& picker) {
+        picker.control<ui::MonthCalendar>(QStringLiteral("CAL"))->clickDay(QDate(2024, 3, 5));
+    });
+    f.activateWindow();
+    date->setFocus();
+    settle();
+    date->setText(QStringLiteral("xx"));
+    ui::sendKeys(QStringLiteral("{F4}"));
+    settle();
+    EXPECT_EQ(script->modalForms(), QStringList{QStringLiteral("F_CALENDAR")});
+    EXPECT_EQ(date->text(), QStringLiteral("05/03/2024"));
+    EXPECT_TRUE(script->texts().isEmpty());
+
     // A lower-case a becomes A and empties the sub-type.
     newScript();
     sousType->setText(QStringLiteral("FIN"));
@@ -291,6 +308,11 @@ TEST_F(InventoryWindowTest, hands_its_request_and_prints_the_list_at_a_date_on_t
 TEST_F(InventoryWindowTest, a_read_only_profile_builds_and_prints_the_list) {
     start(demoFirm());
     readOnlyOn({QStringLiteral("M_INVLST")});
+    // The profile's own field rights: no values, and no quit button, which the window shows anyway.
+    for (const char* control : {"BXK_VALORISE", "Cmd_Quitter"})
+        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TZCH (TZCH_PROFIL, TZCH_FRMNOM, TZCH_CHPNOM, TZCH_Acces, "
+                                               "TZCH_CHPTAG) VALUES ('LECTEUR', 'FINVLST0', ?, 0, '')"),
+                                {QString::fromLatin1(control)});
 
     movements::FINVLST0& f = openList();
     keepPicture(f, "finvlst-FINVLST0-readonly.png");
@@ -298,13 +320,15 @@ TEST_F(InventoryWindowTest, a_read_only_profile_builds_and_prints_the_list) {
     EXPECT_TRUE(f.caption().contains(QStringLiteral(" (Lecture seule)")));
     for (const char* name : {"CTX_ArtiDeb", "CTX_DatInvent"}) EXPECT_TRUE(box(f, name)->isEnabled()) << name;
     EXPECT_TRUE(HistoryReportsTest::ctl(f, "Cmd_Imprimer", 1)->isEnabled());
+    EXPECT_TRUE(HistoryReportsTest::ctl(f, "Cmd_Quitter")->isVisible());
     EXPECT_TRUE(HistoryReportsTest::ctl(f, "Cmd_Quitter")->isEnabled());
-    check(f, "BXK_VALORISE")->setChecked(true);
+    EXPECT_FALSE(check(f, "BXK_VALORISE")->isVisible());
     box(f, "CTX_ArtiDeb")->setText(QStringLiteral("A"));
     const long long articles = shell::DB_Stock.scalar(QStringLiteral("SELECT COUNT(*) FROM TARTI")).toInt64();
     const QString text = QString(printList(f)).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Articles à partir de A"))) << text.left(2000).toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Valeur totale"))) << text.right(2000).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Stock phys."))) << text.left(2000).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Valeur totale"))) << text.right(2000).toStdString();
     EXPECT_GT(shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_INVENT")).toInt64(), 0);
     // Nothing of the product database was written.
     EXPECT_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT COUNT(*) FROM TARTI")).toInt64(), articles);
@@ -323,6 +347,18 @@ TEST_F(InventoryWindowTest, a_failure_or_a_refusal_stops_before_the_viewer) {
     settle();
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("Aucun élément ne correspond à la sélection")});
     EXPECT_TRUE(script->modalForms().isEmpty());
+
+    // No template: the count, then the chooser's message; the viewer closes at once.
+    newScript();
+    box(f, "CTX_ArtiDeb")->clear();
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI (TARTI_CODART, TARTI_LIBART, TARTI_TYPE) VALUES ('A1', 'Vis', 'A')"));
+    QFile::remove(programDir.file(QStringLiteral("ARTILST0.rpt")));
+    script->answer(ui::vbYes).answer(ui::vbOK);
+    f.click(QStringLiteral("Cmd_Imprimer"), 1);
+    settle();
+    ASSERT_EQ(script->texts().size(), 2);
+    EXPECT_EQ(script->texts().at(1), QStringLiteral("Aucun modèle d'impression trouvé"));
+    EXPECT_FALSE(QFile::exists(printed()));
 
     // A database error of the build: its own text, no viewer.
     newScript();
