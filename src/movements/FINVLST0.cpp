@@ -176,16 +176,23 @@ bool FINVLST0::eventFilter(QObject* watched, QEvent* event) {
         // Another window taking over (a message, a list) is no leaving of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // The check runs once the focus has moved, so that it can give it back.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            QTimer::singleShot(0, box, [this, box] { checkLeft(box); });
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            leftUnchecked_ = box;
+            QTimer::singleShot(0, box, [this, box] {
+                if (leftUnchecked_ != box) return;
+                leftUnchecked_ = nullptr;
+                checkLeft(box);
+            });
+        }
     }
     return ui::Form::eventFilter(watched, event);
 }
 
-void FINVLST0::checkLeft(QLineEdit* box) {
-    if (box == CTX_Type) checkType();
-    else if (box == CTX_SOUS_TYPE) checkSousType();
-    else if (box == CTX_DatDernInv) checkDatDernInv();
+bool FINVLST0::checkLeft(QLineEdit* box) {
+    if (box == CTX_Type) return checkType();
+    if (box == CTX_SOUS_TYPE) return checkSousType();
+    if (box == CTX_DatDernInv) return checkDatDernInv();
+    return true;
 }
 
 bool FINVLST0::checkType() {
@@ -313,6 +320,13 @@ InventoryPrintOptions FINVLST0::printOptions() const {
             .today = QDate::currentDate()};
 }
 
-void FINVLST0::imprimer(int mode) { Imprimer_Liste_Articles(choices(), printOptions(), mode); }
+void FINVLST0::imprimer(int mode) {
+    // A box left for the button is checked before the print, as the user left it.
+    if (QLineEdit* box = leftUnchecked_) {
+        leftUnchecked_ = nullptr;
+        if (!checkLeft(box)) return;
+    }
+    Imprimer_Liste_Articles(choices(), printOptions(), mode);
+}
 
 }  // namespace movements

@@ -10,6 +10,8 @@
 
 #include "platform/ui/Form.h"
 
+#include <QPointer>
+
 #include "movements/InventoryRequest.h"
 
 class QCheckBox;
@@ -43,7 +45,7 @@ private:
     void imprimer(int mode);
     void quantitiesClicked();
     void stockFilterClicked(QCheckBox* ticked);
-    void checkLeft(QLineEdit* box);
+    bool checkLeft(QLineEdit* box);
     bool checkType();
     bool checkSousType();
     bool checkDatDernInv();
@@ -58,6 +60,7 @@ private:
     QCheckBox *BXK_SansDetail, *BXK_VALORISE, *BXK_QUANTITE;
     QPushButton* Cmd_Quitter;
     bool firstActivation_ = true;
+    QPointer<QLineEdit> leftUnchecked_;  // the box just left, until its check has run
 };
 
 }  // namespace movements

@@ -195,6 +195,21 @@ TEST_F(InventoryWindowTest, leaving_a_box_checks_it_and_a_refused_value_is_empti
     EXPECT_EQ(script->keysSent(), (QStringList{QStringLiteral("{ENTER}"), QStringLiteral("{TAB}")}));
     EXPECT_EQ(f.focusWidget(), box(f, "CTX_ArtiFin"));
 
+    // A box left for a print button is checked before the print: refused, nothing is built.
+    newScript();
+    f.activateWindow();
+    type->setFocus();
+    settle();
+    type->setText(QStringLiteral("z"));
+    auto* print = HistoryReportsTest::ctl<QWidget>(f, "Cmd_Imprimer", 0);
+    print->setFocus();
+    script->answer(ui::vbOK);
+    f.click(QStringLiteral("Cmd_Imprimer"), 0);
+    settle();
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("Valeurs A où F autorisées")});
+    EXPECT_TRUE(type->text().isEmpty());
+    EXPECT_TRUE(script->modalForms().isEmpty());
+
     // F4 in the inventory date opens the date picker; no check meanwhile.
     newScript();
     QLineEdit* date = box(f, "CTX_DatInvent");
