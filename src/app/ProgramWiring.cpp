@@ -6,6 +6,7 @@
 #include "article/FARTI0.h"
 #include "article/FHISTNP.h"
 #include "movements/FHISTO.h"
+#include "movements/FINVLST0.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
@@ -30,6 +31,7 @@ void wireSubsystems() {
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
+    shell::registerWindowOpener(QStringLiteral("FINVLST0"), []() -> ui::Form& { return ui::form<movements::FINVLST0>(); });
 }
 
 }  // namespace app

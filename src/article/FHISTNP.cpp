@@ -52,11 +52,7 @@ long long copyPlanHistory(db::Database& local, const QString& productPath, const
     if (!range.codeDeb.isEmpty()) where = {code + QStringLiteral(" >= ?"), {range.codeDeb}};
     if (!range.codeFin.isEmpty()) {
         // Up to the end code, and every code that begins with it.
-        const services::Condition prefix = services::beginsWith(code, range.codeFin);
-        db::Params params{range.codeFin};
-        params.insert(params.end(), prefix.params.begin(), prefix.params.end());
-        where = services::joinConditions(
-            where, {QStringLiteral("(%1 <= ? OR %2)").arg(code, prefix.sql), params});
+        where = services::joinConditions(where, services::upToOrBeginning(code, range.codeFin));
     }
     if (range.dateDeb.isValid())
         where = services::joinConditions(where, {QStringLiteral("THISTNP_DATE >= ?"), {db::Value(range.dateDeb)}});

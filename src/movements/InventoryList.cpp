@@ -6,12 +6,15 @@
 #include "platform/ui/MsgBox.h"
 #include "services/Achats.h"
 #include "services/DateBoxes.h"
+#include "services/Decouper_SQL.h"
+#include "services/ListHelpers.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
 #include "stock/Emplacement.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace movements {
@@ -46,8 +49,6 @@ struct Conditions {
         list.texteCriteres += piece;
     }
 };
-
-const QString kTwelveZ = QString(12, QLatin1Char('z'));
 
 // The columns of a list row, and what a location row and an article row
 // bring into them (A: the article, L: its location row).
@@ -114,6 +115,26 @@ long long selectRows(const InventoryChoices& c, const InventoryList& list) {
     return rows;
 }
 
+// The reads of the per-row walks, a few hundred rows under one lock of the
+// database read instead of one lock a statement; the lock is let go between
+// bursts, so that another workstation's write never waits long.
+class ReadBursts {
+public:
+    explicit ReadBursts(db::Database& database) : database_(database) {}
+    void next() {
+        if (scope_ && ++rows_ < kRows) return;
+        scope_.reset();
+        scope_.emplace(database_);
+        rows_ = 0;
+    }
+
+private:
+    static constexpr int kRows = 200;
+    db::Database& database_;
+    std::optional<db::ReadScope> scope_;
+    int rows_ = 0;
+};
+
 // The last price at the date replaces each row's cost, when one is found.
 void valueAtLastPrice(const QDate& reference) {
     std::unique_ptr<db::Recordset> source;
@@ -124,8 +145,10 @@ void valueAtLastPrice(const QDate& reference) {
     }
     source->setIndex(QStringLiteral("NTX_CODART"));
     db::idleFreeLocks();
+    ReadBursts reads(shell::ParamG.Par_VALOCDE ? shell::DB_Achat : shell::DB_Stock);
     auto rows = shell::DB_Local.openRecordset(QStringLiteral("TMP_INVENT"), db::RecordsetType::Table);
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        reads.next();
         const QString code = rows->value(QStringLiteral("TARTI_CODART")).str();
         const std::optional<double> price = shell::ParamG.Par_VALOCDE
                                                 ? services::Dernier_Prix_Commande(*source, code, reference)
@@ -147,32 +170,31 @@ QString placeOf(db::Recordset& row) {
 
 bool same(const db::Value& field, const QString& text) { return db::equalNoCase(field.str(), text); }
 
+// An article's movements dated after the inventory date, found through the
+// article's index (an undated movement never is after it).
+const QString kLaterMovements = QStringLiteral(
+    "SELECT TMVTS_CODMVT, TMVTS_QTE, TMVTS_site1, TMVTS_MAG1, TMVTS_Site2, TMVTS_MAG2 FROM TMVTS "
+    "WHERE TMVTS_CODART = ? AND TMVTS_DATE >= ?");
+enum LaterColumn { Kind, Qte, Site1, Mag1, Site2, Mag2 };
+
 // What the movements after the date changed in the row's available quantity.
-double laterChange(db::Recordset& movements, db::Recordset& row, const QString& site, const QDate& date) {
+double laterChange(const std::vector<std::vector<db::Value>>& later, db::Recordset& row, const QString& site) {
     const shell::ParamGBlock& p = shell::ParamG;
-    const QString code = row.value(QStringLiteral("TARTI_CODART")).str();
     const QString rowSite = row.value(QStringLiteral("TMP_Site")).str();
     const QString place = placeOf(row);
     double entriesExits = 0, transfers = 0;
-    for (; !movements.eof() && same(movements.value(QStringLiteral("TMVTS_CODART")), code); movements.moveNext()) {
-        const db::Value when = movements.value(QStringLiteral("TMVTS_DATE"));
-        if (when.isNull() || when.isEmpty()) continue;  // undated: never after the date
-        // Newest first: the first one on or before the date ends the walk.
-        if (when.toDate() <= date) break;
-        const QString kind = movements.value(QStringLiteral("TMVTS_CODMVT")).str();
-        const double qte = movements.value(QStringLiteral("TMVTS_QTE")).num();
-        const db::Value site1 = movements.value(QStringLiteral("TMVTS_site1"));
+    for (const std::vector<db::Value>& m : later) {
+        const QString kind = m[Kind].str();
+        const double qte = m[Qte].num();
         if (kind == QLatin1String("E") || kind == QLatin1String("S")) {
-            if (!site.isEmpty() && !same(site1, site)) continue;
-            if (p.Par_MultiEmpl && !same(movements.value(QStringLiteral("TMVTS_MAG1")), place)) continue;
-            if (p.Par_MultiSite && !same(site1, rowSite)) continue;
+            if (!site.isEmpty() && !same(m[Site1], site)) continue;
+            if (p.Par_MultiEmpl && !same(m[Mag1], place)) continue;
+            if (p.Par_MultiSite && !same(m[Site1], rowSite)) continue;
             entriesExits += kind == QLatin1String("E") ? -qte : qte;
         } else if (kind == QLatin1String("D") && p.Par_MultiSite) {
-            if (same(site1, rowSite) &&
-                (!p.Par_MultiEmpl || same(movements.value(QStringLiteral("TMVTS_MAG1")), place)))
+            if (same(m[Site1], rowSite) && (!p.Par_MultiEmpl || same(m[Mag1], place)))
                 transfers += qte;
-            else if (same(movements.value(QStringLiteral("TMVTS_Site2")), rowSite) &&
-                     (!p.Par_MultiEmpl || same(movements.value(QStringLiteral("TMVTS_MAG2")), place)))
+            else if (same(m[Site2], rowSite) && (!p.Par_MultiEmpl || same(m[Mag2], place)))
                 transfers -= qte;
         }
     }
@@ -185,18 +207,20 @@ bool refused(const InventoryChoices& c, double physical) {
 }
 
 void carryBack(const InventoryChoices& c, const QDate& date) {
-    auto movements = shell::DB_Stock.openRecordset(QStringLiteral("TMVTS"), db::RecordsetType::Table);
-    movements->setIndex(QStringLiteral("NTX_CODART"));
-    db::idleFreeLocks();
+    ReadBursts reads(shell::DB_Stock);
+    // A row whose code sorts after every movement's is left as it is.
+    const db::Value lastCode = shell::DB_Stock.scalar(QStringLiteral("SELECT MAX(TMVTS_CODART) FROM TMVTS"));
+    // After the date: from the next day on.
+    const db::Value nextDay(db::makeDateTime(date.addDays(1)));
     db::Transaction tx;
     auto rows = shell::DB_Local.openRecordset(QStringLiteral("TMP_INVENT"), db::RecordsetType::Table);
     rows->moveFirst();
     while (!rows->eof()) {
-        movements->seek(QStringLiteral(">="), {rows->value(QStringLiteral("TARTI_CODART"))});
-        db::idleFreeLocks();
-        if (!movements->noMatch()) {
-            const double available =
-                rows->value(QStringLiteral("TARTI_QTEDISP")).num() + laterChange(*movements, *rows, c.siteCode, date);
+        reads.next();
+        const QString code = rows->value(QStringLiteral("TARTI_CODART")).str();
+        if (!lastCode.isNull() && db::compareNoCase(code, lastCode.str()) <= 0) {
+            const auto later = shell::DB_Stock.rows(kLaterMovements, {code, nextDay});
+            const double available = rows->value(QStringLiteral("TARTI_QTEDISP")).num() + laterChange(later, *rows, c.siteCode);
             if (refused(c, available + rows->value(QStringLiteral("TARTI_QTERES")).num())) {
                 rows->remove();
             } else {
@@ -226,8 +250,10 @@ InventoryList criteriaOf(const InventoryChoices& c) {
         add.add(QStringLiteral("A.TARTI_CODART >= ?"), QStringLiteral("L.TARTI_LOC_Codart >= ?"), {from});
     }
     if (!c.artiFin.isEmpty()) {
-        const QString to = c.artiFin.leftJustified(20, QLatin1Char('z'));
-        add.add(QStringLiteral("A.TARTI_CODART <= ?"), QStringLiteral("L.TARTI_LOC_Codart <= ?"), {to});
+        // Every code that begins with the end code is in the range too.
+        const services::Condition onArticle = services::upToOrBeginning(QStringLiteral("A.TARTI_CODART"), c.artiFin);
+        const services::Condition onLocation = services::upToOrBeginning(QStringLiteral("L.TARTI_LOC_Codart"), c.artiFin);
+        add.add(onArticle.sql, onLocation.sql, onArticle.params);
     }
     if (!c.artiDeb.isEmpty() && !c.artiFin.isEmpty())
         add.text(QStringLiteral("Articles de ") + c.artiDeb + QStringLiteral(" à ") + c.artiFin);
@@ -263,8 +289,13 @@ InventoryList criteriaOf(const InventoryChoices& c) {
     }
     // Tools are never listed; an "F" without sub-type is left out as well.
     onArticle(QStringLiteral("NOT (A.TARTI_TYPE = 'F' AND A.TARTI_SOUS_TYPE = 'FOR')"), {});
+    // From the typed text to every value that begins with it.
+    auto fromText = [&onArticle](const QString& field, const QString& text) {
+        const services::Condition upTo = services::upToOrBeginning(field, text);
+        onArticle(field + QStringLiteral(" >= ? AND ") + upTo.sql, services::joinParams({db::Value(text)}, upTo.params));
+    };
     if (!c.fourn.isEmpty()) {
-        onArticle(QStringLiteral("A.TARTI_FOURN BETWEEN ? AND ?"), {c.fourn, c.fourn + kTwelveZ});
+        fromText(QStringLiteral("A.TARTI_FOURN"), c.fourn);
         add.text(QStringLiteral(" Fournisseur: ") + c.fourn);
     }
     const QString* users[] = {&c.user1, &c.user2, &c.user3};
@@ -272,7 +303,7 @@ InventoryList criteriaOf(const InventoryChoices& c) {
     for (int i = 0; i < 3; ++i) {
         if (users[i]->isEmpty()) continue;
         const QString typed = users[i]->trimmed();
-        onArticle(QStringLiteral("A.TARTI_USER%1 BETWEEN ? AND ?").arg(i + 1), {typed, typed + kTwelveZ});
+        fromText(QStringLiteral("A.TARTI_USER%1").arg(i + 1), typed);
         add.text(*captions[i] + QStringLiteral(": ") + *users[i]);
     }
     if (!c.datDernInv.isEmpty()) {

@@ -161,7 +161,12 @@ std::optional<double> lastOrderPrice(db::Recordset& orderLines, const QString& c
 // The unit price of the article's newest entry with a first reference that
 // is not the inventory label, with a date bound dated on or before it.
 std::optional<double> lastEntryPrice(db::Recordset& movements, const QString& code, const QDate& upTo) {
-    movements.seek(QStringLiteral(">="), {code});
+    // The index holds an article's movements newest first: with a date bound
+    // the walk starts at the first one dated before the next day.
+    if (upTo.isValid())
+        movements.seek(QStringLiteral(">"), {code, db::Value(db::makeDateTime(upTo.addDays(1)))});
+    else
+        movements.seek(QStringLiteral(">="), {code});
     db::idleFreeLocks();
     if (movements.noMatch()) return std::nullopt;
     const QString inventory = shell::ParamG.Par_LIBIMPINV1;

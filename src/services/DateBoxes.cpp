@@ -19,7 +19,8 @@ namespace {
 
 class DateBoxWatcher : public QObject {
 public:
-    DateBoxWatcher(QLineEdit* box, const QString& message) : QObject(box), box_(box), message_(message) {}
+    DateBoxWatcher(QLineEdit* box, const QString& message, RefusedDate refused)
+        : QObject(box), box_(box), message_(message), refused_(refused) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -34,7 +35,7 @@ protected:
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             // The check runs once the focus has moved, so that it can give it back.
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                QTimer::singleShot(0, box_, [this] { Controle_Date(*box_, message_); });
+                QTimer::singleShot(0, box_, [this] { Controle_Date(*box_, message_, refused_); });
         }
         return false;
     }
@@ -42,6 +43,7 @@ protected:
 private:
     QLineEdit* box_;
     QString message_;
+    RefusedDate refused_;
 };
 
 }  // namespace
@@ -51,7 +53,7 @@ QDate boxDate(const QString& text) {
     return readDate(text, date) ? date.date() : QDate();
 }
 
-bool Controle_Date(QLineEdit& box, const QString& message) {
+bool Controle_Date(QLineEdit& box, const QString& message, RefusedDate refused) {
     if (Calendrier_Actif) return true;
     if (box.text().isEmpty()) return true;
     const QDate date = boxDate(box.text());
@@ -60,12 +62,13 @@ bool Controle_Date(QLineEdit& box, const QString& message) {
         return true;
     }
     ui::MsgBox(shell::TRAD(message), ui::vbOKOnly);
+    if (refused == RefusedDate::Emptied) box.clear();
     box.setFocus();
     return false;
 }
 
-void watchDateBox(QLineEdit* box, QAbstractButton* calendarButton, const QString& message) {
-    box->installEventFilter(new DateBoxWatcher(box, message));
+void watchDateBox(QLineEdit* box, QAbstractButton* calendarButton, const QString& message, RefusedDate refused) {
+    box->installEventFilter(new DateBoxWatcher(box, message, refused));
     if (calendarButton)
         QObject::connect(calendarButton, &QAbstractButton::clicked, box, [box] {
             box->setFocus();

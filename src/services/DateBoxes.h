@@ -4,7 +4,8 @@
 // and leaving the box checks its text (skipped while the picker is about to
 // open or is open): an empty text is accepted, a date is rewritten in the
 // short date form (dd/mm/yyyy), anything else gives the window's message, the
-// text stays and the focus goes back to the box.
+// text stays (or is emptied, as the window asks) and the focus goes back to
+// the box.
 
 #include <QDate>
 #include <QString>
@@ -18,11 +19,15 @@ namespace services {
 // dd/mm/yyyy); an invalid date when the text is empty or no date.
 QDate boxDate(const QString& text);
 
+// What a refused date leaves in its box.
+enum class RefusedDate { Kept, Emptied };
+
 // The check made when the box is left; false when the message was shown.
-bool Controle_Date(QLineEdit& box, const QString& message);
+bool Controle_Date(QLineEdit& box, const QString& message, RefusedDate refused = RefusedDate::Kept);
 
 // Gives the box its F4, calendar button and leaving check. `message` is
 // shown through TRAD with an OK button only.
-void watchDateBox(QLineEdit* box, QAbstractButton* calendarButton, const QString& message);
+void watchDateBox(QLineEdit* box, QAbstractButton* calendarButton, const QString& message,
+                  RefusedDate refused = RefusedDate::Kept);
 
 }  // namespace services

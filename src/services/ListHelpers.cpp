@@ -77,6 +77,11 @@ Condition contains(const QString& field, const QString& text) {
     return like(field, QLatin1Char('%') + escapeLike(text) + QLatin1Char('%'));
 }
 
+Condition upToOrBeginning(const QString& field, const QString& text) {
+    const Condition prefix = beginsWith(field, text);
+    return {QStringLiteral("(%1 <= ? OR %2)").arg(field, prefix.sql), joinParams({db::Value(text)}, prefix.params)};
+}
+
 Condition isTrue(const QString& field, bool yes) {
     return {field + (yes ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")), {}};
 }

@@ -37,6 +37,10 @@ int columnDecimals(ui::Grid& grid, int col);
 // matched as itself (quotes, "%", "_" and "\" included), without regard to case.
 Condition beginsWith(const QString& field, const QString& text);
 Condition contains(const QString& field, const QString& text);
+// The field up to the text, or beginning with it: an upper bound that keeps
+// every value the text starts, whatever character follows (a bound filled
+// with "z" would lose those that sort after "z").
+Condition upToOrBeginning(const QString& field, const QString& text);
 // The field is true (a check box ticked) or false.
 Condition isTrue(const QString& field, bool yes);
 Condition isNull(const QString& field, bool empty);

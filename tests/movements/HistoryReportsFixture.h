@@ -5,6 +5,9 @@
 // test did not script for fails it.
 
 #include "MainWindowFixture.h"
+#include "access/MenuRights.h"
+#include "access/MenuTree.h"
+#include "access/ProfileAdmin.h"
 #include "TempDir.h"
 #include "article/FHISTNP.h"
 #include "movements/FHISTO.h"
@@ -58,6 +61,17 @@ public:
         script->onModal(QStringLiteral("F_RPT"), [](ui::Form& f) {
             if (f.isVisible()) f.close();
         });
+    }
+
+    // Logs in as a profile whose right on these menu items is read-only.
+    void readOnlyOn(const QStringList& items) {
+        accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
+                                 accessctl::menuEntries(*menu));
+        for (const QString& item : items)
+            shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = ? WHERE TZMN_NOM = ?"),
+                                    {int(accessctl::kAccesLecture), item});
+        accessctl::Profil_Courant = QStringLiteral("LECTEUR");
+        accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
     }
 
     void shipTemplates() {

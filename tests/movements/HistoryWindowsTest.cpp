@@ -288,11 +288,7 @@ TEST_F(HistoryReportsTest, a_plan_history_print_that_fails_is_told_and_shows_no_
 TEST_F(HistoryReportsTest, a_read_only_profile_prints_both_reports_on_the_demo_firm) {
     start(demoFirm());
     shipTemplates();
-    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"), accessctl::menuEntries(*menu));
-    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = ? WHERE TZMN_NOM IN ('M_HISTO', 'M_HISTNP')"),
-                            {int(accessctl::kAccesLecture)});
-    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+    readOnlyOn({QStringLiteral("M_HISTO"), QStringLiteral("M_HISTNP")});
 
     movements::FHISTO& h = openHisto();
     EXPECT_TRUE(h.readOnly());

@@ -12,6 +12,7 @@
 #include "services/ProgramFolder.h"
 #include "services/RptParams.h"
 #include "platform/db/Database.h"
+#include "platform/db/Workspace.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Achats.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -76,7 +78,7 @@ protected:
     }
     struct Movement {
         QString code, kind;
-        QDate date;
+        Value date;  // a day, a day and time, or Null
         double qte = 0, pu = 0;
         Value imp1 = QStringLiteral("BL");
         QString site1, mag1, site2, mag2;
@@ -169,6 +171,57 @@ TEST_F(InventoryListTest, criteria_select_the_articles_and_read_as_typed) {
               QStringLiteral("{TMP_INVENT.TARTI_ALLEE} + {TMP_INVENT.TARTI_POSTE}+{TMP_INVENT.TARTI_CODART}"));
 }
 
+// The upper bounds of the end code, the supplier and the free fields keep
+// every value the typed text begins, whatever follows it ("~", accented
+// letters sort after "z").
+TEST_F(InventoryListTest, bounds_keep_the_values_that_sort_after_z) {
+    shell::ParamG.Par_LABART1 = QStringLiteral("Famille");
+    const struct {
+        const char* code;
+        const char* fourn;
+        const char* user1;
+    } articles[] = {
+        {"W9", "A", "FAL"},      {"X", "AB", "FAM"},     {"XA", "ABZ", "FAMZ"}, {"XZZZ", "AB~", "FAM~"},
+        {"X~1", "ABÉ", "FAMÉ"},  {"XÉ", "ABé1", "famé2"}, {"Y", "AC", "FAN"},
+    };
+    for (const auto& a : articles)
+        article({.code = QString::fromUtf8(a.code), .fourn = QString::fromUtf8(a.fourn), .user1 = QString::fromUtf8(a.user1)});
+    struct Case {
+        InventoryChoices choices;
+        QStringList codes;
+    };
+    const std::vector<Case> cases = {
+        {{.artiFin = QStringLiteral("X")}, {"W9", "X", "XA", "XZZZ", "X~1", "XÉ"}},
+        {{.artiDeb = QStringLiteral("X"), .artiFin = QStringLiteral("x")}, {"X", "XA", "XZZZ", "X~1", "XÉ"}},
+        {{.fourn = QStringLiteral("AB")}, {"X", "XA", "XZZZ", "X~1", "XÉ"}},
+        {{.fourn = QStringLiteral("ABé")}, {"X~1", "XÉ"}},
+        {{.user1 = QStringLiteral(" FAM ")}, {"X", "XA", "XZZZ", "X~1", "XÉ"}},
+        {{.user1 = QStringLiteral("FAM%")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codes.join(',').toStdString());
+        if (c.codes.isEmpty()) {
+            script->answer(ui::vbOK);
+            movements::InventoryList built;
+            EXPECT_FALSE(movements::Prepare_Liste_Inventaire(c.choices, built));
+            EXPECT_EQ(script->texts().last(), QStringLiteral("Aucun élément ne correspond à la sélection"));
+            continue;
+        }
+        ASSERT_TRUE(build(c.choices));
+        QStringList expected = c.codes;
+        std::sort(expected.begin(), expected.end());
+        QStringList got = codes();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+    // Location rows are bounded alike.
+    shell::ParamG.Par_MultiEmpl = true;
+    location(QStringLiteral("X~1"), QString(), QStringLiteral("A"), QStringLiteral("1"), 0, 2);
+    location(QStringLiteral("Y"), QString(), QStringLiteral("A"), QStringLiteral("1"), 0, 2);
+    ASSERT_TRUE(build({.artiDeb = QStringLiteral("X~"), .artiFin = QStringLiteral("X")}));
+    EXPECT_EQ(rows(), QStringList({"X~1||A..|1..|2", "XÉ||...|...|0"}));
+}
+
 TEST_F(InventoryListTest, rows_per_location_or_per_article_by_the_modes) {
     article({.code = QStringLiteral("A1"), .qte = 10, .site = QStringLiteral("S1"), .allee = QStringLiteral("B"),
              .poste = QStringLiteral("01")});
@@ -222,11 +275,17 @@ TEST_F(InventoryListTest, carry_back_undoes_the_movements_after_the_date) {
     movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("T"), .date = kDate.addDays(2), .qte = 50});
     movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("D"), .date = kDate.addDays(2), .qte = 40,
               .site1 = QStringLiteral("S1"), .site2 = QStringLiteral("S2")});  // one site: ignored
+    // Late on the date: kept; undated: never after it; the next day at midnight: undone.
+    movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("S"), .date = db::makeDateTime(kDate, QTime(23, 59)),
+              .qte = 1000});
+    movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("S"), .date = Value::null(), .qte = 1000});
+    movement({.code = QStringLiteral("E1"), .kind = QStringLiteral("E"), .date = db::makeDateTime(kDate.addDays(1)),
+              .qte = 1});
     article({.code = QStringLiteral("ZZZ"), .qte = 8});                       // after every movement
 
     ASSERT_TRUE(build({}));
     ASSERT_TRUE(movements::Traiter_Inven({}, kDate));
-    EXPECT_EQ(rows(), QStringList({"E1||...|...|7", "ZZZ||...|...|8"}));
+    EXPECT_EQ(rows(), QStringList({"E1||...|...|6", "ZZZ||...|...|8"}));
 
     // Several sites: a transfer from S1 to S2 after the date comes back to S1.
     shell::ParamG.Par_MultiSite = true;
@@ -237,6 +296,11 @@ TEST_F(InventoryListTest, carry_back_undoes_the_movements_after_the_date) {
     ASSERT_TRUE(build({}));
     ASSERT_TRUE(movements::Traiter_Inven({}, kDate));
     EXPECT_EQ(rows(), QStringList({"E1|S1|...|...|46", "E1|S2|...|...|1"}));
+    // No movement at all: every row as it is, the stock filter left to the report.
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TMVTS"));
+    ASSERT_TRUE(build({.stkNull = true}));
+    ASSERT_TRUE(movements::Traiter_Inven({.stkNull = true}, kDate));
+    EXPECT_EQ(rows(), QStringList({"E1|S1|...|...|6", "E1|S2|...|...|40"}));
 }
 
 TEST_F(InventoryListTest, carry_back_applies_each_stock_filter) {
@@ -283,10 +347,14 @@ TEST_F(InventoryListTest, valuation_at_the_last_price_of_the_date) {
     movement({.code = QStringLiteral("E2"), .kind = QStringLiteral("E"), .date = kDate.addDays(-2), .pu = 7,
               .imp1 = Value::null()});
     movement({.code = QStringLiteral("E3"), .kind = QStringLiteral("E"), .date = kDate.addDays(-3), .pu = 6});
+    movement({.code = QStringLiteral("E3"), .kind = QStringLiteral("E"), .date = db::makeDateTime(kDate.addDays(1)),
+              .pu = 66});  // the next day at midnight: after
+    movement({.code = QStringLiteral("E3"), .kind = QStringLiteral("E"), .date = db::makeDateTime(kDate, QTime(18, 0)),
+              .pu = 5});  // late on the day: on it
 
     // By entries: inventory references, exits and later entries skipped; a price of 0 found counts.
     ASSERT_TRUE(build({.datInvent = QStringLiteral("30/06/2024")}));
-    EXPECT_EQ(prices(), (std::map<QString, double>{{"E1", 0}, {"E2", 9}, {"E3", 6}}));
+    EXPECT_EQ(prices(), (std::map<QString, double>{{"E1", 0}, {"E2", 9}, {"E3", 5}}));
 
     // By order lines: discount and coefficient, an article missing counts 1.
     shell::ParamG.Par_VALOCDE = true;
@@ -309,6 +377,19 @@ TEST_F(InventoryListTest, valuation_at_the_last_price_of_the_date) {
     EXPECT_DOUBLE_EQ(byOrder.at("C1"), 22.5);
     EXPECT_DOUBLE_EQ(byOrder.at("C2"), 8);
     EXPECT_DOUBLE_EQ(byOrder.at("C3"), 3);
+
+    // An article deleted by another workstation while the count is asked:
+    // its row is valued with a coefficient of 1.
+    article({.code = QStringLiteral("C4"), .pmp = 9, .coef = 4.0});
+    line("C4", kDate.addDays(-1), 10, 20);
+    movements::InventoryList list;
+    script->answer(ui::vbYes, [] {
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'C4'"));
+    });
+    ASSERT_TRUE(movements::Prepare_Liste_Inventaire(
+        {.artiDeb = QStringLiteral("C4"), .artiFin = QStringLiteral("C4"), .datInvent = QStringLiteral("30/06/2024")},
+        list));
+    EXPECT_EQ(prices(), (std::map<QString, double>{{"C4", 8}}));
 
     // Other valuation types keep the weighted average cost.
     shell::ParamG.Par_TYPVALO = QStringLiteral("P");
@@ -341,6 +422,47 @@ TEST_F(InventoryListTest, failures_show_their_message_and_build_nothing) {
     EXPECT_FALSE(movements::Traiter_Inven({}, kDate));
     EXPECT_TRUE(script->texts().last().startsWith(QStringLiteral("Proc Err_Traiter_Inven : ")));
     EXPECT_EQ(codes(), QStringList{"A1"});
+}
+
+// Another workstation posts entries dated 1 May while lists at 30 April are
+// built and carried back: every build goes through, and once it has ended
+// the list at the date holds the stock before its entries, the list of today
+// the stock with them.
+TEST_F(InventoryListTest, lists_are_built_while_another_workstation_posts_entries) {
+    for (int a = 0; a < 10; ++a) article({.code = QStringLiteral("C%1").arg(a), .qte = 100});
+    db::setDefaultBusyTimeout(shell::kBusyWaitMs);  // as the program's start does
+    shell::DB_Stock.setBusyTimeout(shell::kBusyWaitMs);
+    shell::DB_Local.setBusyTimeout(shell::kBusyWaitMs);
+    QProcess peer;
+    peer.start(QStringLiteral(STOCK_PEER), {shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("1"),
+                                            QStringLiteral("400")});
+    ASSERT_TRUE(peer.waitForStarted());
+    const InventoryChoices atDate{.datInvent = QStringLiteral("30/04/2026")};
+    int built = 0;
+    while (peer.state() != QProcess::NotRunning || built == 0) {
+        ASSERT_TRUE(build(atDate));
+        ASSERT_TRUE(movements::Traiter_Inven(atDate, QDate(2026, 4, 30)));
+        ++built;
+        peer.waitForFinished(10);
+    }
+    ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    const QStringList words = QString::fromLocal8Bit(peer.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(words.size(), 12) << words.join(QLatin1Char(' ')).toStdString();
+    const QString messages = peer.readAllStandardError();
+    // Nothing refused, no message shown to the other workstation.
+    EXPECT_EQ(words.mid(10), QStringList({"0", "0"})) << messages.left(2000).toStdString();
+    EXPECT_GT(built, 1);
+
+    ASSERT_TRUE(build(atDate));
+    ASSERT_TRUE(movements::Traiter_Inven(atDate, QDate(2026, 4, 30)));
+    QStringList before, today;
+    for (int a = 0; a < 10; ++a) {
+        before << QStringLiteral("C%1||...|...|100").arg(a);
+        today << QStringLiteral("C%1||...|...|%2").arg(a).arg(100 + words.at(a).toDouble());
+    }
+    EXPECT_EQ(rows(), before);
+    ASSERT_TRUE(build({}));
+    EXPECT_EQ(rows(), today);
 }
 
 TEST_F(InventoryListTest, request_blanks_the_columns_left_out_and_quotes_every_text) {
