@@ -7,6 +7,9 @@
 #include "article/FHISTNP.h"
 #include "movements/FHISTO.h"
 #include "platform/ui/FormRegistry.h"
+#include "replenishment/FCALPER.h"
+#include "replenishment/FPASSATION.h"
+#include "replenishment/FPENALIS.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
 #include "settings/EvolutionOpener.h"
@@ -30,6 +33,9 @@ void wireSubsystems() {
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
+    shell::registerWindowOpener(QStringLiteral("FPASSATION"), []() -> ui::Form& { return ui::form<replenishment::FPASSATION>(); });
+    shell::registerWindowOpener(QStringLiteral("FPENALIS"), []() -> ui::Form& { return ui::form<replenishment::FPENALIS>(); });
+    shell::registerWindowOpener(QStringLiteral("FCALPER"), []() -> ui::Form& { return ui::form<replenishment::FCALPER>(); });
 }
 
 }  // namespace app
