@@ -27,14 +27,14 @@ FPASSATION::FPASSATION() : Worksheet(QStringLiteral("FPASSATION"), QStringLitera
 
 QLineEdit* FPASSATION::input(const char* text, const char* name, const char* field, Kind kind, int left, int top,
                              std::initializer_list<Block> feeds, int maxLength) {
-    caption(QString::fromUtf8(text), QRect(left + 120, top - 40, 2600, 400));
+    captionAt(QString::fromUtf8(text), QRect(left + 120, top - 40, 2600, 400));
     QLineEdit* b = bound(name, field, kind, QRect(left + 2800, top, 1800, 315), maxLength);
     feeds_.insert(b, QList<Block>(feeds));
     return b;
 }
 
 QLineEdit* FPASSATION::blockTotal(const char* name, int left, int top) {
-    caption(QStringLiteral("TOTAL"), QRect(left + 1900, top, 800, 285));
+    captionAt(QStringLiteral("TOTAL"), QRect(left + 1900, top, 800, 285));
     return shown(name, QRect(left + 2800, top, 1800, 315));
 }
 
@@ -43,9 +43,9 @@ QLineEdit* FPASSATION::box(const char* name) const { return control<QLineEdit>(Q
 void FPASSATION::build() {
     // Salaries of the purchasing staff, one line per post.
     frame(QStringLiteral("SALAIRES DU SERVICE ACHATS"), QRect(120, 60, 11640, 1900));
-    caption(QStringLiteral("Salaires bruts annuels (charges comprises)"), QRect(3300, 300, 2600, 400));
-    caption(QStringLiteral("Total"), QRect(6200, 460, 1800, 285));
-    caption(QStringLiteral("TOTAL SALAIRES"), QRect(9300, 460, 2200, 285));
+    captionAt(QStringLiteral("Salaires bruts annuels (charges comprises)"), QRect(3300, 300, 2600, 400));
+    captionAt(QStringLiteral("Total"), QRect(6200, 460, 1800, 285));
+    captionAt(QStringLiteral("TOTAL SALAIRES"), QRect(9300, 460, 2200, 285));
     struct Line {
         const char *caption, *nb, *nbField, *sal, *salField, *total;
     };
@@ -58,7 +58,7 @@ void FPASSATION::build() {
     for (int i = 0; i < 3; ++i) {
         const Line& l = lines[i];
         const int top = 780 + i * kRow;
-        caption(QString::fromUtf8(l.caption), QRect(240, top, 1700, 285));
+        captionAt(QString::fromUtf8(l.caption), QRect(240, top, 1700, 285));
         QLineEdit* nb = bound(l.nb, l.nbField, Kind::Count, QRect(2000, top, 1100, 315));
         QLineEdit* sal = bound(l.sal, l.salField, Kind::Amount, QRect(3300, top, 2600, 315));
         feeds_.insert(nb, i == 1 ? QList<Block>{SRV, DPL} : QList<Block>{SRV});
@@ -119,10 +119,10 @@ void FPASSATION::build() {
     panel->setAutoFillBackground(true);
     panel->setStyleSheet(QStringLiteral("QFrame#Pnl_Resultat { background-color: #c8dcf0; }"));
     panel->lower();
-    caption(QStringLiteral("Dépense totale annuelle"), QRect(10020, 2200, 1680, 450));
+    captionAt(QStringLiteral("Dépense totale annuelle"), QRect(10020, 2200, 1680, 450));
     CTX2_TPASS_TOT_DepenseAn = bound("CTX2_TPASS_TOT_DepenseAn", "TPASS_TOT_DepenseAn", Kind::Amount,
                                      QRect(10020, 2700, 1680, 315));
-    caption(QStringLiteral("Coût de passation de commande"), QRect(10020, 3200, 1680, 450));
+    captionAt(QStringLiteral("Coût de passation de commande"), QRect(10020, 3200, 1680, 450));
     CTX2_TPASS_A = bound("CTX2_TPASS_A", "TPASS_A", Kind::Amount, QRect(10020, 3700, 1680, 315));
     buttons(10140, 5400);
 }

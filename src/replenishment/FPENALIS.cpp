@@ -36,34 +36,34 @@ QLineEdit* FPENALIS::box(const char* name) const { return control<QLineEdit>(QSt
 void FPENALIS::build() {
     const char* const totalNames[] = {"CTX3_TotFRI", "CTX3_TotLOY", "CTX3_TotENT", "CTX3_TotMAN", "CTX3_TotFRF", "CTX3_TotDPA"};
     auto total = [&](Block b, int left, int top) {
-        caption(QStringLiteral("TOTAL"), QRect(left, top + 20, 800, 285));
+        captionAt(QStringLiteral("TOTAL"), QRect(left, top + 20, 800, 285));
         totals_[b] = shown(totalNames[b], QRect(left + 900, top, 1700, 315));
     };
     // A caption and its box on one line of a block of the columns.
     auto line = [&](Block b, const char* text, const char* name, const char* field, Kind kind, int left, int top,
                     int maxLength = 0) {
-        caption(QString::fromUtf8(text), QRect(left + 120, top - 30, 2300, 380));
+        captionAt(QString::fromUtf8(text), QRect(left + 120, top - 30, 2300, 380));
         input(b, name, field, kind, QRect(left + 2500, top, 1700, 315), maxLength);
     };
 
     // Stock-taking, across the top.
     frame(QStringLiteral("Frais d'inventaire physique du stock"), QRect(120, 60, 11640, 1250));
-    caption(QStringLiteral("- Nombre d'inventoristes"), QRect(240, 400, 2200, 285));
+    captionAt(QStringLiteral("- Nombre d'inventoristes"), QRect(240, 400, 2200, 285));
     input(FRI, "CTX_FRI_NbInvent", "TTPEN_FRI_NbInvent", Kind::Count, QRect(2450, 380, 900, 315));
-    caption(QStringLiteral("Brut annuel (ch. comp.)"), QRect(3550, 400, 2000, 285));
+    captionAt(QStringLiteral("Brut annuel (ch. comp.)"), QRect(3550, 400, 2000, 285));
     input(FRI, "CTX_FRI_SalInvent", "TTPEN_FRI_SalInvent", Kind::Amount, QRect(5600, 380, 1600, 315));
-    caption(QStringLiteral("- Effectif"), QRect(240, 800, 2200, 285));
+    captionAt(QStringLiteral("- Effectif"), QRect(240, 800, 2200, 285));
     input(FRI, "CTX_FRI_Effectif", "TTPEN_FRI_Effectif", Kind::Count, QRect(2450, 780, 900, 315));
-    caption(QStringLiteral("Temps passé (heures)"), QRect(3550, 800, 2000, 285));
+    captionAt(QStringLiteral("Temps passé (heures)"), QRect(3550, 800, 2000, 285));
     input(FRI, "CTX_FRI_NbHeures", "TTPEN_FRI_NbHeures", Kind::Count, QRect(5600, 780, 900, 315));
-    caption(QStringLiteral("Taux horaire (ch. comp.)"), QRect(6700, 800, 2000, 285));
+    captionAt(QStringLiteral("Taux horaire (ch. comp.)"), QRect(6700, 800, 2000, 285));
     input(FRI, "CTX_FRI_TxHor", "TTPEN_FRI_TxHor", Kind::Amount, QRect(8750, 780, 1400, 315));
     total(FRI, 8150, 380);
 
     // Stores rent: three areas, each surface X price per m², and two bills.
     frame(QStringLiteral("Loyer des magasins et entrepôts"), QRect(kLeftCol, 1400, 4600, 3100));
-    caption(QStringLiteral("Surfaces (en m²)"), QRect(1300, 1680, 1500, 285));
-    caption(QStringLiteral("Prix du m²"), QRect(3000, 1680, 1500, 285));
+    captionAt(QStringLiteral("Surfaces (en m²)"), QRect(1300, 1680, 1500, 285));
+    captionAt(QStringLiteral("Prix du m²"), QRect(3000, 1680, 1500, 285));
     const struct {
         const char *caption, *surf, *surfField, *prix, *prixField;
         int prixLength;
@@ -74,9 +74,9 @@ void FPENALIS::build() {
     };
     for (int i = 0; i < 3; ++i) {
         const int top = 2000 + i * kRow;
-        caption(QString::fromUtf8(areas[i].caption), QRect(240, top + 20, 1000, 285));
+        captionAt(QString::fromUtf8(areas[i].caption), QRect(240, top + 20, 1000, 285));
         input(LOY, areas[i].surf, areas[i].surfField, Kind::Count, QRect(1300, top, 1400, 315));
-        caption(QStringLiteral("X"), QRect(2780, top + 20, 200, 285));
+        captionAt(QStringLiteral("X"), QRect(2780, top + 20, 200, 285));
         input(LOY, areas[i].prix, areas[i].prixField, Kind::Amount, QRect(3000, top, 1500, 315), areas[i].prixLength);
     }
     line(LOY, "Facture électricité", "CTX_LOY_FactElectr", "TTPEN_LOY_FactElectr", Kind::Amount, kLeftCol - 120,
@@ -123,10 +123,10 @@ void FPENALIS::build() {
     panel->setAutoFillBackground(true);
     panel->setStyleSheet(QStringLiteral("QFrame#Pnl_Resultat { background-color: #c8dcf0; }"));
     panel->lower();
-    caption(QStringLiteral("Dépense totale annuelle"), QRect(9480, 1500, 2160, 450));
+    captionAt(QStringLiteral("Dépense totale annuelle"), QRect(9480, 1500, 2160, 450));
     CTX2_TTPEN_TOT_DepenseAn =
         bound("CTX2_TTPEN_TOT_DepenseAn", "TTPEN_TOT_DepenseAn", Kind::Amount, QRect(9480, 2000, 2160, 315));
-    caption(QStringLiteral("Taux de possession du stock"), QRect(9480, 2600, 2160, 450));
+    captionAt(QStringLiteral("Taux de possession du stock"), QRect(9480, 2600, 2160, 450));
     CTX2_TTPEN_I = bound("CTX2_TTPEN_I", "TTPEN_I", Kind::Count, QRect(9480, 3100, 2160, 315));
     buttons(9800, 4700);
 }

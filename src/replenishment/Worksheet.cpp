@@ -87,7 +87,7 @@ void Worksheet::frame(const QString& caption, const QRect& twips) {
     box->lower();
 }
 
-void Worksheet::caption(const QString& text, const QRect& twips) {
+void Worksheet::captionAt(const QString& text, const QRect& twips) {
     QLabel* label = ui::placedLabel(this, text, twips);
     label->setWordWrap(true);
 }
@@ -123,13 +123,9 @@ QString Worksheet::amount(double value) {
     return services::Format_Montant(v);
 }
 
-QString Worksheet::amount(const QString& text) {
-    db::Value v(text);
-    return services::Format_Montant(v);
-}
-
 void Worksheet::reformat(QLineEdit* box) {
-    const QString text = amount(box->text());
+    // Read as any box is read: a point or a comma, whatever the record showed.
+    const QString text = amount(num(box));
     if (text != box->text()) box->setText(text);
 }
 
@@ -175,6 +171,7 @@ bool Worksheet::eventFilter(QObject* watched, QEvent* event) {
             shell::Envoi_Touches(QStringLiteral("{TAB}"));
             return true;
         }
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) break;
         const QString typed = key->text();
         if (typed.size() == 1 && typed.at(0).unicode() < 256 &&
             services::Filtre_Numerique(static_cast<short>(typed.at(0).unicode())) == 0)

@@ -37,15 +37,14 @@ protected:
     void buttons(int left, int top);
     // A block's frame with its caption, and a caption beside a box.
     void frame(const QString& caption, const QRect& twips);
-    void caption(const QString& text, const QRect& twips);
+    void captionAt(const QString& text, const QRect& twips);
     // Loads the window: database, rights, loading mode, caption, the row.
     void loadSheet(const QString& rightsKey);
 
     // The number a box holds (0 for an empty text or a text that is no number).
     static double num(const QLineEdit* box);
-    // A value, or a box's text, as an amount ("" beyond the amount range).
+    // A value as an amount ("" beyond the amount range).
     static QString amount(double value);
-    static QString amount(const QString& text);
     // Shows the box's text as an amount.
     static void reformat(QLineEdit* box);
     bool isAmount(const QLineEdit* box) const { return amounts_.contains(box); }
