@@ -34,7 +34,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, const QRect& twips, int ma
 }
 
 QCheckBox* option(QWidget* parent, const char* name, const char* caption, int top) {
-    auto* box = ui::placed(new QCheckBox(QString::fromUtf8(caption), parent), name, QRect(6600, top, 4200, 300));
+    auto* box = ui::placed(new QCheckBox(QString::fromUtf8(caption), parent), name, QRect(7900, top, 3400, 300));
     box->setChecked(true);
     return box;
 }
@@ -51,7 +51,7 @@ FCALPER::FCALPER() : ui::Form(QStringLiteral("FCALPER")) {
     // Fixed border, no control box: Quitter closes it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("NOLURANK: Calculs de fin de période"));
-    resizeTwips(11400, 5400);
+    resizeTwips(11500, 5400);
     build();
     declareWriteCommand(Cmd_OK);
 }
@@ -67,22 +67,22 @@ void FCALPER::build() {
     CMD_CAL_DATFin = ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATFin", QRect(4850, 840, 400, 315));
 
     label(this, "CTL_Label", 0, "Sélection d'articles:", QRect(240, 1400, 3000, 285));
-    ui::placedLabel(this, QStringLiteral("Code"), QRect(480, 1780, 1900, 285));
-    CTX_ArtiDeb = textBox(this, "CTX_ArtiDeb", QRect(2400, 1760, 2400, 315), 20);
-    ui::placedLabel(this, QStringLiteral("à"), QRect(4900, 1780, 300, 285));
-    CTX_ArtiFin = textBox(this, "CTX_ArtiFin", QRect(5200, 1760, 1200, 315), 20);
-    ui::placedLabel(this, QStringLiteral("Articles créés depuis le"), QRect(480, 2180, 1900, 285));
-    CTX_DateCrea = textBox(this, "CTX_DateCrea", QRect(2400, 2160, 1400, 315), 10);
+    ui::placedLabel(this, QStringLiteral("Code"), QRect(480, 1780, 2500, 285));
+    CTX_ArtiDeb = textBox(this, "CTX_ArtiDeb", QRect(3000, 1760, 2400, 315), 20);
+    ui::placedLabel(this, QStringLiteral("à"), QRect(5500, 1780, 300, 285));
+    CTX_ArtiFin = textBox(this, "CTX_ArtiFin", QRect(5800, 1760, 1800, 315), 20);
+    ui::placedLabel(this, QStringLiteral("Articles créés depuis le"), QRect(480, 2180, 2500, 285));
+    CTX_DateCrea = textBox(this, "CTX_DateCrea", QRect(3000, 2160, 1400, 315), 10);
     CMD_CAL_DATCrea =
-        ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATCrea", QRect(3830, 2160, 400, 315));
-    ui::placedLabel(this, QStringLiteral("Type d'articles (A ou F)"), QRect(480, 2580, 1900, 285));
-    CTX_Type = textBox(this, "CTX_Type", QRect(2400, 2560, 400, 315), 1);
-    CTL_User1 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_User1", QRect(480, 2980, 1900, 285));
-    CTX_USER1 = textBox(this, "CTX_USER1", QRect(2400, 2960, 2400, 315), 15);
-    CTL_USER2 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_USER2", QRect(480, 3380, 1900, 285));
-    CTX_USER2 = textBox(this, "CTX_USER2", QRect(2400, 3360, 2400, 315), 15);
+        ui::placed(new QPushButton(QStringLiteral("..."), this), "CMD_CAL_DATCrea", QRect(4430, 2160, 400, 315));
+    ui::placedLabel(this, QStringLiteral("Type d'articles (A ou F)"), QRect(480, 2580, 2500, 285));
+    CTX_Type = textBox(this, "CTX_Type", QRect(3000, 2560, 400, 315), 1);
+    CTL_User1 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_User1", QRect(480, 2980, 2500, 285));
+    CTX_USER1 = textBox(this, "CTX_USER1", QRect(3000, 2960, 2400, 315), 15);
+    CTL_USER2 = ui::placed(ui::placedLabel(this, QString(), QRect()), "CTL_USER2", QRect(480, 3380, 2500, 285));
+    CTX_USER2 = textBox(this, "CTX_USER2", QRect(3000, 3360, 2400, 315), 15);
 
-    label(this, "CTL_Label", 3, "Champs à mettre à jour", QRect(6480, 480, 4500, 285));
+    label(this, "CTL_Label", 3, "Champs à mettre à jour", QRect(7800, 480, 3500, 285));
     Chk_ABC = option(this, "Chk_ABC", "Classification ABC", 860);
     Chk_U = option(this, "Chk_U", "Prix d'achat moyen", 1260);
     Chk_S = option(this, "Chk_S", "Sorties annuelles", 1660);
@@ -90,9 +90,9 @@ void FCALPER::build() {
     Chk_STKMIN = option(this, "Chk_STKMIN", "Stock mini", 2460);
     Chk_QTEECO = option(this, "Chk_QTEECO", "Quantité économique de réappro.", 2860);
 
-    Cmd_OK = ui::placed(new QPushButton(QStringLiteral("Exécuter"), this), "Cmd_OK", QRect(6600, 4300, 2000, 420));
+    Cmd_OK = ui::placed(new QPushButton(QStringLiteral("Exécuter"), this), "Cmd_OK", QRect(7000, 4300, 2000, 420));
     ui::setTag(Cmd_OK, QStringLiteral("Exécuter"));
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(8900, 4300, 2000, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(9200, 4300, 2000, 420));
     connect(Cmd_OK, &QPushButton::clicked, this, [this] { Cmd_OK_Click(); });
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] {
         services::Liberer_Listes(*this);

@@ -27,15 +27,15 @@ FPASSATION::FPASSATION() : Worksheet(QStringLiteral("FPASSATION"), QStringLitera
 
 QLineEdit* FPASSATION::input(const char* text, const char* name, const char* field, Kind kind, int left, int top,
                              std::initializer_list<Block> feeds, int maxLength) {
-    captionAt(QString::fromUtf8(text), QRect(left + 120, top - 40, 2600, 400));
-    QLineEdit* b = bound(name, field, kind, QRect(left + 2800, top, 1800, 315), maxLength);
+    captionAt(QString::fromUtf8(text), QRect(left + 120, top - 40, 2950, 400));
+    QLineEdit* b = bound(name, field, kind, QRect(left + 3050, top, 1600, 315), maxLength);
     feeds_.insert(b, QList<Block>(feeds));
     return b;
 }
 
 QLineEdit* FPASSATION::blockTotal(const char* name, int left, int top) {
-    captionAt(QStringLiteral("TOTAL"), QRect(left + 1900, top, 800, 285));
-    return shown(name, QRect(left + 2800, top, 1800, 315));
+    captionAt(QStringLiteral("TOTAL"), QRect(left + 2150, top, 800, 285));
+    return shown(name, QRect(left + 3050, top, 1600, 315));
 }
 
 QLineEdit* FPASSATION::box(const char* name) const { return control<QLineEdit>(QString::fromLatin1(name)); }

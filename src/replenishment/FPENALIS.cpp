@@ -37,32 +37,33 @@ void FPENALIS::build() {
     const char* const totalNames[] = {"CTX3_TotFRI", "CTX3_TotLOY", "CTX3_TotENT", "CTX3_TotMAN", "CTX3_TotFRF", "CTX3_TotDPA"};
     auto total = [&](Block b, int left, int top) {
         captionAt(QStringLiteral("TOTAL"), QRect(left, top + 20, 800, 285));
-        totals_[b] = shown(totalNames[b], QRect(left + 900, top, 1700, 315));
+        totals_[b] = shown(totalNames[b], QRect(left + 900, top, 1500, 315));
     };
     // A caption and its box on one line of a block of the columns.
     auto line = [&](Block b, const char* text, const char* name, const char* field, Kind kind, int left, int top,
                     int maxLength = 0) {
-        captionAt(QString::fromUtf8(text), QRect(left + 120, top - 30, 2300, 380));
-        input(b, name, field, kind, QRect(left + 2500, top, 1700, 315), maxLength);
+        captionAt(QString::fromUtf8(text), QRect(left + 120, top - 30, 2650, 380));
+        input(b, name, field, kind, QRect(left + 2800, top, 1500, 315), maxLength);
     };
 
     // Stock-taking, across the top.
     frame(QStringLiteral("Frais d'inventaire physique du stock"), QRect(120, 60, 11640, 1250));
-    captionAt(QStringLiteral("- Nombre d'inventoristes"), QRect(240, 400, 2200, 285));
-    input(FRI, "CTX_FRI_NbInvent", "TTPEN_FRI_NbInvent", Kind::Count, QRect(2450, 380, 900, 315));
-    captionAt(QStringLiteral("Brut annuel (ch. comp.)"), QRect(3550, 400, 2000, 285));
-    input(FRI, "CTX_FRI_SalInvent", "TTPEN_FRI_SalInvent", Kind::Amount, QRect(5600, 380, 1600, 315));
-    captionAt(QStringLiteral("- Effectif"), QRect(240, 800, 2200, 285));
-    input(FRI, "CTX_FRI_Effectif", "TTPEN_FRI_Effectif", Kind::Count, QRect(2450, 780, 900, 315));
-    captionAt(QStringLiteral("Temps passé (heures)"), QRect(3550, 800, 2000, 285));
-    input(FRI, "CTX_FRI_NbHeures", "TTPEN_FRI_NbHeures", Kind::Count, QRect(5600, 780, 900, 315));
-    captionAt(QStringLiteral("Taux horaire (ch. comp.)"), QRect(6700, 800, 2000, 285));
-    input(FRI, "CTX_FRI_TxHor", "TTPEN_FRI_TxHor", Kind::Amount, QRect(8750, 780, 1400, 315));
-    total(FRI, 8150, 380);
+    captionAt(QStringLiteral("- Nombre d'inventoristes"), QRect(240, 400, 2400, 285));
+    input(FRI, "CTX_FRI_NbInvent", "TTPEN_FRI_NbInvent", Kind::Count, QRect(2700, 380, 800, 315));
+    captionAt(QStringLiteral("Brut annuel (ch. comp.)"), QRect(3650, 400, 2300, 285));
+    input(FRI, "CTX_FRI_SalInvent", "TTPEN_FRI_SalInvent", Kind::Amount, QRect(6000, 380, 1500, 315));
+    captionAt(QStringLiteral("- Effectif"), QRect(240, 800, 2400, 285));
+    input(FRI, "CTX_FRI_Effectif", "TTPEN_FRI_Effectif", Kind::Count, QRect(2700, 780, 800, 315));
+    captionAt(QStringLiteral("Temps passé (heures)"), QRect(3650, 800, 2300, 285));
+    input(FRI, "CTX_FRI_NbHeures", "TTPEN_FRI_NbHeures", Kind::Count, QRect(6000, 780, 800, 315));
+    captionAt(QStringLiteral("Taux horaire (ch. comp.)"), QRect(7700, 800, 2500, 285));
+    input(FRI, "CTX_FRI_TxHor", "TTPEN_FRI_TxHor", Kind::Amount, QRect(10250, 780, 1400, 315));
+    captionAt(QStringLiteral("TOTAL"), QRect(9300, 400, 850, 285));
+    totals_[FRI] = shown(totalNames[FRI], QRect(10250, 380, 1400, 315));
 
     // Stores rent: three areas, each surface X price per m², and two bills.
     frame(QStringLiteral("Loyer des magasins et entrepôts"), QRect(kLeftCol, 1400, 4600, 3100));
-    captionAt(QStringLiteral("Surfaces (en m²)"), QRect(1300, 1680, 1500, 285));
+    captionAt(QStringLiteral("Surfaces (en m²)"), QRect(1100, 1680, 1800, 285));
     captionAt(QStringLiteral("Prix du m²"), QRect(3000, 1680, 1500, 285));
     const struct {
         const char *caption, *surf, *surfField, *prix, *prixField;
@@ -83,7 +84,7 @@ void FPENALIS::build() {
          2000 + 3 * kRow, 15);
     line(LOY, "Facture chauffage", "CTX_LOY_FactChauf", "TTPEN_LOY_FactChauf", Kind::Amount, kLeftCol - 120,
          2000 + 4 * kRow, 15);
-    total(LOY, 1900, 2000 + 5 * kRow + 40);
+    total(LOY, 2020, 2000 + 5 * kRow + 40);
 
     // Upkeep of the handling equipment.
     frame(QStringLiteral("Coût entretien matériel de manutentions"), QRect(kLeftCol, 4600, 4600, 2900));
@@ -94,7 +95,7 @@ void FPENALIS::build() {
     line(ENT, "Facture d'électricité", "CTX_ENT_FactElectr", "TTPEN_ENT_FactElectr", Kind::Amount, kLeftCol,
          top += kRow, 15);
     line(ENT, "Facture de fuel", "CTX_ENT_FactFuel", "TTPEN_ENT_FactFuel", Kind::Amount, kLeftCol, top += kRow, 15);
-    total(ENT, 1900, top + kRow + 40);
+    total(ENT, 2020, top + kRow + 40);
 
     // Middle column: handling, financial costs, depreciation.
     frame(QStringLiteral("Coût des manutentions"), QRect(kMidCol, 1400, 4400, 1900));
@@ -102,13 +103,13 @@ void FPENALIS::build() {
     line(MAN, "Nbre caristes (plein temps)", "CTX_MAN_NbCarstPT", "TTPEN_MAN_NbCarstPT", Kind::Count, kMidCol, top);
     line(MAN, "Nbre caristes (mi-temps)", "CTX_MAN_NbCarstMT", "TTPEN_MAN_NbCarstMT", Kind::Count, kMidCol, top += kRow);
     line(MAN, "Brut annuel (ch. comp.)", "CTX_MAN_SalCarst", "TTPEN_MAN_SalCarst", Kind::Amount, kMidCol, top += kRow);
-    total(MAN, kMidCol + 1600, top + kRow + 40);
+    total(MAN, kMidCol + 1900, top + kRow + 40);
 
     frame(QStringLiteral("Frais financiers"), QRect(kMidCol, 3400, 4400, 1500));
     top = 3720;
     line(FRF, "Valeur stock moyen", "CTX_FRF_StokMoyAn", "TTPEN_FRF_StokMoyAn", Kind::Amount, kMidCol, top, 15);
     line(FRF, "Taux d'intérêts (%)", "CTX_FRF_TauxInt", "TTPEN_FRF_TauxInt", Kind::Count, kMidCol, top += kRow, 10);
-    total(FRF, kMidCol + 1600, top + kRow + 40);
+    total(FRF, kMidCol + 1900, top + kRow + 40);
 
     frame(QStringLiteral("Dépréciation-Pertes-Assurances"), QRect(kMidCol, 5000, 4400, 2500));
     top = 5320;
@@ -116,7 +117,7 @@ void FPENALIS::build() {
     line(DPA, "% estimé des pertes", "CTX_DPA_PcPerte", "TTPEN_DPA_PcPerte", Kind::Count, kMidCol, top += kRow, 10);
     line(DPA, "Primes d'assurances annuelles", "CTX_DPA_MtAssuAn", "TTPEN_DPA_MtAssuAn", Kind::Amount, kMidCol,
          top += kRow, 15);
-    total(DPA, kMidCol + 1600, top + kRow + 40);
+    total(DPA, kMidCol + 1900, top + kRow + 40);
 
     // The results, on a coloured panel, and the buttons under them.
     auto* panel = ui::placed(new QFrame(this), "Pnl_Resultat", QRect(9360, 1400, 2400, 3000));
