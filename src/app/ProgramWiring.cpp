@@ -10,6 +10,7 @@
 #include "replenishment/FCALPER.h"
 #include "replenishment/FPASSATION.h"
 #include "replenishment/FPENALIS.h"
+#include "replenishment/FSUGREAPPRO.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
 #include "settings/EvolutionOpener.h"
@@ -36,6 +37,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FPASSATION"), []() -> ui::Form& { return ui::form<replenishment::FPASSATION>(); });
     shell::registerWindowOpener(QStringLiteral("FPENALIS"), []() -> ui::Form& { return ui::form<replenishment::FPENALIS>(); });
     shell::registerWindowOpener(QStringLiteral("FCALPER"), []() -> ui::Form& { return ui::form<replenishment::FCALPER>(); });
+    shell::registerWindowOpener(QStringLiteral("FSUGREAPPRO"), []() -> ui::Form& { return ui::form<replenishment::FSUGREAPPRO>(); });
 }
 
 }  // namespace app
