@@ -75,10 +75,11 @@ TransferOutcome transferSuggestions(const QDate& today, short nbrDec) {
         const double quantity = services::Arrondi(s[3].num() / coef, nbrDec);
         const double written = whole && quantity != std::floor(quantity) ? std::floor(quantity + 0.5) : quantity;
 
-        // Of several requests of origin "S", the oldest is brought up to date.
+        // Of several requests of origin "S", the first written is brought up to
+        // date (not the one of the earliest date, which each update moves).
         const auto existing = shell::DB_Achat.rows(
             QStringLiteral("SELECT rowid, TDEM_QTE FROM TDEM WHERE TDEM_CODART = ? AND TDEM_ORI = 'S' "
-                           "ORDER BY TDEM_DatDem, rowid LIMIT 1"),
+                           "ORDER BY rowid LIMIT 1"),
             {code});
         if (existing.empty()) {
             if (quantity <= 0) continue;

@@ -63,7 +63,7 @@ public:
         newScript();
     }
 
-    void newScript() {
+    virtual void newScript() {
         script.reset();
         script = std::make_unique<ui::Script>();
         script->onFailure([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
