@@ -62,9 +62,9 @@ void FSUGREAPPRO::build() {
     CTX_FOURN = textBox(this, "CTX_FOURN", QRect(2200, 570, 1800, 345), 12);
     ui::placedLabel(this, QStringLiteral("Sélection d'articles:"), QRect(240, 1020, 3000, 285));
     ui::placedLabel(this, QStringLiteral("Code"), QRect(240, 1440, 1900, 285));
-    CTX_ArtiDeb = textBox(this, "CTX_ArtiDeb", QRect(2200, 1410, 2200, 345), 20);
-    ui::placedLabel(this, QStringLiteral("à"), QRect(4500, 1440, 300, 285));
-    CTX_ArtiFin = textBox(this, "CTX_ArtiFin", QRect(4800, 1410, 2200, 345), 20);
+    CTX_ArtiDeb = textBox(this, "CTX_ArtiDeb", QRect(2200, 1410, 1900, 345), 20);
+    ui::placedLabel(this, QStringLiteral("à"), QRect(4150, 1440, 250, 285));
+    CTX_ArtiFin = textBox(this, "CTX_ArtiFin", QRect(4400, 1410, 1900, 345), 20);
     const char* const userNames[] = {"CTX_USER1", "CTX_USER2", "CTX_USER3"};
     const char* const labelNames[] = {"CTL_User1", "CTL_USER2", "CTL_USER3"};
     for (int i = 0; i < 3; ++i) {
@@ -81,7 +81,7 @@ void FSUGREAPPRO::build() {
         box->installEventFilter(this);
     }
 
-    IMG_Seuil = panel(this, "IMG_Seuil", QStringLiteral("Seuil de déclenchement"), QRect(7300, 120, 2200, 1900));
+    IMG_Seuil = panel(this, "IMG_Seuil", QStringLiteral("Seuil de déclenchement"), QRect(6500, 120, 2900, 1900));
     const char* const seuils[][2] = {{"Physique + apros < mini", "Seuil : Physique < mini"},
                                      {"Physique + apros < 0", "Seuil : Physique < 0"},
                                      {"Dispo + apros < mini", "Seuil : Dispo < mini"},
@@ -89,39 +89,39 @@ void FSUGREAPPRO::build() {
     auto* seuilGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         BXO_Seuil[i] = ui::placed(new QRadioButton(QString::fromUtf8(seuils[i][0]), IMG_Seuil), "BXO_Seuil",
-                                  QRect(100, 420 + i * 360, 2050, 300), i);
+                                  QRect(100, 420 + i * 360, 2700, 300), i);
         ui::setTag(BXO_Seuil[i], QString::fromUtf8(seuils[i][1]));
         seuilGroup->addButton(BXO_Seuil[i]);
     }
-    IMG_Result = panel(this, "IMG_Result", QStringLiteral("Niveau à atteindre"), QRect(9600, 120, 2160, 1900));
+    IMG_Result = panel(this, "IMG_Result", QStringLiteral("Niveau à atteindre"), QRect(9500, 120, 2260, 1900));
     const char* const results[][2] = {{"Stock mini", "Atteindre : Stock mini"},
                                       {"Stock de protection", "Atteindre : Stock de protection"},
                                       {"Zéro", "Atteindre : Zéro"}};
     auto* resultGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         BXO_Result[i] = ui::placed(new QRadioButton(QString::fromUtf8(results[i][0]), IMG_Result), "BXO_Result",
-                                   QRect(100, 420 + i * 360, 2000, 300), i);
+                                   QRect(100, 420 + i * 360, 2100, 300), i);
         ui::setTag(BXO_Result[i], QString::fromUtf8(results[i][1]));
         resultGroup->addButton(BXO_Result[i]);
     }
-    IMG_CDE = panel(this, "IMG_CDE", QStringLiteral("Apros à prendre en compte"), QRect(7300, 2120, 4460, 1000));
+    IMG_CDE = panel(this, "IMG_CDE", QStringLiteral("Apros à prendre en compte"), QRect(6500, 2120, 5260, 1000));
     CHK_PEC_CDES = ui::placed(new QCheckBox(QStringLiteral("Commandes en cours"), IMG_CDE), "CHK_PEC_CDES",
-                              QRect(100, 480, 2100, 300));
+                              QRect(100, 480, 2500, 300));
     CHK_PEC_DA = ui::placed(new QCheckBox(QStringLiteral("Demandes d'achat"), IMG_CDE), "CHK_PEC_DA",
-                            QRect(2300, 480, 2100, 300));
+                            QRect(2700, 480, 2400, 300));
 
     const char* const tags[] = {"Aperçu", "Impression par défaut", "Impression avec choix"};
     for (int i = 0; i < 3; ++i) {
         auto* b = ui::placed(new QPushButton(QString::fromUtf8(tags[i]), this), "Cmd_Imprimer",
-                             QRect(120 + i * 2250, 3900, 2150, 420), i);
+                             QRect(120 + i * 2090, 3900, 2070, 420), i);
         ui::setTag(b, QString::fromUtf8(tags[i]));
         connect(b, &QPushButton::clicked, this, [this, i] { imprimer(i); });
     }
     Cmd_TransDEM = ui::placed(new QPushButton(QStringLiteral("Transformer en demandes d'achat"), this), "Cmd_TransDEM",
-                              QRect(6900, 3900, 3000, 420));
+                              QRect(6400, 3900, 3500, 420));
     ui::setTag(Cmd_TransDEM, QStringLiteral("Transformer en demandes d'achat"));
     connect(Cmd_TransDEM, &QPushButton::clicked, this, [this] { transDem(); });
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(10000, 3900, 1700, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(10000, 3900, 1760, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] {
         services::Liberer_Listes(*this);
         unload();
