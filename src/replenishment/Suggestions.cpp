@@ -6,6 +6,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "services/Achats.h"
+#include "services/ListHelpers.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
 #include "shell/Translation.h"
@@ -30,16 +31,6 @@ const Seuil kSeuils[] = {
     {"(TARTI_QTEDISP < TARTI_STKMIN) AND (TARTI_STKMIN <> 0)", false},
     {"TARTI_QTEDISP < 0", false},
 };
-
-// A typed text as a LIKE pattern that matches it and nothing else.
-QString literalPattern(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
 
 struct Row {
     QString code;
@@ -80,9 +71,10 @@ SuggestionSelection Critere_Selection(const SuggestionChoices& c) {
     }
     if (last) {
         // Every code that begins with the last code is in the range, whatever follows.
-        conditions << QStringLiteral("(TARTI_CODART <= ? OR TARTI_CODART LIKE ? ESCAPE '\\')");
+        const services::Condition prefix = services::beginsWith(QStringLiteral("TARTI_CODART"), c.artiFin);
+        conditions << QStringLiteral("(TARTI_CODART <= ? OR %1)").arg(prefix.sql);
         s.params.push_back(c.artiFin);
-        s.params.push_back(literalPattern(c.artiFin) + QLatin1Char('%'));
+        s.params.insert(s.params.end(), prefix.params.begin(), prefix.params.end());
     }
     if (first && last) parts << QStringLiteral("Articles de ") + c.artiDeb + QStringLiteral(" à ") + c.artiFin;
     else if (last) parts << QStringLiteral("Articles jusqu'à ") + c.artiFin;
