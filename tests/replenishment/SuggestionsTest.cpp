@@ -325,3 +325,23 @@ TEST_F(Suggestions, the_window_takes_its_defaults_and_hands_the_report_its_reque
     EXPECT_EQ(script->texts(), QStringList{"Confirmation"});
     for (int k = 1; k <= 60; ++k) EXPECT_TRUE(r.RPT_Formule_Nom[k].isEmpty()) << k;
 }
+
+TEST_F(Suggestions, enter_moves_on_and_an_empty_manager_hands_an_empty_heading) {
+    start();
+    buy("A1", 0, 5);
+    auto& f = show<replenishment::FSUGREAPPRO>();
+    focusOn(f, ctl(f, "CTX_InitOper"));
+    ui::sendKeys(QStringLiteral("{ENTER}"));
+    settle();
+    EXPECT_EQ(f.focusWidget(), ctl(f, "CTX_FOURN"));
+    ctl<QRadioButton>(f, "BXO_Seuil", 2)->setChecked(true);
+    ctl<QRadioButton>(f, "BXO_Result", 0)->setChecked(true);
+    services::RptParams seen;
+    script->answer(ui::vbNo, [&seen] { seen = services::RPT_Params; });
+    f.click(QStringLiteral("Cmd_Imprimer"), 2);
+    settle();
+    EXPECT_EQ(seen.RPT_Mode, 2);
+    EXPECT_EQ(seen.RPT_Formule_Val[7], QStringLiteral("''"));
+    EXPECT_EQ(seen.RPT_Formule_Val[8], QStringLiteral("\"Sélection:  \""));
+    EXPECT_EQ(seen.RPT_Formule_Val[3], QStringLiteral("3"));
+}
