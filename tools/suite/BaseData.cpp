@@ -1,5 +1,7 @@
 #include "BaseData.h"
 
+#include "replenishment/ProtectionFactors.h"
+
 namespace suite {
 
 namespace {
@@ -35,15 +37,11 @@ void writeProductBase(db::Database& product, const SuiteOptions& options) {
                     {"9.5", options.demo ? "MÉCANIQUE DU LAC" : "", options.lots, options.multiLocation},
                     db::Exec::FailOnError);
     // Protection factors delivered with the database, in ascending order of
-    // coverage: the one-sided quantiles of the normal law. Full coverage has
-    // no finite quantile; 100 % takes that of 99.99 % so that the article
-    // card's default coverage finds a row.
-    static const double kFactors[][2] = {{50, 0.0},    {60, 0.2533}, {70, 0.5244}, {75, 0.6745}, {80, 0.8416},
-                                         {85, 1.0364}, {90, 1.2816}, {95, 1.6449}, {97.5, 1.96}, {98, 2.0537},
-                                         {99, 2.3263}, {99.5, 2.5758}, {99.9, 3.0902}, {100, 3.719}};
-    for (const auto& f : kFactors)
-        product.execute(QStringLiteral("INSERT INTO TGAUSS (TGAUSS_COUVERT, TGAUSS_FACPRO) VALUES (?, ?)"), {f[0], f[1]},
-                        db::Exec::FailOnError);
+    // coverage; a table that holds rows already keeps them.
+    if (product.scalar(QStringLiteral("SELECT COUNT(*) FROM TGAUSS")).toInt64() == 0)
+        for (const replenishment::ProtectionFactor& f : replenishment::protectionFactors())
+            product.execute(QStringLiteral("INSERT INTO TGAUSS (TGAUSS_COUVERT, TGAUSS_FACPRO) VALUES (?, ?)"),
+                            {f.couvert, f.facpro}, db::Exec::FailOnError);
     static const char* const kSiteNames[] = {"Usine d'Annecy", "Usine de Lyon", "Dépôt de Grenoble", "Dépôt de Valence"};
     for (int i = 1; i <= options.sites; ++i) {
         const QString name = i <= 4 ? QString::fromUtf8(kSiteNames[i - 1]) : QStringLiteral("Site %1").arg(i);
