@@ -6,6 +6,7 @@
 #include "article/FARTI0.h"
 #include "article/FHISTNP.h"
 #include "movements/FHISTO.h"
+#include "movements/FSAIINV.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
@@ -29,6 +30,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FARTI0"), []() -> ui::Form& { return ui::form<article::FARTI0>(); });
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
+    shell::registerWindowOpener(QStringLiteral("FSAIINV"), []() -> ui::Form& { return ui::form<movements::FSAIINV>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
 }
 
