@@ -28,13 +28,14 @@ struct CountedLine {
     db::Value locationRow;  // the TARTI_LOC row of a location line
 };
 
-// The counted lines, in the order the sheet stores them. Throws db::Error 13
+// The counted lines, article by article, each article's in the order the
+// sheet stores them. Throws db::Error 13
 // for a count that is no number.
 std::vector<CountedLine> countedLines(QString& unreadable) {
     std::vector<CountedLine> lines;
     for (const auto& r : shell::DB_Local.rows(QStringLiteral(
              "SELECT Codart, IFNULL(Allee, ''), IFNULL(Poste, ''), IFNULL(LOT, 0), IFNULL(MultiEmpl, 0), "
-             "IFNULL(QTEOLD, 0), QTENEW FROM TMP_SAIINV WHERE trim(IFNULL(QTENEW, '')) <> '' ORDER BY rowid"))) {
+             "IFNULL(QTEOLD, 0), QTENEW FROM TMP_SAIINV WHERE trim(IFNULL(QTENEW, '')) <> '' ORDER BY Codart, rowid"))) {
         CountedLine l{r[0].str(), r[1].str(), r[2].str(), int(r[3].num()), int(r[4].num()), r[5].num()};
         unreadable = r[6].str() + QStringLiteral(" (") + l.codart + QLatin1Char(')');
         l.counted = services::Val_Num(r[6].str());

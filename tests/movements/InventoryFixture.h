@@ -180,7 +180,7 @@ protected:
                        .arg(r[3].num())
                        .arg(r[4].str(), r[5].str())
                        .arg(r[6].num())
-                       .arg(r[7].str(), r[8].str(), r[9].toDateTime().toString(Qt::ISODate), r[10].str(), r[11].str(),
+                       .arg(r[7].str(), r[8].str(), r[9].toDateTime().toString(QStringLiteral("yyyy-MM-dd")), r[10].str(), r[11].str(),
                             r[12].str());
         return out;
     }
