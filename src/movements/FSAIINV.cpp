@@ -159,9 +159,12 @@ FSAIINV::FSAIINV() : ui::Form(QStringLiteral("FSAIINV")) {
     CMD_Restore = button(Frm_Boutons_Barre, "CMD_Restore", QStringLiteral("Restaurer dernière saisie"), QRect(8750, 60, 2100, 420));
     Cmd_Quitter = button(Frm_Boutons_Barre, "Cmd_Quitter", QStringLiteral("Quitter"), QRect(10910, 60, 850, 420));
 
-    // Validation and save write the stock and the saved entry.
+    // Validation and save write the stock and the saved entry. The criteria
+    // and the import work on this workstation's sheet only.
     declareWriteCommand(CMD_Update);
     declareWriteCommand(CMD_SaveInvent);
+    for (QObject* local : std::initializer_list<QObject*>{CTX_DATINVENT, CTX_TYPE, DBC_SITE, BXK_Force, cmd_InsExcel})
+        ui::markLocalWork(local);
 
     connect(CMD_REFRESH, &QPushButton::clicked, this, [this] { CMD_REFRESH_Click(); });
     connect(BXK_Force, &QCheckBox::clicked, this, [this] { BXK_Force_Click(); });
@@ -180,8 +183,7 @@ FSAIINV::FSAIINV() : ui::Form(QStringLiteral("FSAIINV")) {
     connect(DBG_Liste, &ui::Grid::dblClick, this, [this](int, int row) {
         if (row >= 1) DBG_Liste->setActiveCell(kColCount, row);
     });
-    for (QWidget* w : std::initializer_list<QWidget*>{CTX_DATINVENT, CTX_TYPE, DBC_SITE, CMD_REFRESH})
-        w->installEventFilter(this);
+    // Keys reach the window before its controls; the boxes are watched from there too.
     qApp->installEventFilter(this);
 }
 
@@ -264,8 +266,9 @@ bool FSAIINV::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::FocusOut) {
-        if (watched == CTX_DATINVENT) checkDate();
-        if (watched == CTX_TYPE) checkType();
+        // Checked once the focus has moved, as a box left by a click is.
+        if (watched == CTX_DATINVENT) QTimer::singleShot(0, this, [this] { checkDate(); });
+        if (watched == CTX_TYPE) QTimer::singleShot(0, this, [this] { checkType(); });
         if (watched == CMD_REFRESH) {
             QFont f = CMD_REFRESH->font();
             f.setBold(false);
@@ -311,7 +314,14 @@ QString FSAIINV::siteCode() const {
 
 // ---- The sheet ------------------------------------------------------------------------------
 
-void FSAIINV::writeGrid() { DBG_Liste->saveChanges(); }
+void FSAIINV::writeGrid() {
+    // A count still being typed is taken as if its cell had been left.
+    if (DBG_Liste->editMode()) {
+        DBG_Liste->setEditMode(false);
+        if (DBG_Liste->activeCol() == kColCount) formatCount(DBG_Liste->activeRow());
+    }
+    DBG_Liste->saveChanges();
+}
 
 bool FSAIINV::sheetHasCounts() {
     writeGrid();
@@ -410,23 +420,27 @@ void FSAIINV::gridKeyDown(int& key) {
     if (key == Qt::Key_Left || isEnter(key)) key = 0;
 }
 
-void FSAIINV::gridLeaveCell(int col, int row, bool& cancel) {
-    if (col != kColCount || row < 1) return;
+bool FSAIINV::formatCount(int row) {
     const QString typed = DBG_Liste->text(kColCount, row).trimmed();
-    if (typed.isEmpty()) return;
+    if (row < 1 || typed.isEmpty()) return true;
     try {
-        const QString shown =
-            services::Format_Qte(services::Val_Num(typed), shell::ParamG.Par_NBRDEC).str();
+        const QString shown = services::Format_Qte(services::Val_Num(typed), shell::ParamG.Par_NBRDEC).str();
         if (shown != DBG_Liste->text(kColCount, row)) {
             DBG_Liste->setText(kColCount, row, shown);
             DBG_Liste->setCellChanged(kColCount, row);
         }
+        return true;
     } catch (const db::Error&) {
-        ui::Beep();
-        ui::Beep();
-        DBG_Liste->setActiveCell(kColCount, row);
-        cancel = true;
+        return false;
     }
+}
+
+void FSAIINV::gridLeaveCell(int col, int row, bool& cancel) {
+    if (col != kColCount || row < 1 || formatCount(row)) return;
+    ui::Beep();
+    ui::Beep();
+    DBG_Liste->setActiveCell(kColCount, row);
+    cancel = true;
 }
 
 void FSAIINV::gridDataFill(int row) {

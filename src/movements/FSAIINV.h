@@ -50,6 +50,7 @@ private:
     void gridKeyDown(int& key);
     void gridLeaveCell(int col, int row, bool& cancel);
     void gridDataFill(int row);
+    bool formatCount(int row);  // false when the count is no number
     void checkDate();
     void checkType();
 
