@@ -113,7 +113,7 @@ FSAIINV::FSAIINV() : ui::Form(QStringLiteral("FSAIINV")) {
                                           "Unité", "Qté comptée", "Inventorié", "Qté théorique", ""};
     static const char* const fields[] = {"Codart", "libart", "codfourn", "Allee", "Poste", "LOT",
                                          "UNITE", "QTENEW", "CQteOld", "QTEOLD", ""};
-    static const double widths[] = {14, 24, 8, 5, 5, 4, 5, 11, 10, 11, 0};
+    static const double widths[] = {15, 20, 11, 5, 5, 4, 5, 13, 10, 13, 0};
     for (int c = 1; c <= kColGap; ++c) {
         DBG_Liste->setText(c, 0, QString::fromUtf8(headers[c - 1]));
         DBG_Liste->setDataField(c, QString::fromLatin1(fields[c - 1]));
@@ -151,13 +151,13 @@ FSAIINV::FSAIINV() : ui::Form(QStringLiteral("FSAIINV")) {
     ui::markLocalWork(DBG_Liste);
 
     Frm_Boutons_Barre = ui::placed(new QFrame(this), "Frm_Boutons_Barre", QRect(0, 7900, 11800, 560));
-    CMD_Update = button(Frm_Boutons_Barre, "CMD_Update", QStringLiteral("Enregistrer la saisie en cours"), QRect(60, 60, 2500, 420));
-    Cmd_Annul = button(Frm_Boutons_Barre, "Cmd_Annul", QStringLiteral("Annuler la saisie"), QRect(2620, 60, 1550, 420));
-    cmd_InsExcel = button(Frm_Boutons_Barre, "cmd_InsExcel", QStringLiteral("Import du calcul Excel"), QRect(4230, 60, 2050, 420));
+    CMD_Update = button(Frm_Boutons_Barre, "CMD_Update", QStringLiteral("Enregistrer la saisie en cours"), QRect(30, 60, 2500, 420));
+    Cmd_Annul = button(Frm_Boutons_Barre, "Cmd_Annul", QStringLiteral("Annuler la saisie"), QRect(2560, 60, 1420, 420));
+    cmd_InsExcel = button(Frm_Boutons_Barre, "cmd_InsExcel", QStringLiteral("Import du calcul Excel"), QRect(4010, 60, 1950, 420));
     ui::setTag(cmd_InsExcel, QStringLiteral("Import du calcul Excel"));
-    CMD_SaveInvent = button(Frm_Boutons_Barre, "CMD_SaveInvent", QStringLiteral("Sauvegarder saisie en cours"), QRect(6340, 60, 2350, 420));
-    CMD_Restore = button(Frm_Boutons_Barre, "CMD_Restore", QStringLiteral("Restaurer dernière saisie"), QRect(8750, 60, 2100, 420));
-    Cmd_Quitter = button(Frm_Boutons_Barre, "Cmd_Quitter", QStringLiteral("Quitter"), QRect(10910, 60, 850, 420));
+    CMD_SaveInvent = button(Frm_Boutons_Barre, "CMD_SaveInvent", QStringLiteral("Sauvegarder saisie en cours"), QRect(5990, 60, 2600, 420));
+    CMD_Restore = button(Frm_Boutons_Barre, "CMD_Restore", QStringLiteral("Restaurer dernière saisie"), QRect(8620, 60, 2350, 420));
+    Cmd_Quitter = button(Frm_Boutons_Barre, "Cmd_Quitter", QStringLiteral("Quitter"), QRect(11000, 60, 780, 420));
 
     // Validation and save write the stock and the saved entry. The criteria
     // and the import work on this workstation's sheet only.
