@@ -24,6 +24,8 @@ namespace {
 
 // The last column searched for the "QTEINV" header (S).
 constexpr int kLastHeaderColumn = 19;
+// The rows passed over that the closing message names one by one.
+constexpr int kRowsNamed = 20;
 
 struct NoCaseLess {
     bool operator()(const QString& a, const QString& b) const { return db::compareNoCase(a, b) < 0; }
@@ -50,11 +52,11 @@ std::optional<double> countOf(const QVariant& v) {
     }
 }
 
-// The sheet's lines of each article, in the order article, aisle, position, lot.
+// The sheet's lines of each article (an article of several lines takes no
+// count, so their order does not matter).
 std::map<QString, std::vector<db::Value>, NoCaseLess> sheetLines() {
     std::map<QString, std::vector<db::Value>, NoCaseLess> lines;
-    for (const auto& r : shell::DB_Local.rows(
-             QStringLiteral("SELECT Codart, rowid FROM TMP_SAIINV ORDER BY Codart, Allee, Poste, LOT")))
+    for (const auto& r : shell::DB_Local.rows(QStringLiteral("SELECT Codart, rowid FROM TMP_SAIINV")))
         lines[r[0].str()].push_back(r[1]);
     return lines;
 }
@@ -130,9 +132,15 @@ void importCountedQuantities() {
                                     {count, db::Value(line)}, db::Exec::FailOnError);
         tx.commit();
     }
-    if (!passedOver.isEmpty())
-        ui::MsgBox(QStringLiteral("Lignes non importées :") + QLatin1Char('\n') + passedOver.join(QLatin1Char('\n')),
-                   ui::vbOKOnly);
+    if (passedOver.isEmpty()) return;
+    const qsizetype others = passedOver.size() - kRowsNamed;
+    if (others > 0) {
+        passedOver.resize(kRowsNamed);
+        passedOver << QStringLiteral("... et %1 autres lignes").arg(others);
+    }
+    ui::MsgBox(QStringLiteral("Lignes non importées (%1) :").arg(others > 0 ? others + kRowsNamed : passedOver.size()) +
+                   QLatin1Char('\n') + passedOver.join(QLatin1Char('\n')),
+               ui::vbOKOnly);
 }
 
 }  // namespace movements

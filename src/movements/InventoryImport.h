@@ -20,7 +20,8 @@ QString inventoryWorkbookIn(const QString& folder);
 // The whole sheet is read first; the counts are then written in one
 // transaction of the local work database. Rows whose article has several
 // lines on the counting sheet, or whose count is no number, are passed over
-// and listed in one message at the end. The file is never changed.
+// and listed in one message at the end (the first twenty by their row, then
+// how many more). The file is never changed.
 void importCountedQuantities();
 
 }  // namespace movements

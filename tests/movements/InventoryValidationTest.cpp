@@ -6,6 +6,7 @@
 #include "InventoryFixture.h"
 #include "movements/InventoryValidation.h"
 
+#include <QProcess>
 #include <vector>
 
 namespace inventorytest {
@@ -178,6 +179,35 @@ TEST_F(InventoryValidationTest, a_count_that_is_no_number_is_refused_before_anyt
     EXPECT_EQ(script->texts(), (QStringList{"Validation de l'inventaire : la quantité comptée douze (A) n'est pas un "
                                             "nombre ; rien n'a été enregistré."}));
     EXPECT_EQ(stockOf(QStringLiteral("A")), 1);
+}
+
+TEST_F(InventoryValidationTest, another_workstation_writing_the_stock_meanwhile_makes_it_fail_whole_then_pass) {
+    article({.code = QStringLiteral("A"), .qte = 1});
+    article({.code = QStringLiteral("B"), .qte = 2});
+    build();
+    count(QStringLiteral("A"), QStringLiteral("5"));
+    count(QStringLiteral("B"), QStringLiteral("6"));
+    shell::DB_Stock.setBusyTimeout(300);
+    QProcess peer;
+    peer.start(QStringLiteral(INVENTORY_PEER), {suite->pathOf(suite::DatabaseKind::Product)});
+    ASSERT_TRUE(peer.waitForReadyRead(30000));
+    ASSERT_EQ(peer.readLine().trimmed(), "held");
+    confirm();
+    script->answer(ui::vbOK);
+    EXPECT_EQ(validate(), ValidationResult::Failed);
+    EXPECT_TRUE(script->texts().last().startsWith(QStringLiteral("Validation de l'inventaire : ")));
+    peer.write("fin\n");
+    ASSERT_TRUE(peer.waitForFinished(30000));
+    EXPECT_EQ(peer.exitCode(), 0);
+    EXPECT_EQ(stockOf(QStringLiteral("A")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("TMVTS")), 0);
+    EXPECT_EQ(counts(), (QStringList{"A|||0=5", "B|||0=6"}));
+    // The counts kept are validated once the other workstation is done.
+    confirm();
+    EXPECT_EQ(validate(), ValidationResult::Done);
+    EXPECT_EQ(stockOf(QStringLiteral("A")), 5);
+    EXPECT_EQ(stockOf(QStringLiteral("B")), 6);
+    EXPECT_EQ(rowsOf(QStringLiteral("TMVTS")), 2);
 }
 
 }  // namespace

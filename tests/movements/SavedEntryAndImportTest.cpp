@@ -129,7 +129,7 @@ TEST_F(ImportTest, counts_go_to_the_only_line_of_their_article) {
     EXPECT_EQ(counts(), (QStringList{"O'HARA|||0=2,000", "ONE|||0=12,500", "SAME|||0=3,000"}));
     EXPECT_EQ(script->texts(),
               (QStringList{"Consulter la feuille Excel avant importation ?", "Effectuer l'importation de la feuille Excel ?",
-                           "Lignes non importées :\nligne 5, MULTI : l'article a plusieurs lignes de comptage\n"
+                           "Lignes non importées (2) :\nligne 5, MULTI : l'article a plusieurs lignes de comptage\n"
                            "ligne 10, SAME : la quantité « beaucoup » n'est pas un nombre"}));
     // The user's file is neither renamed nor changed.
     EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files), QStringList{"Artilst0_Inventaire.xlsx"});
