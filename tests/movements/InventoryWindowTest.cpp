@@ -7,9 +7,11 @@
 #include "access/MenuRights.h"
 #include "access/ProfileAdmin.h"
 #include "movements/FSAIINV.h"
+#include "platform/db/Workspace.h"
 #include "platform/os/NumberSettings.h"
 #include "platform/os/OpenWith.h"
 #include "platform/sheet/SheetWriter.h"
+#include "platform/ui/BoundControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/KeySender.h"
 #include "services/ProgramFolder.h"
@@ -230,6 +232,7 @@ TEST_F(InventoryWindowTest, quitting_asks_only_while_counts_are_on_a_sheet_in_us
         QStringList texts;
         bool closed;
         long long saved;
+        bool saveFails = false;
     };
     const std::vector<Case> cases = {
         {"no sheet", false, false, {}, {}, true, 0},
@@ -237,6 +240,8 @@ TEST_F(InventoryWindowTest, quitting_asks_only_while_counts_are_on_a_sheet_in_us
         {"Yes saves", true, true, {ui::vbYes}, {save}, true, 1},
         {"No then OK", true, true, {ui::vbNo, ui::vbOK}, {save, lost}, true, 0},
         {"No then Cancel", true, true, {ui::vbNo, ui::vbCancel}, {save, lost}, false, 0},
+        {"Yes, the save fails", true, true, {ui::vbYes, ui::vbOK}, {save, "Sauvegarde de la saisie : Erreur du moteur de base de données : disque plein"}, false, 0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,11 +250,15 @@ TEST_F(InventoryWindowTest, quitting_asks_only_while_counts_are_on_a_sheet_in_us
         openWindow();
         if (c.build) buildFor(QStringLiteral("30/06/2024"));
         if (c.count) typeCount(1, QStringLiteral("4{DOWN}"));
+        if (c.saveFails)
+            shell::DB_Stock.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TSAVEINV "
+                                                   "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
         for (int a : c.answers) script->answer(a);
         w->click(QStringLiteral("Cmd_Quitter"));
         settle();
         EXPECT_EQ(script->texts(), c.texts);
-        for (const ui::ShownBox& box : script->shown()) EXPECT_EQ(box.title, kTitle);
+        for (const ui::ShownBox& box : script->shown())
+            if (!box.text.startsWith(QStringLiteral("Sauvegarde"))) EXPECT_EQ(box.title, kTitle);
         EXPECT_EQ(ui::forms().existing<FSAIINV>() != nullptr && w->isVisible(), !c.closed);
         EXPECT_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT COUNT(*) FROM TSAVEINV")).num(), c.saved);
         script.reset();
@@ -266,10 +275,14 @@ TEST_F(InventoryWindowTest, export_warns_over_500_rows_and_an_empty_sheet_prints
     settle();
     EXPECT_TRUE(script->shown().empty());
     for (int rows : {500, 501}) {
-        shell::DB_Local.execute(QStringLiteral("DELETE FROM TMP_SAIINV"));
-        for (int i = 0; i < rows; ++i)
-            shell::DB_Local.execute(QStringLiteral("INSERT INTO TMP_SAIINV (Codart, MultiEmpl) VALUES (?, 0)"),
-                                    {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))});
+        {
+            db::Transaction tx;
+            shell::DB_Local.execute(QStringLiteral("DELETE FROM TMP_SAIINV"));
+            for (int i = 0; i < rows; ++i)
+                shell::DB_Local.execute(QStringLiteral("INSERT INTO TMP_SAIINV (Codart, MultiEmpl) VALUES (?, 0)"),
+                                        {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))});
+            tx.commit();
+        }
         if (rows > 500) script->answer(ui::vbOK);
         script->answer(ui::vbNo);  // the export's own question
         w->click(QStringLiteral("Cmd_ToolBar"), 4);
@@ -342,6 +355,48 @@ TEST_F(InventoryWindowTest, a_read_only_profile_types_and_imports_but_writes_not
     settle();
     EXPECT_EQ(script->texts().last(), QStringLiteral("Les données saisies vont être perdues !!! \rConfirmez encore ?"));
     EXPECT_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT COUNT(*) FROM TSAVEINV")).num(), 1);
+}
+
+TEST_F(InventoryWindowTest, clearing_asks_twice_and_empties_every_count) {
+    start();
+    article(QStringLiteral("A1"), 10);
+    article(QStringLiteral("A2"), 5);
+    openWindow();
+    buildFor(QStringLiteral("30/06/2024"));
+    typeCount(1, QStringLiteral("4{DOWN}"));
+    typeCount(2, QStringLiteral("5{UP}"));
+    const QString warn = QStringLiteral("Toute la colonne Qté comptée va être effacée. Confirmez vous?");
+    script->answer(ui::vbOK).answer(ui::vbNo);
+    w->click(QStringLiteral("Cmd_Annul"));
+    EXPECT_EQ(sheetCounts(), (QStringList{"A1=4,000", "A2=5,000"}));
+    script->answer(ui::vbOK).answer(ui::vbYes);
+    w->click(QStringLiteral("Cmd_Annul"));
+    settle();
+    EXPECT_EQ(sheetCounts(), (QStringList{"A1=", "A2="}));
+    EXPECT_EQ(grid()->text(8, 1), QString());
+    EXPECT_EQ(script->texts(), (QStringList{warn, "Confirmez encore !", warn, "Confirmez encore !"}));
+}
+
+TEST_F(InventoryWindowTest, with_sites_the_site_is_asked_and_its_rows_listed) {
+    start(suite::SuiteOptions::severalSites(2));
+    article(QStringLiteral("A1"), 10);
+    const auto sites = shell::DB_Stock.rows(QStringLiteral("SELECT TSITE_CODE FROM TSITE ORDER BY 1"));
+    ASSERT_EQ(sites.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, "
+                                               "TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) VALUES ('A1', ?, 'X', ?, 0, ?)"),
+                                {sites[i][0], QString::number(i), 3 + i});
+    openWindow();
+    EXPECT_FALSE(ctl("DBC_SITE")->isHidden());
+    script->answer(ui::vbOK);
+    buildFor(QStringLiteral("30/06/2024"));
+    EXPECT_EQ(script->texts(), QStringList{"Choix du site obligatoire"});
+    EXPECT_TRUE(ctl("CMD_REFRESH")->isEnabled());
+    ctl<ui::BoundComboBox>("DBC_SITE")->setCurrentIndex(1);
+    buildFor(QStringLiteral("30/06/2024"));
+    EXPECT_EQ(grid()->text(5, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid()->value(10, 1).toDouble(), 4);
+    EXPECT_EQ(sheetCounts(), QStringList{"A1="});
 }
 
 }  // namespace
