@@ -7,6 +7,7 @@
 #include "article/FHISTNP.h"
 #include "movements/FHISTO.h"
 #include "movements/FSAIINV.h"
+#include "movements/FMVTLISTE.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
@@ -31,6 +32,7 @@ void wireSubsystems() {
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FSAIINV"), []() -> ui::Form& { return ui::form<movements::FSAIINV>(); });
+    shell::registerWindowOpener(QStringLiteral("FMVTLISTE"), []() -> ui::Form& { return ui::form<movements::FMVTLISTE>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
 }
 
