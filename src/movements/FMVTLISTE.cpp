@@ -90,8 +90,8 @@ void FMVTLISTE::build() {
         double width;
     };
     static const Column columns[] = {
-        {"TMVTS_DATE", "Date", 10},       {"TMVTS_CODART", "Code article", 14}, {"TMVTS_CODMVT", "Type", 4},
-        {"TMVTS_QTE", "Quantité", 11},    {"TMVTS_PU", "P. Unit", 10},          {"TMVTS_IMP1", "Affaire/Cde", 12},
+        {"TMVTS_DATE", "Date", 21},       {"TMVTS_CODART", "Code article", 13}, {"TMVTS_CODMVT", "Type", 4},
+        {"TMVTS_QTE", "Quantité", 10},    {"TMVTS_PU", "P. Unit", 9},          {"TMVTS_IMP1", "Affaire/Cde", 12},
         {"TMVTS_IMP2", "Client/Fourn.", 12}, {"TMVTS_MAG1", " ", 7},            {"TMVTS_MAG2", "Origine", 7},
         {"TMVTS_site1", " ", 5},          {"TMVTS_Site2", "Destin.", 6},        {"TMVTS_LOT", "Lot", 6},
         {"TMVTS_Nature", "Nature", 8},
@@ -137,6 +137,7 @@ void FMVTLISTE::build() {
 
 void FMVTLISTE::buildDetail() {
     FRM_Detail = ui::placed(new QGroupBox(QStringLiteral("Détail"), this), "FRM_Detail", QRect(5600, 1100, 5700, 4300));
+    FRM_Detail->setAutoFillBackground(true);
     struct Line {
         const char* label;
         const char* box;
@@ -148,10 +149,10 @@ void FMVTLISTE::buildDetail() {
                           {"Nbr H relevé", "CTX_NBRHREA", &CTX_NBRHREA}};
     for (int i = 0; i < 7; ++i) {
         ui::placedLabel(FRM_Detail, QString::fromUtf8(lines[i].label), QRect(120, 360 + i * 420, 1500, 300));
-        *lines[i].target = lockedBox(FRM_Detail, lines[i].box, QRect(1700, 340 + i * 420, 1600, 315));
+        *lines[i].target = lockedBox(FRM_Detail, lines[i].box, QRect(1700, 340 + i * 420, 2000, 315));
     }
-    CTL_NOMOPE = ui::placed(new QLabel(FRM_Detail), "CTL_NOMOPE", QRect(3400, 780, 2200, 300));
-    CTL_SECTION = ui::placed(new QLabel(FRM_Detail), "CTL_SECTION", QRect(3400, 1200, 2200, 300));
+    CTL_NOMOPE = ui::placed(new QLabel(FRM_Detail), "CTL_NOMOPE", QRect(3800, 780, 1800, 300));
+    CTL_SECTION = ui::placed(new QLabel(FRM_Detail), "CTL_SECTION", QRect(3800, 1200, 1800, 300));
     const char* const names[] = {"CMD_Suppr", "CMD_Modif", "CMD_OKModif", "CMD_AnnulModif", "CMD_Fermer"};
     const char* const captions[] = {"Supprimer", "Modifier", "Enregistrer", "Annuler", "Fermer"};
     QPushButton** targets[] = {&CMD_Suppr, &CMD_Modif, &CMD_OKModif, &CMD_AnnulModif, &CMD_Fermer};
