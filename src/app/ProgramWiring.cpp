@@ -8,6 +8,7 @@
 #include "movements/FHISTO.h"
 #include "movements/FSAIINV.h"
 #include "movements/FMVTLISTE.h"
+#include "movements/FETIQ.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
@@ -33,6 +34,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FSAIINV"), []() -> ui::Form& { return ui::form<movements::FSAIINV>(); });
     shell::registerWindowOpener(QStringLiteral("FMVTLISTE"), []() -> ui::Form& { return ui::form<movements::FMVTLISTE>(); });
+    shell::registerWindowOpener(QStringLiteral("FETIQ"), []() -> ui::Form& { return ui::form<movements::FETIQ>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
 }
 
