@@ -7,9 +7,12 @@
 //    same writes replayed in raw SQL, one transaction;
 //  - the import of a 50 000-row workbook, against reading it and updating
 //    the sheet in raw SQL.
-// Target: each at most twice its raw counterpart, memory flat across the three.
+//  - the labels of every article in supplier order, against the same
+//    INSERT ... SELECT written by hand.
+// Target: each at most twice its raw counterpart, memory flat across them.
 #include "SyntheticFirm.h"
 #include "Rss.h"
+#include "movements/ArticleLabels.h"
 #include "movements/CountingSheet.h"
 #include "movements/InventoryImport.h"
 #include "movements/InventoryValidation.h"
@@ -69,7 +72,8 @@ struct Firm {
         local = dir.filePath(QStringLiteral("BDLOC.MDB"));
         shell::DB_Local = db::Database::create(local);
         for (const db::TableDef& t : movements::productTables())
-            if (t.name == QLatin1String("TMP_SAIINV")) shell::DB_Local.createTable(t);
+            if (t.name == QLatin1String("TMP_SAIINV") || t.name == QLatin1String("TMP_INVENT"))
+                shell::DB_Local.createTable(t);
         shell::ParamG.Par_GestLots = true;
         shell::ParamG.Par_NBRDEC = 3;
         shell::ParamG.Par_LIBIMPINV1 = QStringLiteral("INVENTAIRE");
@@ -281,8 +285,43 @@ void RawImport(benchmark::State& state) {
     g_rss["rawimport"] = benchsupport::rssKb();
 }
 
+void Labels(benchmark::State& state) {
+    firm();
+    long long rows = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        rows = movements::Prepare_Etiquettes({.classement = 3, .ligne = 2, .colonne = 2});
+        g_seconds["labels"] = seconds(t0);
+    }
+    g_rss["labels"] = benchsupport::rssKb();
+    state.counters["labels"] = double(rows);
+}
+
+void RawLabels(benchmark::State& state) {
+    db::Database& local = shell::DB_Local;
+    const QString columns = QStringLiteral("TARTI_CODART, TARTI_LIBART, TARTI_UNST_LIB, TARTI_FOURN, TARTI_ALLEE, "
+                                           "TARTI_POSTE, TARTI_USER1, TARTI_USER2, TARTI_USER3");
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        local.attach(firm().product, kProductAlias);
+        {
+            db::Transaction tx;
+            local.execute(QStringLiteral("DELETE FROM main.TMP_INVENT"));
+            for (int i = 0; i < 3; ++i) local.execute(QStringLiteral("INSERT INTO main.TMP_INVENT (TARTI_CODART) VALUES ('')"));
+            local.execute(QStringLiteral("INSERT INTO main.TMP_INVENT (%1) SELECT %1 FROM P.TARTI WHERE 1 = 1 "
+                                         "ORDER BY TARTI_FOURN").arg(columns));
+            tx.commit();
+        }
+        local.detach(kProductAlias);
+        g_seconds["rawlabels"] = seconds(t0);
+    }
+    g_rss["rawlabels"] = benchsupport::rssKb();
+}
+
 }  // namespace
 
+BENCHMARK(Labels)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLabels)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SheetBuild)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSqlSheet)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Validation)->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -303,6 +342,9 @@ int main(int argc, char** argv) {
                 g_seconds["rawvalidate"], ratio("validate", "rawvalidate"));
     std::printf("import %.2f s, raw read and update %.2f s: %.2fx (target <= 2)\n", g_seconds["import"],
                 g_seconds["rawimport"], ratio("import", "rawimport"));
+    std::printf("labels %.2f s, raw INSERT ... SELECT %.2f s: %.2fx (target <= 2); memory %ld kB, raw %ld kB\n",
+                g_seconds["labels"], g_seconds["rawlabels"], ratio("labels", "rawlabels"), g_rss["labels"],
+                g_rss["rawlabels"]);
     std::printf("resident memory after each (kB): build %ld, plain %ld, validate %ld, raw %ld, import %ld, raw %ld\n",
                 g_rss["build"], g_rss["plain"], g_rss["validate"], g_rss["rawvalidate"], g_rss["import"],
                 g_rss["rawimport"]);

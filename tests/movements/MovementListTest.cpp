@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "access/MenuRights.h"
 #include "access/ProfileAdmin.h"
+#include "movements/FETIQ.h"
 #include "movements/FMVTLISTE.h"
 #include "platform/db/Workspace.h"
 #include "platform/ui/DataControl.h"
@@ -210,6 +211,30 @@ TEST_F(MovementListTest, a_read_only_profile_deletes_nothing) {
     settle();
     EXPECT_EQ(journal(), QStringList{"A:E:1"});
     EXPECT_TRUE(script->shown().empty());
+}
+
+// The label window writes only the local work table: a read-only right prints labels as any other.
+TEST_F(MovementListTest, the_label_window_keeps_working_with_a_read_only_right) {
+    shell::registerWindowOpener(QStringLiteral("FETIQ"), []() -> ui::Form& { return ui::form<movements::FETIQ>(); });
+    start();
+    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
+                             accessctl::menuEntries(*menu));
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = 1 WHERE TZMN_NOM = 'M_ETIQ'"));
+    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
+    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+    bool prepared = false;
+    QString caption;
+    script->onModal(QStringLiteral("FETIQ"), [&](ui::Form& f) {
+        caption = f.caption();
+        f.control<QLineEdit>(QStringLiteral("CTX_Lig"))->setText(QStringLiteral("2"));
+        prepared = static_cast<movements::FETIQ&>(f).Prepare_Etiquettes();
+        f.close();
+    });
+    menu->click(QStringLiteral("M_ETIQ"), 1500);
+    settle();
+    EXPECT_TRUE(caption.contains(QStringLiteral("(Lecture seule)")));
+    EXPECT_TRUE(prepared);
+    EXPECT_EQ(shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_INVENT")).num(), 3);  // two blanks, article A
 }
 
 }  // namespace
