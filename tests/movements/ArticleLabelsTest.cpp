@@ -167,6 +167,15 @@ TEST_F(LabelWindowTest, boxes_check_type_sub_type_line_and_column) {
 }
 
 TEST_F(LabelWindowTest, the_print_shows_the_labels_through_the_shipped_template) {
+    // A preparation that fails shows its description, and no report.
+    shell::DB_Local.execute(QStringLiteral("ALTER TABLE TMP_INVENT RENAME TO TMP_INVENT_X"));
+    script->answer(ui::vbOK);
+    w->imprimer(0);
+    ASSERT_EQ(script->texts().size(), 1);
+    EXPECT_FALSE(script->texts()[0].isEmpty());
+    EXPECT_TRUE(script->modalForms().isEmpty());
+    shell::DB_Local.execute(QStringLiteral("ALTER TABLE TMP_INVENT_X RENAME TO TMP_INVENT"));
+    newScript();
     // No template: nothing is shown.
     script->answer(ui::vbOK);
     w->imprimer(1);
