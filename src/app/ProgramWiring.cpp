@@ -7,6 +7,9 @@
 #include "article/FHISTNP.h"
 #include "movements/FHISTO.h"
 #include "movements/FINVLST0.h"
+#include "movements/FSAIINV.h"
+#include "movements/FMVTLISTE.h"
+#include "movements/FETIQ.h"
 #include "platform/ui/FormRegistry.h"
 #include "replenishment/FCALPER.h"
 #include "replenishment/FPASSATION.h"
@@ -34,6 +37,9 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FARTI0"), []() -> ui::Form& { return ui::form<article::FARTI0>(); });
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
+    shell::registerWindowOpener(QStringLiteral("FSAIINV"), []() -> ui::Form& { return ui::form<movements::FSAIINV>(); });
+    shell::registerWindowOpener(QStringLiteral("FMVTLISTE"), []() -> ui::Form& { return ui::form<movements::FMVTLISTE>(); });
+    shell::registerWindowOpener(QStringLiteral("FETIQ"), []() -> ui::Form& { return ui::form<movements::FETIQ>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
     shell::registerWindowOpener(QStringLiteral("FINVLST0"), []() -> ui::Form& { return ui::form<movements::FINVLST0>(); });
     shell::registerWindowOpener(QStringLiteral("FPASSATION"), []() -> ui::Form& { return ui::form<replenishment::FPASSATION>(); });

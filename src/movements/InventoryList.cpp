@@ -1,5 +1,7 @@
 #include "movements/InventoryList.h"
 
+#include "movements/AttachedProduct.h"
+
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
@@ -20,9 +22,6 @@
 namespace movements {
 
 namespace {
-
-// The product database's alias while attached to the local work database.
-const QString kProduct = QStringLiteral("NOLUPROD");
 
 // A failure of the build told to the user by its own text.
 struct BuildFailure : std::runtime_error {
@@ -64,20 +63,6 @@ const QString kArticleRow = QStringLiteral(
     "A.TARTI_CODART, A.TARTI_LIBART, A.TARTI_UNST_LIB, A.TARTI_PCPERTE, A.TARTI_PMP, A.TARTI_QTEDISP, A.TARTI_QTERES, "
     "A.TARTI_FOURN, A.TARTI_ALLEE, A.TARTI_POSTE, A.TARTI_USER1, A.TARTI_USER2, A.TARTI_USER3, A.TARTI_TYPE, "
     "A.TARTI_SOUS_TYPE, A.TARTI_STKTAMP, A.TARTI_Site, A.TARTI_DatDernInv");
-
-// The product database attached to the local work database while alive.
-class AttachedProduct {
-public:
-    AttachedProduct() { shell::DB_Local.attach(shell::Path_Stock + shell::Nom_Base_Stock, kProduct); }
-    ~AttachedProduct() {
-        try {
-            shell::DB_Local.detach(kProduct);
-        } catch (const std::exception&) {
-        }
-    }
-    AttachedProduct(const AttachedProduct&) = delete;
-    AttachedProduct& operator=(const AttachedProduct&) = delete;
-};
 
 // Steps up to the count: the work tables emptied and filled by the criteria.
 long long selectRows(const InventoryChoices& c, const InventoryList& list) {

@@ -56,7 +56,7 @@ public:
             for (int g = from; g < groups; ++g) together += heightIfShown(t_.groups[g].header, row, i);
             if (from < groups) makeRoom(together, row, i);
             for (int g = from; g < groups; ++g) place(t_.groups[g].header, row, i);
-            place(t_.detail, row, i);
+            placeDetail(row, i);
         }
         const Row* last = n > 0 ? &rows_[n - 1] : nullptr;
         for (int g = groups - 1; g >= 0 && n > 0; --g) place(t_.groups[g].footer, last, n - 1);
@@ -116,7 +116,29 @@ private:
         y_ = keep;
     }
 
+    // A detail laid across columns: copies side by side, left to right, then
+    // the next line.
+    void placeDetail(const Row* row, int index) {
+        const Band& b = t_.detail;
+        if (b.across <= 1) return place(b, row, index);
+        const double h = heights_.at(&b);
+        if (h <= 0 || !shown(b, row, index)) return;
+        if (column_ == 0) makeRoom(h, row, index);
+        put(b, row, index, column_ * t_.page.printableWidth() / b.across, false);
+        lastRow_ = row;
+        lastIndex_ = index;
+        if (++column_ == b.across) closeColumns();
+    }
+
+    // The line of detail copies begun is done: what follows goes below it.
+    void closeColumns() {
+        if (column_ == 0) return;
+        column_ = 0;
+        y_ += heights_.at(&t_.detail);
+    }
+
     void place(const Band& b, const Row* row, int index) {
+        closeColumns();
         const double h = heights_.at(&b);
         if (h <= 0 || !shown(b, row, index)) return;
         makeRoom(h, row, index);
@@ -126,12 +148,12 @@ private:
     }
 
     // The band's objects at the current height, which then moves down past it.
-    void put(const Band& b, const Row* row, int index) {
+    void put(const Band& b, const Row* row, int index, double across = 0, bool advance = true) {
         const double h = heights_.at(&b);
         if (h <= 0 || !shown(b, row, index)) return;
         const BandProgram& bp = p_.band(b);
         Page& page = doc_.pages.back();
-        const double left = t_.page.margins.left();
+        const double left = t_.page.margins.left() + across;
         for (size_t k = 0; k < b.objects.size(); ++k) {
             const ReportObject& o = b.objects[k];
             PageItem item;
@@ -151,7 +173,7 @@ private:
             if (item.kind == PageItem::Kind::Text && item.text.isEmpty()) continue;
             page.items.push_back(std::move(item));
         }
-        y_ += h;
+        if (advance) y_ += h;
     }
 
     const Template& t_;
@@ -164,6 +186,7 @@ private:
     double top_ = 0, footerTop_ = 0, contentTop_ = 0, y_ = 0;
     const Row* lastRow_ = nullptr;
     int lastIndex_ = -1;
+    int column_ = 0;  // detail copies already on the current line
 };
 
 }  // namespace

@@ -39,6 +39,7 @@ struct Band {
     std::vector<ReportObject> objects;
     double height = -1;              // millimetres; -1: as high as its objects
     FormulaText visible;             // empty: always shown
+    int across = 1;                  // detail: copies side by side, filled left to right
     int line = 0;
 };
 

@@ -322,6 +322,13 @@ private:
             band_->visible = formulaAt(1, "la condition");
             return;
         }
+        if (keyword(k, "across")) {
+            if (band_ != &t_.detail) fail(k, QStringLiteral("« across » ne sert que dans le bloc « detail »"));
+            const double n = number(1, "le nombre de colonnes");
+            if (n < 1 || n > 20 || n != double(int(n))) fail(words_[1], QStringLiteral("nombre de colonnes entier de 1 à 20 attendu"));
+            band_->across = int(n);
+            return expectEnd(2);
+        }
         ReportObject o;
         o.line = lineNo_;
         size_t i = 1;
@@ -404,11 +411,14 @@ private:
         const double width = t_.page.printableWidth();
         if (width <= 10 || t_.page.pageSizeMm().height() - t_.page.margins.top() - t_.page.margins.bottom() <= 10)
             fail(1, 0, QStringLiteral("les marges ne laissent pas de place pour imprimer"));
-        for (const Band* b : t_.bands())
+        for (const Band* b : t_.bands()) {
+            // A detail laid across columns holds each copy within its column.
+            const double room = width / b->across;
             for (const ReportObject& o : b->objects)
-                if (o.width >= 0 && o.x + o.width > width + 0.01)
+                if (o.width >= 0 && o.x + o.width > room + 0.01)
                     fail(o.line, 0, QStringLiteral("l'objet dépasse la largeur imprimable de la page (%1 + %2 > %3 mm)")
-                                        .arg(o.x).arg(o.width).arg(width, 0, 'f', 1));
+                                        .arg(o.x).arg(o.width).arg(room, 0, 'f', 1));
+        }
         for (const Link& l : t_.links)
             for (const QString& table : {l.leftTable, l.rightTable}) {
                 bool known = false;

@@ -203,3 +203,35 @@ TEST_F(LayoutTest, a_report_that_cannot_run_names_the_template_and_the_place) {
     EXPECT_EQ(failure([&] { run(QStringLiteral("table TMVTS\nformula T = Sum({TMVTS.TMVTS_QTE})\nselection {@T} > 0\n"), location); }),
               QStringLiteral("Modèle ESSAI.rpt, ligne 3, colonne 11 : la formule {@T} contient un total (Sum), qui n'a pas de sens ici"));
 }
+
+TEST_F(LayoutTest, a_detail_laid_across_columns_fills_each_line_left_to_right) {
+    std::vector<Movement> rows;
+    for (int i = 1; i <= 5; ++i) rows.push_back({QStringLiteral("A%1").arg(i), "E", day(2022, 1, 1), double(i), 1.0, "", 0, true});
+    const QString location = productDatabase(rows);
+    const Document doc = run(QStringLiteral(R"(table TMVTS
+page A4 portrait
+margins 10 10 10 10
+detail
+  across 2
+  height 30
+  field 0 40 = {TMVTS.TMVTS_CODART}
+  field 0 40 y 6 dec 0 = {TMVTS.TMVTS_QTE}
+end
+summary
+  text 0 40 "Fin"
+end
+)"), location);
+    // Two labels a line: (x, y) of each code, then the summary below the last line.
+    QStringList places;
+    for (const PageItem& item : doc.pages.at(0).items)
+        places << QStringLiteral("%1@%2,%3").arg(item.text).arg(item.rect.x()).arg(item.rect.y());
+    EXPECT_EQ(places, (QStringList{"A1@10,10", "1@10,16", "A2@105,10", "2@105,16", "A3@10,40", "3@10,46", "A4@105,40",
+                                   "4@105,46", "A5@10,70", "5@10,76", "Fin@10,100"}));
+
+    // Each copy stays within its column.
+    EXPECT_THROW(Report::fromText(QStringLiteral("table TMVTS\ndetail\n  across 2\n  field 50 60 = 1\nend\n"),
+                                  QStringLiteral("LARGE.rpt")),
+                 ReportError);
+    EXPECT_THROW(Report::fromText(QStringLiteral("table TMVTS\nsummary\n  across 2\nend\n"), QStringLiteral("X.rpt")),
+                 ReportError);
+}

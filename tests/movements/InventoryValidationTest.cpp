@@ -1,0 +1,214 @@
+// The validation of a counting sheet on a real suite folder: the counters of
+// articles, location rows and lots, the inventory movements, the skipped
+// lines and their messages, the two questions, and a failure part-way that
+// leaves the stock as it was.
+
+#include "InventoryFixture.h"
+#include "movements/InventoryValidation.h"
+
+#include <QProcess>
+#include <vector>
+
+namespace inventorytest {
+namespace {
+
+using movements::ValidationResult;
+
+class InventoryValidationTest : public InventoryTest {
+protected:
+    const QString day = kDate.toString(Qt::ISODate);
+
+    ValidationResult validate(const QString& siteCode = QString()) {
+        return movements::validateCountingSheet(kDate, siteCode);
+    }
+    void confirm() { script->answer(ui::vbYes).answer(ui::vbYes); }
+    const QString q1 = QStringLiteral("Confirmez vous votre saisie");
+    const QString q2 = QStringLiteral("Les compteurs de stock et les mouvements d'inventaire vont être traités. Confirmez encore");
+};
+
+TEST_F(InventoryValidationTest, article_lines_adjust_the_stock_and_journal_the_difference) {
+    struct Case {
+        const char* counted;
+        double book;
+        double stock;
+        QStringList moves;
+    };
+    const std::vector<Case> cases = {
+        {"7", 10, 7, {"X S 3 lot0 [] [ZZ 9  ] 12.35 INVENTAIRE/INV2 %1 [][][]"}},
+        {"12,000", 10, 12, {"X E 2 lot0 [] [ZZ 9  ] 12.35 INVENTAIRE/INV2 %1 [][][]"}},
+        {"0", 10, 0, {"X S 10 lot0 [] [ZZ 9  ] 12.35 INVENTAIRE/INV2 %1 [][][]"}},
+        {"10", 10, 10, {}},
+        {" 1 234,5 ", 10, 1234.5, {"X E 1224.5 lot0 [] [ZZ 9  ] 12.35 INVENTAIRE/INV2 %1 [][][]"}},
+    };
+    for (const Case& c : cases) {
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI"));
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TMVTS"));
+        // 11,2275 × 1,1 = 12,35025: the price is 12,35.
+        article({.code = QStringLiteral("X"), .qte = 10, .allee = QStringLiteral("ZZ"), .poste = QStringLiteral("9"),
+                 .pmp = 11.2275, .coeffrg = 10, .res = 2});
+        build();
+        shell::DB_Local.execute(QStringLiteral("UPDATE TMP_SAIINV SET QTEOLD = ?"), {c.book});
+        count(QStringLiteral("X"), QString::fromUtf8(c.counted));
+        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TSAVEINV (Codart, QTENEW, DATINV) VALUES ('OTHER', '1', ?)"),
+                                {Value(at(kDate.addDays(-40), 0))});
+        confirm();
+        EXPECT_EQ(validate(), ValidationResult::Done) << c.counted;
+        EXPECT_EQ(stockOf(QStringLiteral("X")), c.stock) << c.counted;
+        EXPECT_EQ(inventoried(QStringLiteral("X")).toDate(), kDate) << c.counted;
+        QStringList moves;
+        for (const QString& m : c.moves) moves << m.arg(day);
+        EXPECT_EQ(movementsWritten(), moves) << c.counted;
+        EXPECT_EQ(rowsOf(QStringLiteral("TSAVEINV")), 0) << c.counted;
+        EXPECT_EQ(script->texts(), (QStringList{q1, q2})) << c.counted;
+        newScript();
+    }
+}
+
+TEST_F(InventoryValidationTest, location_and_lot_lines_adjust_their_row_the_article_and_the_lot) {
+    shell::ParamG.Par_GestLots = true;
+    article({.code = QStringLiteral("L"), .qte = 10, .gestLots = true, .pmp = 2});
+    location(QStringLiteral("L"), QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("1"), 1, 6);
+    location(QStringLiteral("L"), QStringLiteral("S1"), QStringLiteral("B"), QStringLiteral("2"), 2, 4);
+    lot(QStringLiteral("L"), 1, 6);  // the lot of B 2 is missing
+    article({.code = QStringLiteral("T"), .qte = 9, .gestLots = true, .pmp = 1});
+    lot(QStringLiteral("T"), 0, 5);
+    lot(QStringLiteral("T"), 3, 4);
+    article({.code = QStringLiteral("EQ"), .qte = 3});
+    location(QStringLiteral("EQ"), QStringLiteral("S1"), QStringLiteral("C"), QStringLiteral("3"), 0, 3);
+    build(QString(), QStringLiteral("S1"));
+    count(QStringLiteral("L"), QStringLiteral("8"), 1);   // +2
+    count(QStringLiteral("L"), QStringLiteral("1"), 2);   // -3
+    count(QStringLiteral("T"), QStringLiteral("6"), 0);   // +1
+    count(QStringLiteral("T"), QStringLiteral("2"), 3);   // -2
+    count(QStringLiteral("EQ"), QStringLiteral("3"));     // equal
+    confirm();
+    EXPECT_EQ(validate(QStringLiteral("S1")), ValidationResult::Done);
+
+    EXPECT_EQ(stockOf(QStringLiteral("L")), 9);
+    EXPECT_EQ(lotOf(QStringLiteral("L"), 1), 8);
+    EXPECT_EQ(lotOf(QStringLiteral("L"), 2), -3);  // made with the difference
+    EXPECT_TRUE(inventoried(QStringLiteral("L")).isNull());
+    EXPECT_EQ(stockOf(QStringLiteral("T")), 8);
+    EXPECT_EQ(lotOf(QStringLiteral("T"), 0), 6);
+    EXPECT_EQ(lotOf(QStringLiteral("T"), 3), 2);
+    EXPECT_EQ(inventoried(QStringLiteral("T")).toDate(), kDate);
+    EXPECT_EQ(stockOf(QStringLiteral("EQ")), 3);
+    EXPECT_TRUE(inventoried(QStringLiteral("EQ")).isNull());
+    EXPECT_EQ(locations(), (QStringList{"L|A|1|1=8@2024-06-30", "L|B|2|2=1@2024-06-30", "EQ|C|3|0=3@2024-06-30"}));
+    EXPECT_EQ(movementsWritten(),
+              (QStringList{QStringLiteral("L E 2 lot1 [S1] [A  1  ] 2 INVENTAIRE/INV2 %1 [][][]").arg(day),
+                           QStringLiteral("L S 3 lot2 [S1] [B  2  ] 2 INVENTAIRE/INV2 %1 [][][]").arg(day),
+                           QStringLiteral("T E 1 lot0 [S1] [      ] 1 INVENTAIRE/INV2 %1 [][][]").arg(day),
+                           QStringLiteral("T S 2 lot3 [S1] [      ] 1 INVENTAIRE/INV2 %1 [][][]").arg(day)}));
+}
+
+TEST_F(InventoryValidationTest, nothing_counted_or_refused_writes_nothing) {
+    article({.code = QStringLiteral("X"), .qte = 10});
+    build();
+    shell::DB_Local.execute(QStringLiteral("UPDATE TMP_SAIINV SET QTENEW = '  '"));
+    EXPECT_EQ(validate(), ValidationResult::NotDone);
+    EXPECT_TRUE(script->shown().empty());
+
+    count(QStringLiteral("X"), QStringLiteral("4"));
+    for (int refused = 0; refused < 2; ++refused) {
+        if (refused == 0) script->answer(ui::vbNo);
+        else script->answer(ui::vbYes).answer(ui::vbNo);
+        EXPECT_EQ(validate(), ValidationResult::NotDone);
+        EXPECT_EQ(stockOf(QStringLiteral("X")), 10);
+        EXPECT_EQ(rowsOf(QStringLiteral("TMVTS")), 0);
+        EXPECT_TRUE(inventoried(QStringLiteral("X")).isNull());
+    }
+}
+
+TEST_F(InventoryValidationTest, lines_that_cannot_be_applied_are_told_first_and_skipped) {
+    shell::ParamG.Par_GestLots = true;
+    article({.code = QStringLiteral("GONE"), .qte = 1});
+    article({.code = QStringLiteral("MOVED"), .qte = 2});
+    location(QStringLiteral("MOVED"), QString(), QStringLiteral("A"), QStringLiteral("1"), 0, 2);
+    article({.code = QStringLiteral("NOLOT"), .qte = 3, .gestLots = true});
+    lot(QStringLiteral("NOLOT"), 1, 3);
+    article({.code = QStringLiteral("OK"), .qte = 5});
+    build();
+    for (const char* code : {"GONE", "MOVED", "NOLOT", "OK"}) count(QString::fromLatin1(code), QStringLiteral("9"));
+    // Meanwhile, another workstation...
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'GONE'"));
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_Allee = 'B'"));
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTIS"));
+    confirm();
+    script->answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
+    EXPECT_EQ(validate(), ValidationResult::Done);
+    EXPECT_EQ(script->texts(), (QStringList{q1, q2, "GONE n'existe plus",
+                                            "Emplacement modifé pour l'articleMOVEDInventaire non pris en compte ",
+                                            "Emplacement modifé pour l'articleNOLOTInventaire non pris en compte "}));
+    EXPECT_EQ(stockOf(QStringLiteral("MOVED")), 2);
+    EXPECT_EQ(stockOf(QStringLiteral("NOLOT")), 3);
+    EXPECT_EQ(stockOf(QStringLiteral("OK")), 9);
+    EXPECT_EQ(movementsWritten().size(), 1);
+}
+
+TEST_F(InventoryValidationTest, a_failure_part_way_leaves_stock_and_counts_as_they_were) {
+    article({.code = QStringLiteral("A"), .qte = 1});
+    article({.code = QStringLiteral("B"), .qte = 2});
+    build();
+    count(QStringLiteral("A"), QStringLiteral("5"));
+    count(QStringLiteral("B"), QStringLiteral("6"));
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TSAVEINV (Codart, QTENEW, DATINV) VALUES ('A', '5', ?)"),
+                            {Value(at(kDate, 0))});
+    // The disk refuses the second movement.
+    shell::DB_Stock.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TMVTS WHEN NEW.TMVTS_CODART = 'B' "
+                                           "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+    confirm();
+    script->answer(ui::vbOK);
+    EXPECT_EQ(validate(), ValidationResult::Failed);
+    ASSERT_EQ(script->texts().size(), 3);
+    EXPECT_TRUE(script->texts()[2].startsWith(QStringLiteral("Validation de l'inventaire : "))) << script->texts()[2].toStdString();
+    EXPECT_EQ(stockOf(QStringLiteral("A")), 1);
+    EXPECT_EQ(stockOf(QStringLiteral("B")), 2);
+    EXPECT_TRUE(inventoried(QStringLiteral("A")).isNull());
+    EXPECT_EQ(rowsOf(QStringLiteral("TMVTS")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("TSAVEINV")), 1);
+    EXPECT_EQ(counts(), (QStringList{"A|||0=5", "B|||0=6"}));
+}
+
+TEST_F(InventoryValidationTest, a_count_that_is_no_number_is_refused_before_anything) {
+    article({.code = QStringLiteral("A"), .qte = 1});
+    build();
+    count(QStringLiteral("A"), QStringLiteral("douze"));
+    script->answer(ui::vbOK);
+    EXPECT_EQ(validate(), ValidationResult::Failed);
+    EXPECT_EQ(script->texts(), (QStringList{"Validation de l'inventaire : la quantité comptée douze (A) n'est pas un "
+                                            "nombre ; rien n'a été enregistré."}));
+    EXPECT_EQ(stockOf(QStringLiteral("A")), 1);
+}
+
+TEST_F(InventoryValidationTest, another_workstation_writing_the_stock_meanwhile_makes_it_fail_whole_then_pass) {
+    article({.code = QStringLiteral("A"), .qte = 1});
+    article({.code = QStringLiteral("B"), .qte = 2});
+    build();
+    count(QStringLiteral("A"), QStringLiteral("5"));
+    count(QStringLiteral("B"), QStringLiteral("6"));
+    shell::DB_Stock.setBusyTimeout(300);
+    QProcess peer;
+    peer.start(QStringLiteral(INVENTORY_PEER), {suite->pathOf(suite::DatabaseKind::Product)});
+    ASSERT_TRUE(peer.waitForReadyRead(30000));
+    ASSERT_EQ(peer.readLine().trimmed(), "held");
+    confirm();
+    script->answer(ui::vbOK);
+    EXPECT_EQ(validate(), ValidationResult::Failed);
+    EXPECT_TRUE(script->texts().last().startsWith(QStringLiteral("Validation de l'inventaire : ")));
+    peer.write("fin\n");
+    ASSERT_TRUE(peer.waitForFinished(30000));
+    EXPECT_EQ(peer.exitCode(), 0);
+    EXPECT_EQ(stockOf(QStringLiteral("A")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("TMVTS")), 0);
+    EXPECT_EQ(counts(), (QStringList{"A|||0=5", "B|||0=6"}));
+    // The counts kept are validated once the other workstation is done.
+    confirm();
+    EXPECT_EQ(validate(), ValidationResult::Done);
+    EXPECT_EQ(stockOf(QStringLiteral("A")), 5);
+    EXPECT_EQ(stockOf(QStringLiteral("B")), 6);
+    EXPECT_EQ(rowsOf(QStringLiteral("TMVTS")), 2);
+}
+
+}  // namespace
+}  // namespace inventorytest
