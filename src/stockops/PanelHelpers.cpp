@@ -1,0 +1,68 @@
+#include "stockops/PanelHelpers.h"
+
+#include "platform/db/Database.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Twips.h"
+#include "services/Numbers.h"
+#include "shell/Globals.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace stockops {
+
+namespace {
+constexpr int kRowHeight = 315;
+}
+
+std::optional<double> typedNumber(const QString& text) {
+    try {
+        return services::Val_Num(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QLabel* panelLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width) {
+    auto* l = new QLabel(text, parent);
+    if (name) ui::setControlName(l, QString::fromLatin1(name));
+    ui::setTwipsGeometry(l, QRect(left, top + 20, width, kRowHeight - 30));
+    return l;
+}
+
+QLineEdit* panelBox(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* e = new QLineEdit(parent);
+    ui::setControlName(e, QString::fromLatin1(name));
+    ui::setTwipsGeometry(e, QRect(left, top, width, kRowHeight));
+    return e;
+}
+
+QPushButton* panelButton(QWidget* parent, const char* name, const QString& text, const QString& toolTip, int left,
+                         int top, int width) {
+    auto* b = new QPushButton(text, parent);
+    ui::setControlName(b, QString::fromLatin1(name));
+    b->setToolTip(toolTip);
+    ui::setTwipsGeometry(b, QRect(left, top, width, 360));
+    return b;
+}
+
+void fillCodeCombo(QComboBox& combo, const QString& sql) {
+    combo.clear();
+    for (const auto& row : shell::DB_Stock.rows(sql)) {
+        const QString code = row.at(0).str();
+        const QString label = row.size() > 1 ? row.at(1).str() : QString();
+        combo.addItem(label.isEmpty() ? code : code + QStringLiteral("  ") + label, code);
+    }
+    combo.setCurrentIndex(-1);
+}
+
+QString comboCode(const QComboBox& combo) {
+    return combo.currentIndex() < 0 ? QString() : combo.currentData().toString();
+}
+
+QString shortDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+}  // namespace stockops

@@ -1,0 +1,8 @@
+#pragma once
+// The stock panels of the article card, built on every card the program makes.
+namespace stockops {
+
+// Has every article card built with its stock panels from now on.
+void installStockPanels();
+
+}  // namespace stockops
