@@ -13,9 +13,7 @@
 #include "services/DateBoxes.h"
 #include "services/F_CALENDAR.h"
 #include "services/InputHelpers.h"
-#include "services/Numbers.h"
 #include "shell/M_WINDOWS.h"
-#include "shell/ParamG.h"
 #include "shell/Translation.h"
 
 #include <QDate>
@@ -99,7 +97,7 @@ void BufferRefillPanel::CMD_OKTamp_Click() {
     case RefillResult::TooMuch:
         ui::Beep();
         ui::MsgBox(TRAD(QStringLiteral("Le stock physique est insuffisant.")), ui::vbOKOnly);
-        CTX_TampQte->setText(services::Format_Qte(r.proposed, shell::ParamG.Par_NBRDEC).str());
+        CTX_TampQte->setText(plainNumber(r.proposed));
         article::FARTI0::Focus_Controle(CTX_TampQte);
         return;
     case RefillResult::Deleted:
@@ -120,7 +118,7 @@ void BufferRefillPanel::CMD_OKTamp_Click() {
 bool BufferRefillPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         services::Selection_Texte();
-    } else if (event->type() == QEvent::FocusOut && watched == CTX_TampDate) {
+    } else if (event->type() == QEvent::FocusOut && watched == CTX_TampDate && !leavesWindow(event)) {
         if (!services::Calendrier_Actif && !CTX_TampDate->text().isEmpty() &&
             !services::boxDate(CTX_TampDate->text()).isValid())
             ui::MsgBox(TRAD(QStringLiteral("Date incorrecte")), ui::vbOKOnly);

@@ -415,6 +415,8 @@ void ManualMovementPanel::confirm() {
         m.Mvt_Poste = CTX_Entree_Poste->text();
         posted = postEntry();
     }
+    // The movement is over: the card's re-read may take the focus off its page.
+    setCaption(QString());
     if (posted) card_.CMD_REFRESH_Click();
     Init_Champs_Mvt();
     article::FARTI0::Focus_Controle(CTX2_TMVTS_DATE);
@@ -435,6 +437,7 @@ bool ManualMovementPanel::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::FocusOut:
+        if (leavesWindow(event)) break;
         if (watched == CTX2_TMVTS_DATE) leaveDate();
         if (watched == CTX2_TMVTS_PU) leavePrice();
         break;

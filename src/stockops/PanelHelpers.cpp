@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,17 @@ void fillCodeCombo(QComboBox& combo, const QString& sql) {
 
 QString comboCode(const QComboBox& combo) {
     return combo.currentIndex() < 0 ? QString() : combo.currentData().toString();
+}
+
+bool leavesWindow(const QEvent* focusOut) {
+    const auto reason = static_cast<const QFocusEvent*>(focusOut)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+QString plainNumber(double value) {
+    QString text = QString::number(value, 'g', 15);
+    if (services::Virgule_Decimale()) text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
 }
 
 QString shortDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDate;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,13 @@ void fillCodeCombo(QComboBox& combo, const QString& sql);
 
 // The code of the combo's chosen item, "" when none.
 QString comboCode(const QComboBox& combo);
+
+// Whether a focus-out event only takes the focus to another window (a box,
+// a dialog, a popup): the field is not left then.
+bool leavesWindow(const QEvent* focusOut);
+
+// A number as typed: no grouping, the user's decimal symbol.
+QString plainNumber(double value);
 
 // The date as the program shows it in a date box.
 QString shortDate(const QDate& date);

@@ -4,6 +4,9 @@
 
 #include "../article/CardFixture.h"
 
+#include "shell/ProgramHooks.h"
+#include "stock/G_STOCK.h"
+#include "stock/MvtParams.h"
 #include "stockops/StockPanels.h"
 
 #include <QCheckBox>
@@ -14,12 +17,24 @@ class PanelsTest : public cardtest::CardTest {
 public:
     void SetUp() override {
         CardTest::SetUp();
+        shell::setStockTablesOpener([] { return stock::Ouvre_Tables_Stock(); });
         stockops::installStockPanels();
     }
 
     void TearDown() override {
         CardTest::TearDown();
         article::FARTI0::buildStockPanels = nullptr;
+        stock::resetStockTables();
+        stock::resetMvtParams();
+    }
+
+    // Everything put back, then the program started again with `options`.
+    void restart(const suite::SuiteOptions& options = {}) {
+        stock::resetStockTables();
+        script.reset();
+        card = nullptr;
+        nextCase();
+        start(options);
     }
 
     // One article with its stock: available, reserved, then any other fields.
@@ -54,6 +69,7 @@ public:
         if (!card) openCard();
         const int row = static_cast<int>(listCodes().indexOf(QString::fromLatin1(code))) + 1;
         ASSERT_GT(row, 0) << code;
+        card->onglets()->setTab(0);
         card->list()->setActiveCell(1, row);
         card->onglets()->setTab(1);
         card->details()->setTab(4);
