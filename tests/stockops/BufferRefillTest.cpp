@@ -4,6 +4,8 @@
 #include "PanelsFixture.h"
 
 #include "OtherConnection.h"
+
+#include <QProcess>
 #include "platform/ui/BoundControls.h"
 #include "services/DateBoxes.h"
 #include "services/Numbers.h"
@@ -205,4 +207,23 @@ TEST_F(BufferRefill, an_article_deleted_by_another_workstation_is_said_so) {
     refill(QStringLiteral("4"));
     EXPECT_EQ(script->texts().last(), QStringLiteral("L'article vient d'être supprimé par un autre utilisateur"));
     EXPECT_EQ(movements(), 0);
+}
+
+TEST_F(BufferRefill, two_workstations_refilling_the_same_article_both_keep_working) {
+    start();
+    addStock("C0", 1000);
+    showArticle("C0");
+    constexpr int kEach = 40;
+    QProcess peer;
+    peer.start(QStringLiteral(REFILL_PEER),
+               {shell::DB_Stock.path(), QStringLiteral("2"), QString::number(kEach)});
+    ASSERT_TRUE(peer.waitForStarted());
+    for (int i = 0; i < kEach; ++i) refill(QStringLiteral("1"));
+    if (peer.state() != QProcess::NotRunning) ASSERT_TRUE(peer.waitForFinished(120000));
+    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit) << peer.readAllStandardError().toStdString();
+    EXPECT_EQ(peer.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(peer.readAllStandardOutput()).trimmed(), QStringLiteral("%1 0").arg(kEach));
+    EXPECT_TRUE(script->shown().empty()) << script->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(buffer("C0"), 2 * kEach);
+    EXPECT_EQ(tRows().size(), size_t(2 * kEach));
 }
