@@ -110,7 +110,7 @@ void BufferRefillPanel::CMD_OKTamp_Click() {
         return;
     case RefillResult::Done: break;
     }
-    card_.CMD_REFRESH_Click();
+    relireArticle(card_);
     article::FARTI0::Focus_Controle(card_.control<QWidget>(QStringLiteral("CTX_TARTI_CODART")));
     FRM_Tampon->hide();
 }

@@ -415,9 +415,7 @@ void ManualMovementPanel::confirm() {
         m.Mvt_Poste = CTX_Entree_Poste->text();
         posted = postEntry();
     }
-    // The movement is over: the card's re-read may take the focus off its page.
-    setCaption(QString());
-    if (posted) card_.CMD_REFRESH_Click();
+    if (posted) relireArticle(card_);
     Init_Champs_Mvt();
     article::FARTI0::Focus_Controle(CTX2_TMVTS_DATE);
     hourglass.reset();

@@ -1,6 +1,7 @@
 #include "stockops/PanelHelpers.h"
 
 #include "platform/db/Database.h"
+#include "platform/ui/DataControl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Twips.h"
 #include "services/Numbers.h"
@@ -73,6 +74,17 @@ QString plainNumber(double value) {
     QString text = QString::number(value, 'g', 15);
     if (services::Virgule_Decimale()) text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
+}
+
+void relireArticle(article::FARTI0& card) {
+    db::Recordset* rs = card.data()->recordset();
+    try {
+        if (rs && rs->hasCurrent()) card.data()->setBookmark(rs->bookmark());
+    } catch (const db::Error&) {
+        card.CMD_REFRESH_Click();
+        return;
+    }
+    card.Init_Detail_Fiche();
 }
 
 QString shortDate(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }

@@ -44,6 +44,11 @@ bool leavesWindow(const QEvent* focusOut);
 // A number as typed: no grouping, the user's decimal symbol.
 QString plainNumber(double value);
 
+// Reads the card's article again from the database, the card staying on
+// it, and shows it. An article deleted meanwhile has the card read its
+// list again.
+void relireArticle(article::FARTI0& card);
+
 // The date as the program shows it in a date box.
 QString shortDate(const QDate& date);
 

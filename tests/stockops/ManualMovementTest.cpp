@@ -337,6 +337,7 @@ TEST_F(PanelsTest, a_multi_site_exit_hides_the_aisle_and_position_the_next_entry
 
 TEST_F(PanelsTest, an_engine_refusal_closes_the_panel_without_reading_the_article_again) {
     start();
+    addStock("A0", 7);
     addStock("A1", 3);
     showArticle("A1");
     // Another workstation renames the article: only a re-read shows it.
@@ -356,6 +357,12 @@ TEST_F(PanelsTest, an_engine_refusal_closes_the_panel_without_reading_the_articl
     EXPECT_EQ(box("CTX_TARTI_LIBART")->text(), QStringLiteral("Renommé"));
     EXPECT_EQ(ctl<QLineEdit>("CTX3_QTEDISP")->text(), QStringLiteral("2.000"));
     EXPECT_EQ(currentCode(), QStringLiteral("A1"));
+    // The card stays on its article movement after movement.
+    typeMovement("Cmd_Sortie", QStringLiteral("1"));
+    confirm();
+    EXPECT_EQ(currentCode(), QStringLiteral("A1"));
+    EXPECT_EQ(available("A1"), 1);
+    EXPECT_EQ(available("A0"), 7);
 }
 
 TEST_F(PanelsTest, cancel_resets_then_closes_and_the_caption_names_the_movement_open) {
