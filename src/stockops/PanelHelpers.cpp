@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QPushButton>
 
 namespace stockops {
@@ -59,6 +60,7 @@ void fillCodeCombo(QComboBox& combo, const QString& sql) {
         combo.addItem(label.isEmpty() ? code : code + QStringLiteral("  ") + label, code);
     }
     combo.setCurrentIndex(-1);
+    combo.view()->setMinimumWidth(combo.view()->sizeHintForColumn(0) + 30);  // the labels whole in the list
 }
 
 QString comboCode(const QComboBox& combo) {
