@@ -2,7 +2,8 @@
 // The stock panels of the article card, built on every card the program makes.
 namespace stockops {
 
-// Has every article card built with its stock panels from now on.
+// Has every article card built with its stock panels and its situation
+// button from now on.
 void installStockPanels();
 
 }  // namespace stockops
