@@ -124,3 +124,31 @@ TEST_F(Situation, reservations_come_source_by_source_with_one_empty_row_between)
     openSituation("A2");
     EXPECT_EQ(reserved, (Rows{QStringLiteral("|3.000|OF7|||0")}));
 }
+
+TEST_F(Situation, a_missing_table_is_told_once_and_the_next_source_is_read) {
+    start();
+    addArticles({{"A1"}});
+    sales(QStringLiteral("INSERT INTO TAFS_DETAIL (TAFS_DETAIL_NUMAFF, TAFS_DETAIL_CodArt, TAFS_DETAIL_QTERES) "
+                         "VALUES ('AS1', 'A1', 5)"));
+    sales(QStringLiteral("INSERT INTO TNOM (TNOM_NUMAFF, TNOM_CodArt, TNOM_QTE, TNOM_MULTR) VALUES ('J1', 'A1', 2, 1)"));
+    prod(QStringLiteral("DROP TABLE TOFA_MAT"));
+    script->answer(ui::vbOK);
+    openSituation("A1");
+    ASSERT_EQ(script->texts().size(), 1);
+    EXPECT_TRUE(script->texts()[0].startsWith(QStringLiteral("Accès aux encours ou au réservé impossible (ERR. ")))
+        << script->texts()[0].toStdString();
+    EXPECT_EQ(reserved.size(), 3);  // sales job, separator, job bill
+}
+
+TEST_F(Situation, without_the_purchasing_database_nothing_comes_in_and_nothing_is_said) {
+    start();
+    addArticles({{"A1"}});
+    purchasing(QStringLiteral("INSERT INTO TCMD_DETAIL (TCMD_DETAIL_NumCmde, TCMD_DETAIL_CodArt, TCMD_DETAIL_QTE, "
+                              "TCMD_DETAIL_QTELIVR) VALUES ('C1', 'A1', 10, 0)"));
+    sales(QStringLiteral("INSERT INTO TNOM (TNOM_NUMAFF, TNOM_CodArt, TNOM_QTE, TNOM_MULTR) VALUES ('J1', 'A1', 2, 1)"));
+    shell::Path_Achat.clear();
+    openSituation("A1");
+    EXPECT_TRUE(incoming.isEmpty());
+    EXPECT_EQ(reserved.size(), 1);
+    EXPECT_TRUE(script->shown().empty());
+}
