@@ -36,15 +36,15 @@ FARTI0_SITU::FARTI0_SITU() : ui::Form(QStringLiteral("FARTI0_SITU")) {
                                {{"N° commande", 14},
                                 {"Quantité", 12, ui::CellType::Float, 3},
                                 {"Fournisseur", 16},
-                                {"Attendu le", 12, ui::CellType::Date}});
+                                {"Attendu le", 13, ui::CellType::Date}});
     auto* reserved = new QLabel(QStringLiteral("Réservations"), this);
     ui::setTwipsGeometry(reserved, QRect(120, 2660, 3000, 285));
     DBG_RESERVE = readOnlyGrid(this, "DBG_RESERVE", QRect(120, 2960, 9300, 2600),
                                {{"Affaire", 12},
                                 {"Quantité", 11, ui::CellType::Float, 3},
                                 {"Client / OF", 20},
-                                {"Besoin au", 11, ui::CellType::Date},
-                                {"Dépot le", 11, ui::CellType::Date},
+                                {"Besoin au", 12, ui::CellType::Date},
+                                {"Dépot le", 12, ui::CellType::Date},
                                 {"Affecté", 7, ui::CellType::CheckBox}});
     auto* bar = new QFrame(this);
     bar->setFrameShape(QFrame::StyledPanel);

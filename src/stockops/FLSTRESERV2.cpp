@@ -36,33 +36,33 @@ const QColor kJobMark(255, 255, 0);
 
 FLSTRESERV2::FLSTRESERV2() : ui::Form(QStringLiteral("FLSTRESERV2")) {
     setCaption(QStringLiteral("Etat des réservations"));
-    resizeTwips(11800, 7000);
+    resizeTwips(12100, 7000);
     DBD_TARTI = new ui::DataControl(this);
     ui::setControlName(DBD_TARTI, QStringLiteral("DBD_TARTI"));
     DBD_TARTI->hide();
     DBG_ARTICLES = readOnlyGrid(this, "DBG_ARTICLES", QRect(60, 60, 5600, 6100),
                                 {{"Code article", 12, ui::CellType::Edit, 0, "TARTI_CODART"},
-                                 {"Libellé", 16, ui::CellType::Edit, 0, "TARTI_LIBART"},
+                                 {"Libellé", 10, ui::CellType::Edit, 0, "TARTI_LIBART"},
                                  {"Dispo.", 9, ui::CellType::Float, 3},
                                  {"Réservé", 9, ui::CellType::Float, 3},
-                                 {"En Cmde", 9, ui::CellType::Float, 2}});
+                                 {"En Cmde", 8, ui::CellType::Float, 2}});
     DBG_ARTICLES->setDataSource(DBD_TARTI);
     auto* detail = new QLabel(QStringLiteral("Détail réservations"), this);
-    ui::setTwipsGeometry(detail, QRect(5800, 60, 3000, 285));
-    DBG_RESERVE = readOnlyGrid(this, "DBG_RESERVE", QRect(5800, 360, 5900, 5800),
+    ui::setTwipsGeometry(detail, QRect(5720, 60, 3000, 285));
+    DBG_RESERVE = readOnlyGrid(this, "DBG_RESERVE", QRect(5720, 360, 6320, 5800),
                                {{"Affaire/OF", 9},
                                 {"Réservé", 8, ui::CellType::Float, 3},
-                                {"Client / OF", 14},
-                                {"Besoin au", 9, ui::CellType::Date},
-                                {"Déposé le", 9, ui::CellType::Date},
+                                {"Client / OF", 10},
+                                {"Besoin au", 12, ui::CellType::Date},
+                                {"Déposé le", 12, ui::CellType::Date},
                                 {"Affecté", 6, ui::CellType::CheckBox}});
     auto* bar = new QFrame(this);
     bar->setFrameShape(QFrame::StyledPanel);
-    ui::setTwipsGeometry(bar, QRect(60, 6250, 11640, 500));
+    ui::setTwipsGeometry(bar, QRect(60, 6250, 11980, 500));
     Cmd_Close_Situation = new QPushButton(QStringLiteral("Fermer"), bar);
     ui::setControlName(Cmd_Close_Situation, QStringLiteral("Cmd_Close_Situation"));
     Cmd_Close_Situation->setToolTip(QStringLiteral("Fermer la fenêtre"));
-    ui::setTwipsGeometry(Cmd_Close_Situation, QRect(10100, 60, 1400, 380));
+    ui::setTwipsGeometry(Cmd_Close_Situation, QRect(10440, 60, 1400, 380));
 
     connect(Cmd_Close_Situation, &QPushButton::clicked, this, [this] { unload(); });
     connect(DBD_TARTI, &ui::DataControl::reposition, this, [this] { articleChanged(); });
