@@ -20,12 +20,6 @@
 
 namespace stockops {
 
-namespace {
-
-enum ReserveCol { kJob = 1, kQty, kCustomer, kNeeded, kDeposited, kAssigned };
-
-}  // namespace
-
 FARTI0_SITU::FARTI0_SITU() : ui::Form(QStringLiteral("FARTI0_SITU")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Situation"));
@@ -46,13 +40,7 @@ FARTI0_SITU::FARTI0_SITU() : ui::Form(QStringLiteral("FARTI0_SITU")) {
                                 {"Besoin au", 12, ui::CellType::Date},
                                 {"Dépot le", 12, ui::CellType::Date},
                                 {"Affecté", 7, ui::CellType::CheckBox}});
-    auto* bar = new QFrame(this);
-    bar->setFrameShape(QFrame::StyledPanel);
-    ui::setTwipsGeometry(bar, QRect(60, 5700, 9420, 500));
-    Cmd_Close_Situation = new QPushButton(QStringLiteral("Fermer"), bar);
-    ui::setControlName(Cmd_Close_Situation, QStringLiteral("Cmd_Close_Situation"));
-    Cmd_Close_Situation->setToolTip(QStringLiteral("Fermer la fenêtre"));
-    ui::setTwipsGeometry(Cmd_Close_Situation, QRect(7900, 60, 1400, 380));
+    Cmd_Close_Situation = closeStrip(this, 5700, 9420);
     connect(Cmd_Close_Situation, &QPushButton::clicked, this, [this] { Cmd_Close_Situation_Click(); });
 }
 
@@ -89,16 +77,7 @@ void FARTI0_SITU::Charge_Situation() {
         setCell(*DBG_ENCOURS, 4, row, r.expectedOn);
     }
     DBG_RESERVE->setMaxRows(0);
-    for (const ReservationRow& r : lireReservations(code, false, failed)) {
-        const int row = appendRow(*DBG_RESERVE);
-        if (r.source == ReservationRow::Separator) continue;
-        setCell(*DBG_RESERVE, kJob, row, r.job);
-        DBG_RESERVE->setValue(kQty, row, r.quantity);
-        setCell(*DBG_RESERVE, kCustomer, row, r.customerOrOrder);
-        setCell(*DBG_RESERVE, kNeeded, row, r.neededOn);
-        setCell(*DBG_RESERVE, kDeposited, row, r.depositedOn);
-        if (r.source != ReservationRow::SalesJob) DBG_RESERVE->setValue(kAssigned, row, r.assigned);
-    }
+    showReservations(*DBG_RESERVE, lireReservations(code, false, failed), false);
 }
 
 void FARTI0_SITU::Cmd_Close_Situation_Click() {

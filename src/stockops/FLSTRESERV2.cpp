@@ -28,7 +28,7 @@ namespace stockops {
 namespace {
 
 enum ArticleCol { kCode = 1, kLabel, kDispo, kReserve, kOnOrder };
-enum ReserveCol { kJob = 1, kQty, kCustomer, kNeeded, kDeposited, kAssigned };
+constexpr int kJob = 1;  // the job column of the reservations
 
 const QColor kJobMark(255, 255, 0);
 
@@ -56,13 +56,7 @@ FLSTRESERV2::FLSTRESERV2() : ui::Form(QStringLiteral("FLSTRESERV2")) {
                                 {"Besoin au", 12, ui::CellType::Date},
                                 {"Déposé le", 12, ui::CellType::Date},
                                 {"Affecté", 6, ui::CellType::CheckBox}});
-    auto* bar = new QFrame(this);
-    bar->setFrameShape(QFrame::StyledPanel);
-    ui::setTwipsGeometry(bar, QRect(60, 6250, 11980, 500));
-    Cmd_Close_Situation = new QPushButton(QStringLiteral("Fermer"), bar);
-    ui::setControlName(Cmd_Close_Situation, QStringLiteral("Cmd_Close_Situation"));
-    Cmd_Close_Situation->setToolTip(QStringLiteral("Fermer la fenêtre"));
-    ui::setTwipsGeometry(Cmd_Close_Situation, QRect(10440, 60, 1400, 380));
+    Cmd_Close_Situation = closeStrip(this, 6250, 11980);
 
     connect(Cmd_Close_Situation, &QPushButton::clicked, this, [this] { unload(); });
     connect(DBD_TARTI, &ui::DataControl::reposition, this, [this] { articleChanged(); });
@@ -122,20 +116,7 @@ void FLSTRESERV2::articleChanged() {
 void FLSTRESERV2::Charge_Reservations(const QString& code) {
     ui::Hourglass hourglass;
     auto failed = [](const db::Error& e) { ui::MsgBox(accessFailureText(e), ui::vbOKOnly); };
-    for (const ReservationRow& r : lireReservations(code, true, failed)) {
-        const int row = appendRow(*DBG_RESERVE);
-        if (r.source == ReservationRow::Separator) continue;
-        setCell(*DBG_RESERVE, kJob, row, r.job);
-        DBG_RESERVE->setValue(kQty, row, r.quantity);
-        setCell(*DBG_RESERVE, kCustomer, row, r.customerOrOrder);
-        setCell(*DBG_RESERVE, kNeeded, row, r.neededOn);
-        if (r.source != ReservationRow::JobBill) continue;
-        setCell(*DBG_RESERVE, kDeposited, row, r.depositedOn);
-        DBG_RESERVE->setValue(kAssigned, row, r.assigned);
-        DBG_RESERVE->setRow(row);
-        DBG_RESERVE->setCol(kJob);
-        DBG_RESERVE->setForeColor(Qt::blue);
-    }
+    showReservations(*DBG_RESERVE, lireReservations(code, true, failed), true);
 }
 
 void FLSTRESERV2::DBG_ARTICLES_DataFill(int row) {

@@ -5,6 +5,9 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Twips.h"
 
+#include <QFrame>
+#include <QPushButton>
+
 namespace stockops {
 
 ui::Grid* readOnlyGrid(QWidget* parent, const char* name, const QRect& twips, std::initializer_list<GridColumn> columns) {
@@ -40,6 +43,17 @@ void setCell(ui::Grid& grid, int col, int row, const db::Value& value) {
     case ui::CellType::Date: grid.setValue(col, row, value.toDateTime().date()); break;
     default: grid.setText(col, row, value.str()); break;
     }
+}
+
+QPushButton* closeStrip(QWidget* window, int top, int width) {
+    auto* strip = new QFrame(window);
+    strip->setFrameShape(QFrame::StyledPanel);
+    ui::setTwipsGeometry(strip, QRect(60, top, width, 500));
+    auto* close = new QPushButton(QStringLiteral("Fermer"), strip);
+    ui::setControlName(close, QStringLiteral("Cmd_Close_Situation"));
+    close->setToolTip(QStringLiteral("Fermer la fenêtre"));
+    ui::setTwipsGeometry(close, QRect(width - 1540, 60, 1400, 380));
+    return close;
 }
 
 }  // namespace stockops

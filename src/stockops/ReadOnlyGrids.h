@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 class QWidget;
+class QPushButton;
 namespace db { class Value; }
 namespace ui { class Grid; }
 
@@ -28,5 +29,9 @@ int appendRow(ui::Grid& grid);
 
 // Writes a value into a cell; Null (or an empty text) leaves it empty.
 void setCell(ui::Grid& grid, int col, int row, const db::Value& value);
+
+// The strip at the bottom of a window with its close button
+// "Cmd_Close_Situation"; `left` and `width` of the strip, in twips.
+QPushButton* closeStrip(QWidget* window, int top, int width);
 
 }  // namespace stockops

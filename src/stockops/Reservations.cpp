@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Grid.h"
+#include "stockops/ReadOnlyGrids.h"
 #include "shell/Globals.h"
 #include "shell/Translation.h"
 
@@ -121,6 +123,25 @@ std::vector<IncomingRow> lireEncours(const QString& code, bool made, double coef
              code, failed))
         out.push_back({r[0], (num(r[1]) - num(r[2])) * coefficient, r[3], r[4]});
     return out;
+}
+
+void showReservations(ui::Grid& grid, const std::vector<ReservationRow>& rows, bool billJobsInBlue) {
+    enum Col { kJob = 1, kQty, kCustomer, kNeeded, kDeposited, kAssigned };
+    for (const ReservationRow& r : rows) {
+        const int row = appendRow(grid);
+        if (r.source == ReservationRow::Separator) continue;
+        setCell(grid, kJob, row, r.job);
+        grid.setValue(kQty, row, r.quantity);
+        setCell(grid, kCustomer, row, r.customerOrOrder);
+        setCell(grid, kNeeded, row, r.neededOn);
+        if (r.source != ReservationRow::JobBill) continue;
+        setCell(grid, kDeposited, row, r.depositedOn);
+        grid.setValue(kAssigned, row, r.assigned);
+        if (!billJobsInBlue) continue;
+        grid.setRow(row);
+        grid.setCol(kJob);
+        grid.setForeColor(Qt::blue);
+    }
 }
 
 double Qte_A_Recevoir(const QString& code) {

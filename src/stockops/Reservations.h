@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace db { class Error; }
+namespace ui { class Grid; }
 
 namespace stockops {
 
@@ -34,6 +35,11 @@ using SourceFailure = std::function<void(const db::Error&)>;
 // brings rows after others. Job bills come ordered by their job's planned
 // deposit date when `billsByDepositDate`; other rows as the database returns them.
 std::vector<ReservationRow> lireReservations(const QString& code, bool billsByDepositDate, const SourceFailure& failed);
+
+// Appends the rows to a grid of six columns: job, quantity, customer or
+// order, needed on, deposited on, assigned; the job-bill jobs in blue when
+// `billJobsInBlue`. A separator stays an empty row.
+void showReservations(ui::Grid& grid, const std::vector<ReservationRow>& rows, bool billJobsInBlue);
 
 // One incoming row of the situation.
 struct IncomingRow {
