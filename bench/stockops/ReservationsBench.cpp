@@ -6,7 +6,9 @@
 //  - the list moved through 1 000 of its articles, each move reading the
 //    article's reservations and the computed cells of the rows shown;
 //  - the situation window opened on the card for 1 000 articles.
-// The floors, in the same run: the same queries straight from SQLite.
+// The floors, in the same run: the same queries straight from SQLite; and
+// the same queries filling plain Qt tables (a plain dialog made and shown
+// for each opening), painted.
 // Targets: each at most twice its floor, memory flat.
 #include "MainWindowStart.h"
 #include "RawCollation.h"
@@ -30,6 +32,9 @@
 #include "stockops/StockPanels.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -76,6 +81,19 @@ int runAll(sqlite3_stmt* s, const QString& code) {
     }
     sqlite3_reset(s);
     return rows;
+}
+
+// The same, each row put into a plain table as items.
+void fillTable(QTableWidget& table, sqlite3_stmt* s, const QString& code) {
+    bindText(s, 1, code);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const int row = table.rowCount();
+        table.insertRow(row);
+        for (int c = 0; c < std::min(sqlite3_column_count(s), table.columnCount()); ++c)
+            table.setItem(row, c, new QTableWidgetItem(QString::fromUtf8(
+                                      reinterpret_cast<const char*>(sqlite3_column_text(s, c)))));
+    }
+    sqlite3_reset(s);
 }
 
 QString productPath() { return shell::Path_Stock + shell::Nom_Base_Stock; }
@@ -223,7 +241,7 @@ struct Figures {
     double perMove() const { return count ? totalMs / count : 0; }
 };
 
-Figures g_list, g_listFloor, g_situation, g_situationFloor, g_readers;
+Figures g_list, g_listFloor, g_situation, g_situationFloor, g_readers, g_listPlain, g_situationPlain;
 
 const char* const kSalesSql =
     "SELECT D.TAFS_DETAIL_NUMAFF, D.TAFS_DETAIL_QTERES, A.TAFS_NomClient, D.TAFS_DETAIL_DATLIVR "
@@ -382,6 +400,84 @@ void SituationFloor(benchmark::State& state) {
     state.counters["ms_per_opening"] = g_situationFloor.perMove();
 }
 
+// The list's floor with plain widgets: the same queries, the row's cells and
+// the reservations put into two plain tables, painted.
+void ListPlainFloor(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm with its sibling databases");
+    RawReservations raw;
+    QWidget window;
+    window.resize(800, 460);
+    QTableWidget articles(kMoves + 1, 5, &window), reservations(0, 6, &window);
+    articles.setGeometry(0, 0, 380, 420);
+    reservations.setGeometry(390, 0, 400, 420);
+    window.show();
+    ui::DoEvents();
+    for (auto _ : state) {
+        Figures fig;
+        for (int i = 1; i <= kMoves; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const QString code = articleCode(kFirstReserved + i);
+            articles.setItem(i, 0, new QTableWidgetItem(code));
+            bindText(raw.quantities, 1, code);
+            if (sqlite3_step(raw.quantities) == SQLITE_ROW) {
+                articles.setItem(i, 2, new QTableWidgetItem(QString::number(sqlite3_column_double(raw.quantities, 0), 'f', 3)));
+                articles.setItem(i, 3, new QTableWidgetItem(QString::number(sqlite3_column_double(raw.quantities, 1), 'f', 3)));
+            }
+            sqlite3_reset(raw.quantities);
+            bindText(raw.toReceive, 1, code);
+            if (sqlite3_step(raw.toReceive) == SQLITE_ROW)
+                articles.setItem(i, 4, new QTableWidgetItem(QString::number(sqlite3_column_double(raw.toReceive, 0), 'f', 2)));
+            sqlite3_reset(raw.toReceive);
+            articles.setCurrentCell(i, 0);
+            reservations.setRowCount(0);
+            fillTable(reservations, raw.salesLines, code);
+            fillTable(reservations, raw.materials, code);
+            fillTable(reservations, raw.bills, code);
+            ui::DoEvents();
+            fig.add(msSince(t));
+        }
+        g_listPlain = fig;
+    }
+    state.counters["ms_per_move"] = g_listPlain.perMove();
+}
+
+// The situation's floor with plain widgets: a plain dialog with two plain
+// tables made, filled from the same queries, shown and closed.
+void SituationPlainFloor(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm with its sibling databases");
+    RawReservations raw;
+    for (auto _ : state) {
+        Figures fig;
+        for (int i = 0; i < kMoves; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const QString code = articleCode(kFirstReserved + i);
+            auto* dialog = new QDialog;
+            dialog->resize(640, 440);
+            auto* incoming = new QTableWidget(0, 4, dialog);
+            auto* reserved = new QTableWidget(0, 6, dialog);
+            incoming->setGeometry(8, 20, 620, 146);
+            reserved->setGeometry(8, 196, 620, 172);
+            new QPushButton(QStringLiteral("Fermer"), dialog);
+            fillTable(*incoming, raw.lines, code);
+            fillTable(*incoming, raw.schedules, code);
+            fillTable(*reserved, raw.salesLines, code);
+            fillTable(*reserved, raw.materials, code);
+            fillTable(*reserved, raw.billsUnsorted, code);
+            dialog->show();
+            ui::DoEvents();
+            dialog->close();
+            delete dialog;
+            fig.add(msSince(t));
+        }
+        g_situationPlain = fig;
+    }
+    state.counters["ms_per_opening"] = g_situationPlain.perMove();
+}
+
 // The program's own readers alone, without the windows.
 void ReadersAlone(benchmark::State& state) {
     Firm& f = firm();
@@ -404,6 +500,8 @@ void ReadersAlone(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ReadersAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ListPlainFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SituationPlainFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ListMoves)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ListFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SituationOpenings)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -426,6 +524,8 @@ int main(int argc, char** argv) {
     report("list moves", g_list, g_listFloor);
     report("situation openings", g_situation, g_situationFloor);
     report("readers alone (situation's queries)", g_readers, g_situationFloor);
+    report("list moves against plain tables", g_list, g_listPlain);
+    report("situation openings against a plain dialog", g_situation, g_situationPlain);
     ui::forms().discardAll();
     return 0;
 }
