@@ -21,6 +21,8 @@
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
+#include "stockops/FLSTRESERV2.h"
+#include "stockops/StockPanels.h"
 
 namespace app {
 
@@ -35,6 +37,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FMACRO"), []() -> ui::Form& { return ui::form<services::FMACRO>(); });
     shell::registerWindowOpener(QStringLiteral("F_INIMDP"), []() -> ui::Form& { return ui::form<accessctl::F_INIMDP>(); });
     shell::registerWindowOpener(QStringLiteral("FARTI0"), []() -> ui::Form& { return ui::form<article::FARTI0>(); });
+    stockops::installStockPanels();
+    shell::registerWindowOpener(QStringLiteral("FLSTRESERV2"), []() -> ui::Form& { return ui::form<stockops::FLSTRESERV2>(); });
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FSAIINV"), []() -> ui::Form& { return ui::form<movements::FSAIINV>(); });

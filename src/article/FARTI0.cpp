@@ -146,6 +146,7 @@ bool FARTI0::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         if (watched == SST_DETAIL || SST_DETAIL->isAncestorOf(widget)) {
             auto* focus = static_cast<QFocusEvent*>(event);
+            if (focus->reason() == Qt::ActiveWindowFocusReason) break;  // another window (a box, a dialog) is up
             QWidget* next = QApplication::focusWidget();
             if (focus->reason() != Qt::PopupFocusReason && next && !SST_DETAIL->isAncestorOf(next) &&
                 next != SST_DETAIL)

@@ -118,6 +118,9 @@ public:
     // What the stock panels hook on the card: run when the current article
     // changes (after the card's own work). Empty by default.
     std::function<void()> onArticleChanged;
+    // What builds the stock panels on each card, once its own controls are
+    // made; set once by the program's wiring. None by default.
+    static inline std::function<void(FARTI0&)> buildStockPanels;
 
     // Controls the tests and the stock panels reach.
     ui::DataControl* data() const { return DBD_TARTI; }

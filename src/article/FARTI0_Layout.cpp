@@ -200,6 +200,7 @@ FARTI0::FARTI0() : ui::Form(QStringLiteral("FARTI0")) {
     declareWriteCommand(Cmd_Dupli);
     declareWriteKey(Qt::Key_F10);
     declareWriteKey(Qt::Key_Delete, DBG_HISTNP);
+    if (buildStockPanels) buildStockPanels(*this);
 }
 
 void FARTI0::buildListTab() {

@@ -48,11 +48,13 @@ std::vector<db::TableDef> salesTables() {
               {IndexDef::primaryKey({{"TAFS_NUMAFF"}})}),
         table("TAFS_DETAIL", {number("TAFS_DETAIL_NUMAFF"), code("TAFS_DETAIL_CodArt"), zero("TAFS_DETAIL_QTE"),
                               zero("TAFS_DETAIL_QTELIVR"), zero("TAFS_DETAIL_QTERES"),
-                              FieldDef::dateTime("TAFS_DETAIL_DATLIVR")}),
+                              FieldDef::dateTime("TAFS_DETAIL_DATLIVR")},
+              {IndexDef::index("NTX_CODART", {{"TAFS_DETAIL_CodArt"}})}),
         // Job bills of materials and reservations; quantities in stock units.
         table("TNOM", {number("TNOM_NUMAFF"), code("TNOM_CodArt"), zero("TNOM_QTE"), zero("TNOM_MULTR"),
                        FieldDef::text("TNOM_Destocke", 1),  // "R": reserved
-                       flag("TNOM_Affecte")}),
+                       flag("TNOM_Affecte")},
+              {IndexDef::index("NTX_CODART", {{"TNOM_CodArt"}})}),
         // Delivery notes and invoices.
         table("TBLI", {number("TBLI_NUMBL"), site("TBLI_SITE")}, {IndexDef::primaryKey({{"TBLI_NUMBL"}})}),
         table("TBLI_DETAIL", {code("TBLI_DETAIL_CodArt")}),
@@ -75,8 +77,9 @@ std::vector<db::TableDef> productionTables() {
               {number("TOFA_NUMOF"), code("TOFA_CodArt"), zero("TOFA_QTE"), zero("TOFA_QTEREEL"),
                FieldDef::text("TOFA_EtatCloture", 1), number("TOFA_IMPUT"),  // the job charged
                FieldDef::dateTime("TOFA_DEBPREV"), FieldDef::dateTime("TOFA_FINPREV"), site("TOFA_SITE")},
-              {IndexDef::primaryKey({{"TOFA_NUMOF"}})}),
-        table("TOFA_MAT", {number("TOFA_MAT_NUMOF"), code("TOFA_MAT_CodArt"), zero("TOFA_MAT_QTERES")}),
+              {IndexDef::primaryKey({{"TOFA_NUMOF"}}), IndexDef::index("NTX_CODART", {{"TOFA_CodArt"}})}),
+        table("TOFA_MAT", {number("TOFA_MAT_NUMOF"), code("TOFA_MAT_CodArt"), zero("TOFA_MAT_QTERES")},
+              {IndexDef::index("NTX_CODART", {{"TOFA_MAT_CodArt"}})}),
         // Routings: one row per operation, keyed by article, routing variant
         // and operation number (that column's name is ours).
         table("TGAM",
@@ -114,7 +117,8 @@ std::vector<db::TableDef> purchasingTables() {
         table("TCMD_DETAIL_ECH",
               {number("TCMD_DETAIL_ECH_NumCmde"), FieldDef::text("TCMD_DETAIL_ECH_RefFourn", 30),
                code("TCMD_DETAIL_ECH_Codart"), zero("TCMD_DETAIL_ECH_QteCmde"), zero("TCMD_DETAIL_ECH_QteLivr"),
-               FieldDef::dateTime("TCMD_DETAIL_ECH_DATECH")}),
+               FieldDef::dateTime("TCMD_DETAIL_ECH_DATECH")},
+              {IndexDef::index("NTX_CODART", {{"TCMD_DETAIL_ECH_Codart"}})}),
         // Receipts of order lines.
         table("TCMD_DETAIL_BL",
               {number("TCMD_DETAIL_BL_NumCmde"), FieldDef::text("TCMD_DETAIL_BL_RefFourn", 30),
