@@ -202,8 +202,10 @@ bool FARTI0::fieldRuleEvent(QObject* watched, QEvent* event) {
             return true;
         }
         if (rule.keys != Keys::Decimal && rule.keys != Keys::Whole) return false;
+        // Tab and Delete move or edit without typing a character: no filter sees them.
         const QString typed = key.text();
-        if (typed.isEmpty() || !qobject_cast<QLineEdit*>(box)) return false;
+        const bool noCharacter = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Delete;
+        if (typed.isEmpty() || noCharacter || !qobject_cast<QLineEdit*>(box)) return false;
         const short code = static_cast<short>(typed.at(0).unicode());
         return services::Filtre_Numerique(code, rule.keys == Keys::Decimal ? 1 : 0) == 0;
     }
