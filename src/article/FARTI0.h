@@ -218,6 +218,7 @@ private:
     // Look-ups (FARTI0_Lookups.cpp).
     db::Recordset* supplierList();
     bool seekSupplier(const QString& code);
+    void showSupplier(const QString& code);
     void Fournisseur_LostFocus();
     bool Fournisseur_F4();
     void Compte_Achats_LostFocus();
@@ -234,6 +235,7 @@ private:
 
     std::map<const QObject*, FieldRule> fieldRules_;
     const QObject* entered_ = nullptr;
+    std::unique_ptr<db::Recordset> suppliers_;   // TFOU on PrimaryKey, for the supplier typed
     std::unique_ptr<db::Recordset> indicators_;  // TINDQ on PrimaryKey, for the keys of the indicator box  // the box whose entering rule ran last, until it is left
 
     // The values bound to the queries of the stack, entry by entry.

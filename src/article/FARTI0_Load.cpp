@@ -260,6 +260,7 @@ void FARTI0::onUnload(bool&) {
     RS_TARTI_LOC_Fiche.reset();
     RS_Compo_Articles.reset();
     indicators_.reset();
+    suppliers_.reset();
     try {
         // The document-link program's windows opened for articles.
         const QString title = QStringLiteral("NOLU-ARTICLES");

@@ -15,6 +15,7 @@
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFrame>
@@ -39,10 +40,34 @@ db::Recordset* FARTI0::supplierList() {
     return DBD_TFOU->recordset();
 }
 
-// The list on the first supplier whose code is at or after the text; false when none is.
+// The first supplier whose code is at or after the text, by the suppliers'
+// index; false when none is. suppliers_ is then on it.
 bool FARTI0::seekSupplier(const QString& code) {
-    DBD_TFOU->findFirst(QStringLiteral("TFOU_CodFourn >= ?"), {code});
-    return !DBD_TFOU->recordset()->noMatch();
+    if (!suppliers_) {
+        suppliers_ = shell::DB_Achat.openRecordset(QStringLiteral("TFOU"), db::RecordsetType::Table);
+        suppliers_->setIndex(QStringLiteral("PrimaryKey"));
+    }
+    suppliers_->seek(QStringLiteral(">="), {code});
+    return !suppliers_->noMatch();
+}
+
+// The list on a supplier (the last one when `code` is empty): its row is
+// the number of codes before it, so that a long list is not searched row by
+// row; a list that no longer matches the table is searched.
+void FARTI0::showSupplier(const QString& code) {
+    db::Recordset* list = supplierList();
+    if (!list) return;
+    if (code.isEmpty()) {
+        DBD_TFOU->moveLast();
+    } else {
+        const long long before =
+            shell::DB_Achat.scalar(QStringLiteral("SELECT COUNT(*) FROM TFOU WHERE TFOU_CodFourn < ?"), {code}).toInt64();
+        const int row = static_cast<int>(before) + 1;
+        const bool placed = row <= DBG_TFOU->maxRows() && DBG_TFOU->model().ensureStored(row) &&
+                            DBG_TFOU->text(1, row) == code && DBD_TFOU->setBookmark(DBG_TFOU->rowBookmark(row));
+        if (!placed) DBD_TFOU->findFirst(QStringLiteral("TFOU_CodFourn >= ?"), {code});
+    }
+    services::showCurrentRecord(*DBG_TFOU, *DBD_TFOU, 1);
 }
 
 void FARTI0::Fournisseur_LostFocus() {
@@ -52,17 +77,18 @@ void FARTI0::Fournisseur_LostFocus() {
         CTL_RSFOURN->clear();
         return;
     }
+    if (!shell::DB_Achat.isOpen()) return;
     try {
-        db::Recordset* suppliers = supplierList();
-        if (!suppliers || (suppliers->bof() && suppliers->eof())) return;
+        db::Recordset* list = supplierList();
+        if (!list || (list->bof() && list->eof())) return;
         if (!seekSupplier(typed)) {
             ui::Beep();
             Rech_Fou(1);
-        } else if (supplierCode(*suppliers) != typed) {
+        } else if (supplierCode(*suppliers_) != typed) {
             ui::Beep();
             Rech_Fou(0);
         } else {
-            CTL_RSFOURN->setText(suppliers->value(QStringLiteral("TFOU_RSfourn")).str());
+            CTL_RSFOURN->setText(suppliers_->value(QStringLiteral("TFOU_RSfourn")).str());
         }
     } catch (const std::exception&) {
         showError(QStringLiteral("CTX_TARTI_FOURN_LostFocus"));
@@ -86,17 +112,16 @@ void FARTI0::Rech_Fou(int mode) {
     try {
         const QString typed = CTX_TARTI_FOURN->text();
         if (typed.startsWith(QLatin1Char('*'))) return;
-        db::Recordset* suppliers = supplierList();
-        if (!suppliers) return;
-        if (!suppliers->hasCurrent() || supplierCode(*suppliers) != typed) {
+        db::Recordset* list = supplierList();
+        if (!list) return;
+        if (!list->hasCurrent() || supplierCode(*list) != typed) {
             const bool found = seekSupplier(typed);
             db::idleFreeLocks();
-            if (!found) DBD_TFOU->moveLast();
+            showSupplier(found ? supplierCode(*suppliers_) : QString());
         }
-        if (mode == 1 || !suppliers->hasCurrent() || supplierCode(*suppliers) != typed) {
+        if (mode == 1 || !list->hasCurrent() || supplierCode(*list) != typed) {
             FRM_FOURN->raise();
             FRM_FOURN->show();
-            services::showCurrentRecord(*DBG_TFOU, *DBD_TFOU, 1);
             Focus_Controle(DBG_TFOU);
         } else {
             closePanel(FRM_FOURN);
