@@ -274,6 +274,9 @@ bool FARTI0::focusCatcher(QObject* watched) {
 
 void FARTI0::DBD_TARTI_Reposition() {
     try {
+        // The manufacturing page follows the article shown, whichever of its
+        // type and sub-type changed from the previous one.
+        pageFabrication();
         db::Recordset* rs = DBD_TARTI->recordset();
         if (rs && rs->hasCurrent() && !Nouvel_Article) {
             Ancien_NumPlan = rs->value(QStringLiteral("TARTI_NUMPLAN")).str();

@@ -606,10 +606,11 @@ void FARTI0::buildPanels() {
                        {"TTRF_DELAI", "Délai (jours)", 9, Num},
                        {"TTRF_DatMaj", "A jour au", 10, Dat}},
                       DBD_TARIFS);
-    Frm_TVATTC = frame(page, "Frm_TVATTC", QRect(6000, 1380, 4000, 1100), false);
+    // Below sales price 2, over the boxes of the next rows.
+    Frm_TVATTC = frame(page, "Frm_TVATTC", QRect(8900, 4600, 2800, 1000), false);
     Frm_TVATTC->setToolTip(QStringLiteral("F5 : TVA / TTC"));
-    CTX_TARTI_PVU2_TVA = shown(Frm_TVATTC, "CTX_TARTI_PVU2_TVA", QStringLiteral("TVA"), 120, 160, 800, 1800);
-    CTX_TARTI_PVU2_TTC = shown(Frm_TVATTC, "CTX_TARTI_PVU2_TTC", QStringLiteral("TTC"), 120, 600, 800, 1800);
+    CTX_TARTI_PVU2_TVA = shown(Frm_TVATTC, "CTX_TARTI_PVU2_TVA", QStringLiteral("TVA"), 120, 140, 500, 1900);
+    CTX_TARTI_PVU2_TTC = shown(Frm_TVATTC, "CTX_TARTI_PVU2_TTC", QStringLiteral("TTC"), 120, 560, 500, 1900);
     Frm_Decomp = frame(page, "Frm_Decomp", QRect(0, 1380, 8000, 4000), false);
     Trw_NOM = new ui::TreeView(QStringLiteral("Trw_NOM"), Frm_Decomp);
     ui::setTwipsGeometry(Trw_NOM, QRect(60, 60, 7880, 3400));

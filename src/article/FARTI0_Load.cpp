@@ -140,6 +140,7 @@ void FARTI0::onLoad() {
     // The data controls read their sources once the window is loaded.
     runLoadStep([this] {
         DBD_SITE->refresh();
+        DBD_TINDQ->refresh();
         DBD_TARTI->refresh();
     });
     runLoadStep([this] { Init_Detail_Fiche(); });

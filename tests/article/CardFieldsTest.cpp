@@ -148,13 +148,16 @@ TEST_F(CardFields, type_and_sub_type_are_checked_and_drive_the_manufacturing_pag
 
 TEST_F(CardFields, the_manufacturing_page_follows_the_type_then_the_sub_type) {
     start();
-    addArticles({{"A1", "Vis", "A"}, {"F1", "Cadre", "F"}});
-    shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_SOUS_TYPE = CASE TARTI_TYPE WHEN 'F' THEN 'SEM' "
-                                           "ELSE '   ' END"));
+    addArticle("A1", {{"TARTI_TYPE", QStringLiteral("A")}, {"TARTI_SOUS_TYPE", QStringLiteral("KIT")}});
+    addArticle("B1", {{"TARTI_TYPE", QStringLiteral("F")}, {"TARTI_SOUS_TYPE", QStringLiteral("KIT")}});
+    addArticle("F1", {{"TARTI_TYPE", QStringLiteral("F")}, {"TARTI_SOUS_TYPE", QStringLiteral("SEM")}});
     openCard();
     card->onglets()->setTab(1);
     settle();
     EXPECT_FALSE(pageFabricationEnabled());  // A1 shown
+    // B1 differs from A1 by its type only: the page still follows its sub-type.
+    card->click(QStringLiteral("Cmd_Suiv"));
+    EXPECT_FALSE(pageFabricationEnabled());
     card->click(QStringLiteral("Cmd_Suiv"));
     EXPECT_TRUE(pageFabricationEnabled());  // F1 shown
     struct Step {
@@ -431,9 +434,11 @@ TEST_F(CardFields, each_quality_indicator_typed_is_sought_in_its_table) {
         ASSERT_EQ(int(script->shown().size()) - shown, c.messages);
         if (c.messages) EXPECT_EQ(script->texts().back(), QStringLiteral("Indicateur qualité inconnu !"));
     }
-    // F4 offers the list.
+    // F4 offers the list, read when the card was loaded.
     typeKeys(box("CTX_TARTI_CODINDQ"), QStringLiteral("{F4}"));
     EXPECT_TRUE(ctl("FRM_INDQ")->isVisible());
+    EXPECT_EQ(ctl<ui::Grid>("DBG_INDQ")->maxRows(), 3);
+    EXPECT_EQ(ctl<ui::Grid>("DBG_INDQ")->text(2, 1), QStringLiteral("Un"));  // in the order of its key
     EXPECT_EQ(QApplication::focusWidget(), ctl<ui::Grid>("DBG_INDQ")->view());
     typeKeys(ctl<ui::Grid>("DBG_INDQ")->view(), QStringLiteral("{ESC}"));
     EXPECT_TRUE(ctl("FRM_INDQ")->isHidden());
