@@ -29,6 +29,13 @@ namespace {
 
 QString supplierCode(db::Recordset& rs) { return rs.value(QStringLiteral("TFOU_CodFourn")).str(); }
 
+// A failing supplier search says why; nothing was changed.
+void supplierSearchFailed(const std::exception& e) {
+    const auto* error = dynamic_cast<const db::Error*>(&e);
+    ui::MsgBox(QStringLiteral("(Rech. Fou): ") + (error ? error->description() : QString::fromUtf8(e.what())),
+               ui::vbOKOnly);
+}
+
 }  // namespace
 
 // ---- The usual supplier ---------------------------------------------------------------------
@@ -90,8 +97,8 @@ void FARTI0::Fournisseur_LostFocus() {
         } else {
             CTL_RSFOURN->setText(suppliers_->value(QStringLiteral("TFOU_RSfourn")).str());
         }
-    } catch (const std::exception&) {
-        showError(QStringLiteral("CTX_TARTI_FOURN_LostFocus"));
+    } catch (const std::exception& e) {
+        supplierSearchFailed(e);
     }
 }
 
@@ -100,8 +107,8 @@ bool FARTI0::Fournisseur_F4() {
     if (shell::Path_Achat.isEmpty()) return false;
     try {
         if (supplierList()) DBD_TFOU->moveFirst();
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("(Rech. Fou): ") + e.description(), ui::vbOKOnly);
+    } catch (const std::exception& e) {
+        supplierSearchFailed(e);
         return true;
     }
     Rech_Fou(1);
@@ -126,10 +133,8 @@ void FARTI0::Rech_Fou(int mode) {
         } else {
             closePanel(FRM_FOURN);
         }
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("(Rech. Fou): ") + e.description(), ui::vbOKOnly);
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("(Rech. Fou): ") + QString::fromUtf8(e.what()), ui::vbOKOnly);
+        supplierSearchFailed(e);
     }
 }
 

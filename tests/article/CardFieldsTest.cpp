@@ -340,8 +340,22 @@ TEST_F(CardFields, the_usual_supplier_is_looked_up_when_left_and_offered_by_F4) 
     EXPECT_EQ(box("CTX_TARTI_FOURN")->text(), QStringLiteral("ZED"));
     leaveBox();
     EXPECT_EQ(name->text(), QStringLiteral("Zinc"));
+    // A supplier added by another workstation after the list was read: the list is still shown at the code.
+    shell::DB_Achat.execute(QStringLiteral("INSERT INTO TFOU (TFOU_CodFourn, TFOU_RSfourn) VALUES ('AAA', 'Abord')"));
+    typeAndLeave("CTX_TARTI_FOURN", QStringLiteral("{END}+{HOME}{DEL}four3"));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(grid->text(1, grid->activeRow()), QStringLiteral("FOUR3"));
+    list->hide();
     card->click(QStringLiteral("Cmd_Annul"));
     EXPECT_TRUE(script->shown().empty()) << script->texts().join(QLatin1Char('|')).toStdString();
+    // A search that fails says why and changes nothing.
+    shell::DB_Achat.execute(QStringLiteral("DROP TABLE TFOU"));
+    script->answer(ui::vbOK);
+    typeAndLeave("CTX_TARTI_FOURN", QStringLiteral("{END}2"));
+    ASSERT_EQ(script->texts().size(), 1);
+    EXPECT_TRUE(script->texts().front().startsWith(QLatin1String("(Rech. Fou): "))) << script->texts().front().toStdString();
+    EXPECT_EQ(box("CTX_TARTI_FOURN")->text(), QStringLiteral("FOUR12"));
+    card->click(QStringLiteral("Cmd_Annul"));
 }
 
 TEST_F(CardFields, without_a_purchasing_database_the_supplier_name_is_only_emptied) {
