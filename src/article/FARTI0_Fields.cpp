@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace article {
 
@@ -181,8 +182,15 @@ bool FARTI0::fieldRuleEvent(QObject* watched, QEvent* event) {
             return false;
         }
         entered_ = watched;
-        if (rule.entering == Entering::HandOverOrSelect || rule.entering == Entering::SelectOnly)
+        if (rule.entering != Entering::HandOverOrSelect && rule.entering != Entering::SelectOnly) return false;
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
             services::Selection_Texte();
+        } else {
+            // The click that gave the focus places the caret next: the text is selected after it.
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus()) services::Selection_Texte();
+            });
+        }
         return false;
     }
     case QEvent::FocusOut: {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QTableView>
 
 using namespace cardtest;
@@ -274,6 +275,29 @@ TEST_F(CardFields, during_a_movement_the_boxes_hand_the_focus_to_its_date_except
         if (!c.handsOver) EXPECT_EQ(box(c.box)->selectedText(), box(c.box)->text());
         if (c.handsOver && !dateShown) EXPECT_EQ(box(c.box)->selectedText(), QString());
     }
+    // By the mouse: the label box above the pages hands over, sales price 1 takes the click, all selected.
+    auto click = [this](QWidget* target) {
+        // A click gives the focus first (as the window system does), then the box takes the click.
+        card->activateWindow();
+        target->setFocus(Qt::MouseFocusReason);
+        const QPoint at = target->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+        settle();
+    };
+    card->details()->setTab(4);
+    leaveBox();
+    click(box("CTX_TARTI_LIBART"));
+    EXPECT_EQ(QApplication::focusWidget(), ctl("CTX2_TMVTS_DATE"));
+    card->details()->setTab(0);
+    leaveBox();
+    click(box("CTX_TARTI_PVU1"));
+    EXPECT_EQ(QApplication::focusWidget(), box("CTX_TARTI_PVU1"));
+    EXPECT_FALSE(box("CTX_TARTI_PVU1")->text().isEmpty());
+    EXPECT_EQ(box("CTX_TARTI_PVU1")->selectedText(), box("CTX_TARTI_PVU1")->text());
     card->Mvt_En_Cours = false;
 }
 
