@@ -188,6 +188,8 @@ private:
     void DBG_HISTNP_LeaveCell(int col, int row);
     void Trw_NOM_NodeClick(int node);
     bool fieldEvent(QObject* watched, QEvent* event);  // true: consumed
+    void closePanel(QWidget* panel);
+    void leaveMovementPage();
 
     // Field rules (FARTI0_Fields.cpp): what a box does on entering, on a key
     // and on leaving.
@@ -230,13 +232,11 @@ private:
     void Prix_LostFocus(QLineEdit* price, QLineEdit* margin);
     bool Prix2_F5();
     void Taux_Tva_LostFocus();
-    void closePanel(QWidget* panel);
-    void leaveMovementPage();
 
     std::map<const QObject*, FieldRule> fieldRules_;
-    const QObject* entered_ = nullptr;
+    const QObject* entered_ = nullptr;           // the box whose entering rule ran last, until it is left
     std::unique_ptr<db::Recordset> suppliers_;   // TFOU on PrimaryKey, for the supplier typed
-    std::unique_ptr<db::Recordset> indicators_;  // TINDQ on PrimaryKey, for the keys of the indicator box  // the box whose entering rule ran last, until it is left
+    std::unique_ptr<db::Recordset> indicators_;  // TINDQ on PrimaryKey, for the keys of the indicator box
 
     // The values bound to the queries of the stack, entry by entry.
     std::array<db::Params, kPileSize> pileParams_;

@@ -127,6 +127,7 @@ void FARTI0::Rech_Fou(int mode) {
             showSupplier(found ? supplierCode(*suppliers_) : QString());
         }
         if (mode == 1 || !list->hasCurrent() || supplierCode(*list) != typed) {
+            services::showCurrentRecord(*DBG_TFOU, *DBD_TFOU, 1);
             FRM_FOURN->raise();
             FRM_FOURN->show();
             Focus_Controle(DBG_TFOU);
