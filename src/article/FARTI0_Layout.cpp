@@ -629,8 +629,8 @@ void FARTI0::buildPanels() {
     FRM_FOURN = frame(page, "FRM_FOURN", QRect(0, 1380, 9000, 3000), false);
     label(FRM_FOURN, nullptr, QStringLiteral("Choix d'un fournisseur :"), QRect(120, 40, 4000, 285));
     DBG_TFOU = grid(FRM_FOURN, "DBG_TFOU", QRect(60, 360, 8880, 2580),
-                    {{"TFOU_CodFourn", "Code", 10, Stat},
-                     {"TFOU_RSFourn", "Raison sociale", 24, Stat},
+                    {{"TFOU_CodFourn", "Code", 13, Stat},
+                     {"TFOU_RSFourn", "Raison sociale", 22, Stat},
                      {"TFOU_CmdeVille", "Ville", 14, Stat},
                      {"TFOU_CorrTel1", "Téléphone", 12, Stat},
                      {"TFOU_USER1", "", 10, Stat}},
