@@ -87,11 +87,12 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 
 struct Timing {
     double total = 0, worst = 0;
-    long n = 0;
+    long n = 0, overFrame = 0;  // events over 16 ms
     void add(double ms) {
         total += ms;
         worst = std::max(worst, ms);
         ++n;
+        if (ms >= 16) ++overFrame;
     }
     double mean() const { return n ? total / double(n) : 0; }
 };
@@ -142,9 +143,9 @@ void LeavingTheSupplierBox(benchmark::State& state) {
         ++i;
     }
     for (const Kind& k : kinds) {
-        std::printf("leaving the supplier box, %s: mean %.2f ms, worst %.2f ms; raw indexed seek %.3f ms "
-                    "(target < 16 ms)\n",
-                    k.name, k.card.mean(), k.card.worst, k.raw.mean());
+        std::printf("leaving the supplier box, %s: mean %.2f ms, worst %.2f ms, %ld of %ld over 16 ms; raw indexed "
+                    "seek %.3f ms (target < 16 ms)\n",
+                    k.name, k.card.mean(), k.card.worst, k.card.overFrame, k.card.n, k.raw.mean());
         state.counters[std::string(k.name) + "_ms"] = k.card.mean();
     }
 }
