@@ -58,20 +58,6 @@ void FARTI0::connectHandlers() {
     connect(DBD_TARTI, &ui::DataControl::reposition, this, [this] { DBD_TARTI_Reposition(); });
     connect(DBD_TARTI, &ui::DataControl::validate, this,
             [this](int& action, bool& save) { DBD_TARTI_Validate(action, save); });
-    // The prices and the conditioning are per stock unit: their captions follow the unit,
-    // whether the user types it or the card moves to another article.
-    connect(CTX_TARTI_UNST_LIB, &QLineEdit::textChanged, this, [this](const QString& stockUnit) {
-        CTX_PVU1_COMMENT->setText(QStringLiteral("/ ") + stockUnit);
-        CTX_PVU2_COMMENT->setText(QStringLiteral("/ ") + stockUnit);
-        CTX_COND_COMMENT->setText(stockUnit);
-    });
-    // Both lead-time boxes show TARTI_DL; what the user types in either goes into its bound box.
-    for (QLineEdit* leadTime : {CTX_DL_APPRO, CTX_DL_FAB})
-        connect(leadTime, &QLineEdit::textEdited, this, [this](const QString& text) {
-            if (CTX_TARTI_DL->text() == text) return;
-            CTX_TARTI_DL->setText(text);
-            CTX_TARTI_DL->setDataChanged(true);
-        });
     connect(Cmd_Prec, &QPushButton::clicked, this, [this] { Cmd_Prec_Click(); });
     connect(Cmd_Suiv, &QPushButton::clicked, this, [this] { Cmd_Suiv_Click(); });
     connect(CMD_REFRESH, &QPushButton::clicked, this, [this] { CMD_REFRESH_Click(); });
@@ -289,6 +275,9 @@ bool FARTI0::focusCatcher(QObject* watched) {
 
 void FARTI0::DBD_TARTI_Reposition() {
     try {
+        // The manufacturing page follows the article shown, whichever of its
+        // type and sub-type changed from the previous one.
+        pageFabrication();
         db::Recordset* rs = DBD_TARTI->recordset();
         if (rs && rs->hasCurrent() && !Nouvel_Article) {
             Ancien_NumPlan = rs->value(QStringLiteral("TARTI_NUMPLAN")).str();

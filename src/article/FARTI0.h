@@ -10,6 +10,9 @@
 //   FARTI0_Load.cpp    loading, the cleaning of locations, activation, unloading;
 //   FARTI0.cpp         keys, tabs and their focus rules, the query stack, closing;
 //   FARTI0_Grids.cpp   the grids, the composition tree and the field handlers;
+//   FARTI0_Fields.cpp  what each box of the card does on entering, on a key, on leaving;
+//   FARTI0_Lookups.cpp the look-ups while typing: supplier, purchase account, quality indicators;
+//   FARTI0_Prices.cpp  the cost and sales prices that follow the margins, and the VAT frame;
 //   FARTI0_Record.cpp  the record side (creation, cancel, save, computed fields ...).
 //
 // Read-only (opened from a read-only menu item, or a profile whose right on
@@ -25,12 +28,14 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -115,6 +120,11 @@ public:
     // Run by loading; writes only the location rows with a Null aisle or position.
     void Nettoie_Emplacements();
 
+    // ---- Look-ups while typing (FARTI0_Lookups.cpp) ----
+    // Offers the supplier list at the supplier typed: mode 1 always, mode 0
+    // only when the list holds no supplier of exactly that code.
+    void Rech_Fou(int mode);
+
     // What the stock panels hook on the card: run when the current article
     // changes (after the card's own work). Empty by default.
     std::function<void()> onArticleChanged;
@@ -184,6 +194,53 @@ private:
     void closePanel(QWidget* panel);
     void leaveMovementPage();
 
+    // Field rules (FARTI0_Fields.cpp): what a box does on entering, on a key
+    // and on leaving.
+    enum class Entering { None, HandOverOrSelect, HandOverOnly, SelectOnly };
+    enum class Keys { NoRule, Free, Decimal, Whole };
+    struct FieldRule {
+        Entering entering = Entering::None;
+        Keys keys = Keys::NoRule;
+        bool enterTab = false;                         // Enter moves to the next box
+        std::function<bool(const QKeyEvent&)> onKey;   // run first; true: the key is consumed
+        std::function<void()> onLeave;
+    };
+    void buildFieldRules();
+    void connectFieldChanges();
+    bool fieldRuleEvent(QObject* watched, QEvent* event);  // true: consumed
+    // Whether a rule may write into the box: the window and the box take edits.
+    bool mayWrite(const QWidget* box) const;
+    // Writes a text into a box as the user would have typed it; nothing when
+    // the box may not be written.
+    bool writeBox(QLineEdit* box, const QString& text);
+    void defaultOnLeave(QLineEdit* box, const QString& value);
+    void Type_LostFocus();
+    void Type_EnterKey();
+    void Sous_Type_LostFocus();
+    void pageFabrication();
+    void Unite_Stock_LostFocus();
+    void Stock_Negatif_Check();
+    // Look-ups (FARTI0_Lookups.cpp).
+    db::Recordset* supplierList();
+    bool seekSupplier(const QString& code);
+    void showSupplier(const QString& code);
+    void Fournisseur_LostFocus();
+    bool Fournisseur_F4();
+    void Compte_Achats_LostFocus();
+    bool Indicateur_Key(const QKeyEvent& key);
+    db::Recordset* indicatorTable();
+    // Prices (FARTI0_Prices.cpp).
+    void Frais_Generaux_LostFocus();
+    void Marge_LostFocus(QLineEdit* margin, QLineEdit* price);
+    void Prix_LostFocus(QLineEdit* price, QLineEdit* margin);
+    bool Prix2_F5();
+    void Taux_Tva_LostFocus();
+
+    std::map<const QObject*, FieldRule> fieldRules_;
+    const QObject* entered_ = nullptr;           // the box whose entering rule ran last, until it is left
+    std::unique_ptr<db::Recordset> suppliers_;   // TFOU on PrimaryKey, for the supplier typed
+    std::unique_ptr<db::Recordset> indicators_;  // TINDQ on PrimaryKey, for the keys of the indicator box
+
     // The values bound to the queries of the stack, entry by entry.
     std::array<db::Params, kPileSize> pileParams_;
     std::unique_ptr<ui::Hourglass> opening_;  // the hourglass from creation to the first activation
@@ -230,6 +287,9 @@ private:
     QFrame *FND1_Onglet2, *Pic_IndQ, *Pic_Entree;
     QLabel* IMG_PLAN;
     // Floating panels.
+    QLabel* OLE1;
+    QCheckBox *Chk_MatOnly, *CHK_MOOnly;
+    QLineEdit *CTX_TARTI_PVU2_TVA, *CTX_TARTI_PVU2_TTC;
     QFrame *FRM1_HISTO, *FRM2_ListeLots, *Frm_tarifs, *FRM_Tampon, *Frm_TVATTC, *Frm_Decomp, *Frm_HistNP,
         *Frm_DetailLoc, *Frm_Deplacement, *FRM_FOURN, *FRM_INDQ;
     QPushButton *Cmd_Tarifs, *Cmd_Deplacement, *Cmd_RefreshNom;

@@ -192,21 +192,22 @@ void FARTI0::DBG_TMVTS_DataFill(int row) {
 }
 
 void FARTI0::DBG_TFOU_Choose() {
+    if (!mayWrite(CTX_TARTI_FOURN)) return;  // a locked box takes no choice: the list stays
     Focus_Controle(CTX_TARTI_FOURN);
     closePanel(FRM_FOURN);
     const int row = DBG_TFOU->activeRow();
-    if (row > 0) CTX_TARTI_FOURN->setText(DBG_TFOU->text(1, row));
+    if (row > 0) writeBox(CTX_TARTI_FOURN, DBG_TFOU->text(1, row));
 }
 
 void FARTI0::DBG_INDQ_KeyDown(int& key) {
     if (isEnter(key)) {
         key = 0;
-        if (CTX_TARTI_CODINDQ->isReadOnly()) return;  // locked by the profile: the panel stays
+        if (!mayWrite(CTX_TARTI_CODINDQ)) return;  // locked by the profile: the panel stays
         const int row = DBG_INDQ->activeRow();
         const QString code = row > 0 ? DBG_INDQ->text(1, row) : QString();
         const QString held = CTX_TARTI_CODINDQ->text();
         if (!held.contains(code))
-            CTX_TARTI_CODINDQ->setText(held.trimmed() + code);
+            writeBox(CTX_TARTI_CODINDQ, held.trimmed() + code);
         else
             ui::Beep();
     } else if (key == Qt::Key_Escape) {
@@ -266,10 +267,8 @@ void FARTI0::Trw_NOM_NodeClick(int node) {
 // ---- Fields of the card ---------------------------------------------------------------------
 
 bool FARTI0::fieldEvent(QObject* watched, QEvent* event) {
+    if (fieldRuleEvent(watched, event)) return true;
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (watched == CTX_TARTI_STKNEG && Mvt_En_Cours) Focus_Controle(CTX2_TMVTS_DATE);
-        return false;
     case QEvent::MouseButtonPress:
         if (watched == FND1_Onglet2) Focus_Controle(Mvt_En_Cours ? CTX2_TMVTS_DATE : CTX_TARTI_CODART);
         if (watched == IMG_PLAN) Affiche_Image();

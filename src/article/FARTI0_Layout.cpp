@@ -12,6 +12,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -192,6 +193,8 @@ FARTI0::FARTI0() : ui::Form(QStringLiteral("FARTI0")) {
     buildButtonBar();
     connectHandlers();
     connectGrids();
+    buildFieldRules();
+    connectFieldChanges();
 
     // What writes TARTI from this window's own code, refused when it is read-only.
     declareWriteCommand(Cmd_ADD);
@@ -381,6 +384,9 @@ void FARTI0::buildDetailPages() {
     label(p3, nullptr, QStringLiteral("Fichier attaché"), QRect(120, 2600, 1600, 285));
     CTX_TARTI_FIC_IMAGE =
         bound(p3, "CTX_TARTI_FIC_IMAGE", "TARTI_FIC_IMAGE", DBD_TARTI, QRect(1820, 2580, 2400, 315));
+    OLE1 = label(p3, "OLE1", QString(), QRect(120, 3420, 4100, 800));
+    OLE1->setFrameShape(QFrame::Box);
+    OLE1->setScaledContents(true);
     Frm_HistNP = frame(p3, "Frm_HistNP", QRect(4400, 2180, 6000, 2400), false);
     DBG_HISTNP = grid(Frm_HistNP, "DBG_HISTNP", QRect(60, 60, 5880, 2280),
                       {{"THISTNP_DATE", "Date", 10, Dat},
@@ -601,11 +607,19 @@ void FARTI0::buildPanels() {
                        {"TTRF_DELAI", "Délai (jours)", 9, Num},
                        {"TTRF_DatMaj", "A jour au", 10, Dat}},
                       DBD_TARIFS);
-    Frm_TVATTC = frame(page, "Frm_TVATTC", QRect(6000, 1380, 4000, 1500), false);
+    // Below sales price 2, over the boxes of the next rows.
+    Frm_TVATTC = frame(page, "Frm_TVATTC", QRect(8900, 4600, 2800, 1000), false);
+    Frm_TVATTC->setToolTip(QStringLiteral("F5 : TVA / TTC"));
+    CTX_TARTI_PVU2_TVA = shown(Frm_TVATTC, "CTX_TARTI_PVU2_TVA", QStringLiteral("TVA"), 120, 140, 500, 1900);
+    CTX_TARTI_PVU2_TTC = shown(Frm_TVATTC, "CTX_TARTI_PVU2_TTC", QStringLiteral("TTC"), 120, 560, 500, 1900);
     Frm_Decomp = frame(page, "Frm_Decomp", QRect(0, 1380, 8000, 4000), false);
     Trw_NOM = new ui::TreeView(QStringLiteral("Trw_NOM"), Frm_Decomp);
     ui::setTwipsGeometry(Trw_NOM, QRect(60, 60, 7880, 3400));
     Cmd_RefreshNom = button(Frm_Decomp, "Cmd_RefreshNom", QStringLiteral("Rafraîchir"), QRect(60, 3520, 1500, 360));
+    Chk_MatOnly = named(new QCheckBox(QStringLiteral("Seulement les matières"), Frm_Decomp), "Chk_MatOnly");
+    ui::setTwipsGeometry(Chk_MatOnly, QRect(1700, 3550, 2800, 300));
+    CHK_MOOnly = named(new QCheckBox(QStringLiteral("Seulement la main d'oeuvre"), Frm_Decomp), "CHK_MOOnly");
+    ui::setTwipsGeometry(CHK_MOOnly, QRect(4600, 3550, 3300, 300));
     Frm_DetailLoc = frame(page, "Frm_DetailLoc", QRect(60, 1380, 11600, 4000), false);
     DBG_DetailLOC = grid(Frm_DetailLoc, "DBG_DetailLOC", QRect(60, 60, 6000, 3880),
                          {{"TARTI_LOC_Site", "Site", 6, Stat}, {"TARTI_LOC_Allee", "Allée", 5, Stat},
@@ -614,16 +628,18 @@ void FARTI0::buildPanels() {
     DBG_DetLots = grid(Frm_DetailLoc, "DBG_DetLots", QRect(6100, 60, 5440, 3880),
                        {{"", "Lot", 8, Stat}, {"", "Qté lot", 9, Num}}, nullptr);
     FRM_FOURN = frame(page, "FRM_FOURN", QRect(0, 1380, 9000, 3000), false);
-    DBG_TFOU = grid(FRM_FOURN, "DBG_TFOU", QRect(60, 60, 8880, 2880),
-                    {{"TFOU_CodFourn", "Code", 10, Stat},
-                     {"TFOU_RSFourn", "Raison sociale", 24, Stat},
+    label(FRM_FOURN, nullptr, QStringLiteral("Choix d'un fournisseur :"), QRect(120, 40, 4000, 285));
+    DBG_TFOU = grid(FRM_FOURN, "DBG_TFOU", QRect(60, 360, 8880, 2580),
+                    {{"TFOU_CodFourn", "Code", 13, Stat},
+                     {"TFOU_RSFourn", "Raison sociale", 22, Stat},
                      {"TFOU_CmdeVille", "Ville", 14, Stat},
                      {"TFOU_CorrTel1", "Téléphone", 12, Stat},
                      {"TFOU_USER1", "", 10, Stat}},
                     DBD_TFOU);
     DBG_TFOU->setEnterAction(ui::EnterAction::None);
     FRM_INDQ = frame(page, "FRM_INDQ", QRect(3000, 1380, 6000, 3000), false);
-    DBG_INDQ = grid(FRM_INDQ, "DBG_INDQ", QRect(60, 60, 5880, 2880),
+    label(FRM_INDQ, nullptr, QStringLiteral("Indicateurs qualité"), QRect(120, 40, 4000, 285));
+    DBG_INDQ = grid(FRM_INDQ, "DBG_INDQ", QRect(60, 360, 5880, 2580),
                     {{"TINDQ_CodIndq", "Code", 5, Stat}, {"TINDQ_Texte", "Texte", 40, Stat}}, DBD_TINDQ);
     DBG_INDQ->setEnterAction(ui::EnterAction::None);
     for (ui::Grid* g : {DBG_TMVTS, DBG_Tarifs, DBG_TFOU, DBG_INDQ}) {

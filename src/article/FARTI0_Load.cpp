@@ -108,6 +108,9 @@ void FARTI0::onLoad() {
     runLoadStep([this] {  // 17: the profile's field rights; read-only is kept for the record side
         Lecture_Seule = accessctl::Droits_Champs(shell::DB_Stock, *this, QStringLiteral("M_ARTI")) ==
                         accessctl::kAccesLecture;
+        // The lead-time boxes only carry what is typed into the bound one.
+        if (!mayWrite(CTX_TARTI_DL))
+            for (QLineEdit* leadTime : {CTX_DL_APPRO, CTX_DL_FAB}) leadTime->setReadOnly(true);
     });
     runLoadStep([this] {  // 18
         for (QPushButton* b : {Cmd_Quitter, Cmd_Annul, CMD_REFRESH}) {
@@ -137,6 +140,7 @@ void FARTI0::onLoad() {
     // The data controls read their sources once the window is loaded.
     runLoadStep([this] {
         DBD_SITE->refresh();
+        DBD_TINDQ->refresh();
         DBD_TARTI->refresh();
     });
     runLoadStep([this] { Init_Detail_Fiche(); });
@@ -256,6 +260,8 @@ void FARTI0::onUnload(bool&) {
     RS_TARTI_Controle.reset();
     RS_TARTI_LOC_Fiche.reset();
     RS_Compo_Articles.reset();
+    indicators_.reset();
+    suppliers_.reset();
     try {
         // The document-link program's windows opened for articles.
         const QString title = QStringLiteral("NOLU-ARTICLES");

@@ -127,6 +127,32 @@ public:
         settle();
     }
 
+    // An article with the fields given (the others take their defaults).
+    static void addArticle(const char* code, std::initializer_list<std::pair<const char*, db::Value>> fields) {
+        QStringList names{QStringLiteral("TARTI_CODART")}, marks{QStringLiteral("?")};
+        db::Params values{QString::fromLatin1(code)};
+        for (const auto& [name, value] : fields) {
+            names << QString::fromLatin1(name);
+            marks << QStringLiteral("?");
+            values.push_back(value);
+        }
+        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI (%1) VALUES (%2)")
+                                    .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                                values);
+    }
+
+    // The focus put into a box of the card, its page shown first.
+    void enterBox(QWidget* box) {
+        card->onglets()->setTab(1);
+        for (int page = 0; page < 5; ++page)
+            if (card->details()->page(page)->isAncestorOf(box)) card->details()->setTab(page);
+        settle();
+        typeKeys(box, QString());
+    }
+
+    // The box that has the focus left for the code box, which has no rule of its own.
+    void leaveBox() { typeKeys(ctl("CTX_TARTI_CODART"), QString()); }
+
     static long long count(const QString& sql, const db::Params& params = {}) {
         return shell::DB_Stock.scalar(sql, params).toInt64();
     }

@@ -306,6 +306,8 @@ TEST_F(CardTest, the_supplier_and_tariff_panels_close_by_their_keys) {
         EXPECT_TRUE(ctl("FRM_FOURN")->isHidden());
         EXPECT_EQ(field->text(), c.row == 0 ? QStringLiteral("AVANT") : grid->text(1, c.row));
     }
+    // A known supplier in the box: leaving it for the tariffs offers no list.
+    field->setText(QStringLiteral("FOUR1"));
     // Esc in the tariffs empties their query.
     auto* tariffs = ctl<ui::DataControl>("DBD_TARIFS");
     tariffs->setRecordSource(QStringLiteral("select * from TTRF"));
