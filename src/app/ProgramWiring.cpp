@@ -6,6 +6,8 @@
 #include "article/FARTI0.h"
 #include "article/FHISTNP.h"
 #include "movements/FHISTO.h"
+#include "mrp/FBESB.h"
+#include "mrp/FBESN.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
@@ -30,6 +32,8 @@ void wireSubsystems() {
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
+    shell::registerWindowOpener(QStringLiteral("FBESB"), []() -> ui::Form& { return ui::form<mrp::FBESB>(); });
+    shell::registerWindowOpener(QStringLiteral("FBESN"), []() -> ui::Form& { return ui::form<mrp::FBESN>(); });
 }
 
 }  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// "NOLURANK: Calcul des besoins nets": the net requirements of a demand
+// list, netted level by level against the available stock, with the
+// articles to launch marked "*" and kit components shown under their kit.
+
+#include "mrp/RequirementsWindow.h"
+
+namespace mrp {
+
+class FBESN : public RequirementsWindow {
+    Q_OBJECT
+
+public:
+    FBESN();
+
+protected:
+    void setUpResultGrid() override;
+    void loadSteps() override;
+    void run() override;
+    void fillRow(int row) override;
+};
+
+}  // namespace mrp

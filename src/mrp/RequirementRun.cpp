@@ -1,0 +1,107 @@
+#include "mrp/RequirementRun.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/TextCompare.h"
+#include "services/DateBoxes.h"
+
+namespace mrp {
+
+namespace {
+
+std::optional<double> optionalNumber(const db::Value& v) {
+    if (v.isNull() || v.isEmpty()) return std::nullopt;
+    return v.toDouble();
+}
+
+QDateTime optionalDate(const db::Value& v) {
+    if (v.isNull() || v.isEmpty()) return {};
+    return v.toDateTime();
+}
+
+BomLink linkFrom(const std::vector<db::Value>& r) {
+    BomLink l;
+    l.pere = r[0].str();
+    l.fils = r[1].str();
+    l.qteUni = optionalNumber(r[2]);
+    l.debApplic = optionalDate(r[3]);
+    l.finApplic = optionalDate(r[4]);
+    return l;
+}
+
+const QString kLinkColumns =
+    QStringLiteral("TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic");
+
+}  // namespace
+
+QString besnTable(const QString& window) { return QStringLiteral("TBESN_") + window; }
+
+void ensureBesnTable(db::Database& local, db::Database& product, const QString& window) {
+    const QString name = besnTable(window);
+    if (local.hasTable(name)) return;
+    db::TableDef def = product.tableDef(QStringLiteral("TBESN"));
+    def.name = name;
+    local.createTable(def);
+}
+
+QDate referenceDate(const QString& text) {
+    const QDate date = services::boxDate(text.trimmed());
+    if (!date.isValid())
+        throw db::Error(db::err::TypeMismatch,
+                        QStringLiteral("Type incompatible : la date de référence « %1 » n'est pas une date").arg(text));
+    return date;
+}
+
+bool BomLink::validAt(const QDate& date) const {
+    const QDateTime at(date, QTime(0, 0));
+    if (debApplic.isValid() && debApplic > at) return false;
+    if (finApplic.isValid() && finApplic.date() < date) return false;
+    return true;
+}
+
+double BomLink::quantity() const {
+    if (!qteUni)
+        throw db::Error(db::err::InvalidUseOfNull,
+                        QStringLiteral("Utilisation incorrecte de Null : quantité vide sur le lien %1 → %2").arg(pere, fils));
+    return *qteUni;
+}
+
+BomReader::BomReader(db::Database& product) : db_(product) {}
+
+std::vector<BomLink> BomReader::linksOf(const QString& parent) {
+    std::vector<BomLink> out;
+    for (const auto& r : db_.rows(QStringLiteral("SELECT ") + kLinkColumns +
+                                      QStringLiteral(" FROM TLIEN WHERE TLIEN_PERE = ? "
+                                                     "ORDER BY TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS"),
+                                  {parent}))
+        out.push_back(linkFrom(r));
+    return out;
+}
+
+std::optional<BomArticle> BomReader::article(const QString& code) {
+    const auto rows = db_.rows(QStringLiteral("SELECT TARTI_CODART, TARTI_TYPE, TARTI_SOUS_TYPE, TARTI_QTEDISP "
+                                              "FROM TARTI WHERE TARTI_CODART = ?"),
+                               {code});
+    if (rows.empty()) return std::nullopt;
+    const auto& r = rows.front();
+    return BomArticle{r[0].str(), r[1].str(), r[2].str(), r[3].num()};
+}
+
+bool BomReader::hasLinks(const QString& code) {
+    return !db_.scalar(QStringLiteral("SELECT 1 FROM TLIEN WHERE TLIEN_PERE = ? LIMIT 1"), {code}).isNull();
+}
+
+std::vector<BomLink> BomReader::kitLinksOf(const QString& component) {
+    std::vector<BomLink> out;
+    const auto rows = db_.rows(QStringLiteral("SELECT ") + kLinkColumns + QStringLiteral(", TLIEN_VARFILS FROM TLIEN "
+                                                                                         "WHERE TLIEN_FILS = ? "
+                                                                                         "ORDER BY TLIEN_FILS, TLIEN_VARFILS, rowid"),
+                               {component});
+    bool started = false;
+    for (const auto& r : rows) {
+        if (!started && db::equalNoCase(r[5].str(), QStringLiteral("00"))) started = true;
+        if (started) out.push_back(linkFrom(r));
+    }
+    return out;
+}
+
+}  // namespace mrp

@@ -1,0 +1,100 @@
+#pragma once
+// What the gross and net requirement runs share: the demand rows they read,
+// the outcome they hand back to their window, the window's own table of
+// requirement rows in the local work database, and the reads of links and
+// articles of the product database that both walks make.
+//
+// A run writes only into its window's table of the workstation's local work
+// database, in one local transaction, and reads the product database. Its
+// messages are gathered and shown by the window once the transaction has
+// ended, so no box waits while anything is held open.
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace mrp {
+
+// One row of the demand grid: the code as typed and the quantity.
+struct DemandRow {
+    QString code;
+    double quantity = 0;
+};
+
+// A message of the run, shown in order once the run has ended.
+struct RunMessage {
+    QString text;
+    bool beep = false;
+};
+
+enum class RunEnd {
+    Complete,  // every demand row walked: the result view is loaded
+    Loop,      // a looping bill abandoned a demand row: no result view
+    Stopped,   // a business stop (no bill, unknown article): no result view
+    Failed,    // a technical failure: the run's rows are rolled back
+};
+
+struct RunOutcome {
+    RunEnd end = RunEnd::Complete;
+    std::vector<RunMessage> messages;
+    long long linksVisited = 0;  // links taken as a component
+    long long rowWrites = 0;     // appends and updates of requirement rows
+    int kitComponents = 0;       // net run: rows written under a kit
+};
+
+// The window's table of requirement rows in the local work database, made
+// from the definition and index of the product's TBESN when it is missing.
+// `window` is the window's name; each window keeps its own table.
+QString besnTable(const QString& window);
+void ensureBesnTable(db::Database& local, db::Database& product, const QString& window);
+
+// The walks keep at most this many levels of links below a demanded article.
+inline constexpr int kMaxLevels = 32;
+
+// The text of the reference date box read as a date (dd/mm/yy or
+// dd/mm/yyyy); error 13 naming the text when it is none.
+QDate referenceDate(const QString& text);
+
+// A bill-of-materials link as the walks read it.
+struct BomLink {
+    QString pere, fils;
+    std::optional<double> qteUni;  // empty: Null in the table
+    QDateTime debApplic, finApplic;  // invalid: Null, open on that side
+
+    bool validAt(const QDate& date) const;
+    // The quantity per parent unit; error 94 naming the link when Null.
+    double quantity() const;
+};
+
+// An article as the walks read it.
+struct BomArticle {
+    QString code, type, sousType;
+    double qteDisp = 0;
+};
+
+// Reads of the product database for one run, under one read scope so that
+// the walk takes the file's shared lock once; ended before any message.
+class BomReader {
+public:
+    explicit BomReader(db::Database& product);
+
+    // Links of a parent (codes compared as the database does), in the
+    // order of the link key: parent variant, component, component variant.
+    std::vector<BomLink> linksOf(const QString& parent);
+    // The article, or nothing when no article has that code.
+    std::optional<BomArticle> article(const QString& code);
+    // Whether the code is the parent of any link, of any variant and date.
+    bool hasLinks(const QString& code);
+    // Links of a component in the order of NTX_FILS, from its first link of
+    // component variant "00" on (empty when it has none): parent and quantity.
+    std::vector<BomLink> kitLinksOf(const QString& component);
+
+private:
+    db::Database& db_;
+};
+
+}  // namespace mrp
