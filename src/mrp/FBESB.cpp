@@ -19,8 +19,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace mrp {
+
+namespace {
+
+// A total with a blank between each group of three integer digits and the
+// workstation's decimal separator ("# ### ##0.00").
+QString groupedTotal(double value, int decimals) {
+    QString text = QString::number(std::abs(value), 'f', decimals);
+    const int point = text.indexOf(QLatin1Char('.'));
+    QString integer = point < 0 ? text : text.left(point);
+    for (int i = integer.size() - 3; i > 0; i -= 3) integer.insert(i, QLatin1Char(' '));
+    QString out = (value < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]"))) ? QStringLiteral("-") : QString()) + integer;
+    if (point >= 0) out += (services::Virgule_Decimale() ? QLatin1Char(',') : QLatin1Char('.')) + text.mid(point + 1);
+    return out;
+}
+
+}  // namespace
 
 FBESB::FBESB()
     : RequirementsWindow(QStringLiteral("FBESB"),
@@ -152,8 +171,8 @@ void FBESB::totals() {
         value += DBG_BESN->value(5, r).toDouble();
         weight += DBG_BESN->value(6, r).toDouble();
     }
-    CTX_TotValeur->setText(services::Format_Qte(db::Value(value), 2).str());
-    CTX_TotPoids->setText(services::Format_Qte(db::Value(weight), 3).str());
+    CTX_TotValeur->setText(groupedTotal(value, 2));
+    CTX_TotPoids->setText(groupedTotal(weight, 3));
 }
 
 void FBESB::fillRow(int row) {

@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFrame>
+#include <QHeaderView>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,9 +62,9 @@ void RequirementsWindow::build() {
     DBG_LIST->setText(1, 0, QStringLiteral("Article (F4: Liste)"));
     DBG_LIST->setText(2, 0, QStringLiteral("Quantité"));
     DBG_LIST->setText(3, 0, QStringLiteral("Unité"));
-    DBG_LIST->setColWidth(1, 14);
-    DBG_LIST->setColWidth(2, 10);
-    DBG_LIST->setColWidth(3, 6);
+    DBG_LIST->setColWidth(1, 16);
+    DBG_LIST->setColWidth(2, 9);
+    DBG_LIST->setColWidth(3, 5);
 
     DBD_BESN = ui::placed(new ui::DataControl(this), "DBD_BESN", QRect());
     DBD_BESN->hide();
@@ -85,7 +87,7 @@ void RequirementsWindow::build() {
                              QStringLiteral("Appel calendrier"));
     BXK_Valeur = ui::placed(new QCheckBox(QStringLiteral("&Valorisation"), this), "BXK_Valeur", QRect(7700, 6600, 1700, 315));
     BXK_Valeur->setToolTip(QStringLiteral("Valorisation"));
-    CTL_TotValeur = ui::placed(new QLabel(QStringLiteral("Valeur matières"), this), "CTL_TotValeur", QRect(9400, 6620, 1350, 285));
+    CTL_TotValeur = ui::placed(new QLabel(QStringLiteral("Valeur matières"), this), "CTL_TotValeur", QRect(9400, 6620, 2000, 285));
     CTX_TotValeur = ui::placed(new QLineEdit(this), "CTX_TotValeur", QRect(9400, 6900, 1800, 315));
     CTX_TotValeur->setReadOnly(true);
     CTX_TotValeur->setAlignment(Qt::AlignRight);
@@ -151,6 +153,8 @@ void RequirementsWindow::build() {
     });
     connect(BXK_Valeur, &QCheckBox::clicked, this, [this](bool on) { setValueShown(on); });
     connect(DBG_BESN, &ui::Grid::dataFill, this, [this](int row) { fillRow(row); });
+    // Rows one line high.
+    for (ui::Grid* g : {DBG_LIST, DBG_BESN, DBG_ListArti}) g->view()->verticalHeader()->setDefaultSectionSize(20);
     connectDemandGrid();
     // The window sees F12 before its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
