@@ -63,6 +63,7 @@ bool RequirementsWindow::Control_Prod(const QString& code) {
     if (code.isEmpty()) return true;
     try {
         Ligne_Code_Compose = DBG_LIST->activeRow();
+        if (!stock::RS_TFAM || !stock::RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
         db::Recordset& fam = *stock::RS_TFAM;
         fam.seek(QStringLiteral("="), {code});
         if (!fam.noMatch()) {
@@ -208,6 +209,7 @@ void RequirementsWindow::pickArticle() {
             return;
         }
     }
+    if (!stock::RS_TARTI) return;
     db::Recordset& arti = *stock::RS_TARTI;
     arti.seek(QStringLiteral("="), {code});
     if (arti.noMatch())

@@ -29,9 +29,11 @@ FBESN::FBESN()
     CTL_Label1_1->setText(QStringLiteral("Besoins nets (matières + lancements)"));
     CTX_TotValeur->setToolTip(QStringLiteral("Valeur matières manquantes"));
     connect(TLB_MACRO, &QPushButton::clicked, this, [] { services::Lancer_Macro(); });
-    // The chooser closes when its grid loses the focus.
+    // The chooser closes when the focus goes to another control of the window
+    // (a message box shown over it does not close it).
     connect(DBG_ListArti, &ui::Grid::lostFocus, this, [this] {
-        if (FRM_ListArti->isVisible() && !FRM_ListArti->isAncestorOf(QApplication::focusWidget())) FRM_ListArti->hide();
+        QWidget* now = QApplication::focusWidget();
+        if (FRM_ListArti->isVisible() && now && isAncestorOf(now) && !FRM_ListArti->isAncestorOf(now)) FRM_ListArti->hide();
     });
 }
 

@@ -16,6 +16,7 @@
 #include "services/Achats.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
+#include "stock/G_STOCK.h"
 
 #include <QLineEdit>
 #include <map>
@@ -43,6 +44,7 @@ public:
 
     void SetUp() override {
         MainWindowTest::SetUp();
+        shell::setStockTablesOpener([] { return stock::Ouvre_Tables_Stock(); });
         shell::registerWindowOpener(QStringLiteral("FBESB"), []() -> ui::Form& { return ui::form<mrp::FBESB>(); });
         shell::registerWindowOpener(QStringLiteral("FBESN"), []() -> ui::Form& { return ui::form<mrp::FBESN>(); });
     }
@@ -50,6 +52,7 @@ public:
     void TearDown() override {
         script.reset();
         services::resetAchats();
+        stock::resetStockTables();
         MainWindowTest::TearDown();
     }
 
