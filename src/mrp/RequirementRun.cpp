@@ -78,12 +78,18 @@ std::vector<BomLink> BomReader::linksOf(const QString& parent) {
 }
 
 std::optional<BomArticle> BomReader::article(const QString& code) {
+    const auto known = articles_.constFind(code);
+    if (known != articles_.constEnd()) return *known;
     const auto rows = db_.rows(QStringLiteral("SELECT TARTI_CODART, TARTI_TYPE, TARTI_SOUS_TYPE, TARTI_QTEDISP "
                                               "FROM TARTI WHERE TARTI_CODART = ?"),
                                {code});
-    if (rows.empty()) return std::nullopt;
-    const auto& r = rows.front();
-    return BomArticle{r[0].str(), r[1].str(), r[2].str(), r[3].num()};
+    std::optional<BomArticle> found;
+    if (!rows.empty()) {
+        const auto& r = rows.front();
+        found = BomArticle{r[0].str(), r[1].str(), r[2].str(), r[3].num()};
+    }
+    articles_.insert(code, found);
+    return found;
 }
 
 bool BomReader::hasLinks(const QString& code) {

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -77,7 +78,8 @@ struct BomArticle {
 };
 
 // Reads of the product database for one run, under one read scope so that
-// the walk takes the file's shared lock once; ended before any message.
+// the walk takes the file's shared lock once; ended before any message. An
+// article is read once per run, however many links lead to it.
 class BomReader {
 public:
     explicit BomReader(db::Database& product);
@@ -95,6 +97,8 @@ public:
 
 private:
     db::Database& db_;
+    // The articles read so far in this run (the read scope keeps them as read).
+    QHash<QString, std::optional<BomArticle>> articles_;
 };
 
 }  // namespace mrp
