@@ -1,20 +1,12 @@
 #include "mrp/GrossRun.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
 #include "shell/Translation.h"
 
 namespace mrp {
 
 namespace {
-
-struct Level {
-    std::vector<BomLink> links;
-    size_t next = 0;
-    QString chain;  // the code whose links are walked here; empty at level 1
-    double quantity = 0;  // cumulated quantity of the component of the current link
-};
 
 class GrossWalk {
 public:
@@ -30,52 +22,35 @@ public:
             out_.end = RunEnd::Stopped;
             return false;
         }
-        std::vector<Level> levels;
-        levels.push_back({std::move(first), 0, QString(), 0});
-        while (!levels.empty()) {
-            Level& here = levels.back();
-            if (here.next >= here.links.size()) {
-                levels.pop_back();
-                if (!levels.empty()) ++levels.back().next;
-                continue;
-            }
-            const BomLink& link = here.links[here.next];
-            if (!link.validAt(date_)) {
-                ++here.next;
-                continue;
-            }
+        BillWalk walk(std::move(first), date_);
+        int n = 0;
+        while (const BomLink* link = walk.next(n)) {
             ++out_.linksVisited;
-            const int n = int(levels.size());
-            here.quantity = link.quantity() * (n == 1 ? row.quantity : levels[n - 2].quantity);
-            const std::optional<BomArticle> x = reader_.article(link.fils);
+            const double quantity = link->quantity() * (n == 1 ? row.quantity : walk.figure(n - 1));
+            walk.figure(n) = quantity;
+            const std::optional<BomArticle> x = reader_.article(link->fils);
             if (!x)
                 throw db::Error(db::err::NoCurrentRecord,
                                 QStringLiteral("Aucun enregistrement en cours : l'article %1 (composant de %2) est absent "
                                                "du fichier des articles")
-                                    .arg(link.fils, link.pere));
+                                    .arg(link->fils, link->pere));
             std::vector<BomLink> below;
-            if (x->type == QLatin1String("F")) below = reader_.linksOf(link.fils);
+            if (x->type == QLatin1String("F")) below = reader_.linksOf(link->fils);
             if (below.empty()) {
-                local_.execute(insert_, {link.fils, here.quantity});
+                local_.execute(insert_, {link->fils, quantity});
                 ++out_.rowWrites;
-                ++here.next;
                 continue;
             }
-            for (int k = 1; k <= n; ++k) {
-                if (!db::equalNoCase(levels[k - 1].chain, link.fils)) continue;
+            if (const auto codes = walk.loop(link->fils)) {
+                // Met at the first level there is nothing to name.
                 if (n > 1)
                     out_.messages.push_back({shell::TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) +
-                                                 levels[k - 1].chain + QStringLiteral(" et ") + levels[n - 2].chain,
+                                                 codes->first + QStringLiteral(" et ") + codes->second,
                                              true});
                 out_.end = RunEnd::Loop;
                 return true;
             }
-            if (n >= kMaxLevels)
-                throw db::Error(9, QStringLiteral("L'indice n'appartient pas à la sélection : plus de %1 niveaux de "
-                                                  "nomenclature sous %2 (lien %3 → %4)")
-                                       .arg(kMaxLevels)
-                                       .arg(row.code, link.pere, link.fils));
-            levels.push_back({std::move(below), 0, link.fils, 0});
+            walk.descend(link->fils, std::move(below), row.code);
         }
         return true;
     }

@@ -1,20 +1,12 @@
 #include "mrp/NetRun.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
 #include "shell/Translation.h"
 
 namespace mrp {
 
 namespace {
-
-struct Level {
-    std::vector<BomLink> links;
-    size_t next = 0;
-    QString chain;       // the code whose links are walked here; empty at level 1
-    double need = 0;     // net need of the component of the current link
-};
 
 struct Stop {};  // a business stop: its message is already in the outcome
 
@@ -54,52 +46,32 @@ public:
 
 private:
     void walk(const DemandRow& row, double demandNeed, std::vector<BomLink> first) {
-        std::vector<Level> levels;
-        levels.push_back({std::move(first), 0, QString(), 0});
-        while (!levels.empty()) {
-            Level& here = levels.back();
-            if (here.next >= here.links.size()) {
-                levels.pop_back();
-                if (!levels.empty()) ++levels.back().next;
-                continue;
-            }
-            const BomLink& link = here.links[here.next];
-            if (!link.validAt(date_)) {
-                ++here.next;
-                continue;
-            }
+        BillWalk walk(std::move(first), date_);
+        int n = 0;
+        while (const BomLink* link = walk.next(n)) {
             ++out_.linksVisited;
-            const int n = int(levels.size());
-            const double gross = link.quantity() * (n == 1 ? demandNeed : levels[n - 2].need);
-            const BomArticle x = article(link.fils);
+            const double gross = link->quantity() * (n == 1 ? demandNeed : walk.figure(n - 1));
+            const BomArticle x = article(link->fils);
             double need = gross;
             if (x.qteDisp > 0) need = x.qteDisp < gross ? gross - x.qteDisp : 0;
-            here.need = need;
+            walk.figure(n) = need;
             const bool made = x.type == QLatin1String("F");
             const QString mark = made ? QStringLiteral("*") : QStringLiteral(" ");
             std::vector<BomLink> below;
-            if (made) below = reader_.linksOf(link.fils);
+            if (made) below = reader_.linksOf(link->fils);
             if (below.empty()) {
-                if (need != 0) write(link.fils, need, mark, x.sousType);
-                ++here.next;
+                if (need != 0) write(link->fils, need, mark, x.sousType);
                 continue;
             }
-            for (int k = 1; k <= n; ++k) {
-                if (!db::equalNoCase(levels[k - 1].chain, link.fils)) continue;
+            if (const auto codes = walk.loop(link->fils)) {
                 out_.messages.push_back({shell::TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) +
-                                             levels[k - 1].chain + shell::TRAD(QStringLiteral(" et ")) +
-                                             levels[n - 2].chain,
+                                             codes->first + shell::TRAD(QStringLiteral(" et ")) + codes->second,
                                          true});
                 out_.end = RunEnd::Loop;
                 return;
             }
-            if (need != 0) write(link.fils, need, mark, x.sousType);
-            if (n >= kMaxLevels)
-                throw db::Error(9, QStringLiteral("L'indice n'appartient pas à la sélection : plus de %1 niveaux de "
-                                                  "nomenclature sous %2 (lien %3 → %4)")
-                                       .arg(kMaxLevels)
-                                       .arg(row.code, link.pere, link.fils));
-            levels.push_back({std::move(below), 0, link.fils, 0});
+            if (need != 0) write(link->fils, need, mark, x.sousType);
+            walk.descend(link->fils, std::move(below), row.code);
         }
     }
 

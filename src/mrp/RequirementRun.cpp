@@ -110,4 +110,50 @@ std::vector<BomLink> BomReader::kitLinksOf(const QString& component) {
     return out;
 }
 
+BillWalk::BillWalk(std::vector<BomLink> first, const QDate& date) : date_(date) {
+    levels_.push_back({std::move(first), 0, QString(), 0});
+}
+
+const BomLink* BillWalk::next(int& level) {
+    if (stepPending_ && !levels_.empty()) ++levels_.back().next;
+    stepPending_ = false;
+    while (!levels_.empty()) {
+        Level& here = levels_.back();
+        if (here.next >= here.links.size()) {
+            levels_.pop_back();
+            if (!levels_.empty()) ++levels_.back().next;
+            continue;
+        }
+        const BomLink& link = here.links[here.next];
+        if (!link.validAt(date_)) {
+            ++here.next;
+            continue;
+        }
+        stepPending_ = true;
+        level = int(levels_.size());
+        return &link;
+    }
+    return nullptr;
+}
+
+std::optional<std::pair<QString, QString>> BillWalk::loop(const QString& code) const {
+    const size_t n = levels_.size();
+    for (size_t k = 0; k < n; ++k)
+        if (db::equalNoCase(levels_[k].chain, code))
+            return std::pair{levels_[k].chain, n >= 2 ? levels_[n - 2].chain : QString()};
+    return std::nullopt;
+}
+
+void BillWalk::descend(const QString& code, std::vector<BomLink> links, const QString& demanded) {
+    if (int(levels_.size()) >= kMaxLevels) {
+        const BomLink& link = levels_.back().links[levels_.back().next];
+        throw db::Error(9, QStringLiteral("L'indice n'appartient pas à la sélection : plus de %1 niveaux de "
+                                          "nomenclature sous %2 (lien %3 → %4)")
+                               .arg(kMaxLevels)
+                               .arg(demanded, link.pere, link.fils));
+    }
+    levels_.push_back({std::move(links), 0, code, 0});
+    stepPending_ = false;
+}
+
 }  // namespace mrp

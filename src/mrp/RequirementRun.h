@@ -101,4 +101,39 @@ private:
     QHash<QString, std::optional<BomArticle>> articles_;
 };
 
+// The depth-first walk of one demanded article's bill: the links of a
+// parent in key order, those not valid at the reference date passed over,
+// a component's links walked completely before its parent's next link. Each
+// level keeps the code whose links it walks (empty at level 1, the demanded
+// article being on no chain) and a figure of the component of its current
+// link (the cumulated quantity, or the net need).
+class BillWalk {
+public:
+    BillWalk(std::vector<BomLink> first, const QDate& date);
+
+    // The next link valid at the date and its level (1: a link of the
+    // demanded article); nullptr once the bill is done.
+    const BomLink* next(int& level);
+    double& figure(int level) { return levels_[size_t(level - 1)].figure; }
+
+    // When `code` is already on the chain of the current levels: the chain
+    // code of the level where it is and that of the level above the current
+    // one, as the loop message names them.
+    std::optional<std::pair<QString, QString>> loop(const QString& code) const;
+    // Walks the links of the current link's component next; error 9 naming
+    // the link when the walk already stands at its deepest level.
+    void descend(const QString& code, std::vector<BomLink> links, const QString& demanded);
+
+private:
+    struct Level {
+        std::vector<BomLink> links;
+        size_t next = 0;
+        QString chain;
+        double figure = 0;
+    };
+    std::vector<Level> levels_;
+    QDate date_;
+    bool stepPending_ = false;  // the link last returned is passed once the next one is asked for
+};
+
 }  // namespace mrp
