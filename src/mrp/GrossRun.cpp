@@ -1,7 +1,6 @@
 #include "mrp/GrossRun.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/Workspace.h"
 #include "shell/Translation.h"
 
 namespace mrp {
@@ -73,27 +72,14 @@ QString grossView(const QString& window) {
 
 RunOutcome runGross(db::Database& product, db::Database& local, const QString& window,
                     const std::vector<DemandRow>& demand, const QString& dateText) {
-    RunOutcome out;
-    try {
-        const QDate date = referenceDate(dateText);
-        ensureBesnTable(local, product, window);
-        db::Transaction tx;
-        local.execute(QStringLiteral("DELETE FROM %1").arg(besnTable(window)));
-        {
-            db::ReadScope reads(product);
-            BomReader reader(product);
-            GrossWalk walk(reader, local, besnTable(window), date, out);
-            for (const DemandRow& row : demand) {
-                if (row.code.trimmed().isEmpty()) break;
-                if (!walk.demandRow(row)) break;
-            }
-        }
-        tx.commit();
-    } catch (const db::Error& e) {
-        out.end = RunEnd::Failed;
-        out.messages.push_back({QStringLiteral("CMD_Exec (Erreur %1): %2").arg(e.number()).arg(e.description())});
-    }
-    return out;
+    return runIntoTable(product, local, window, dateText, QStringLiteral("CMD_Exec (Erreur "),
+                        [&](BomReader& reader, const QString& table, const QDate& date, RunOutcome& out) {
+                            GrossWalk walk(reader, local, table, date, out);
+                            for (const DemandRow& row : demand) {
+                                if (row.code.trimmed().isEmpty()) break;
+                                if (!walk.demandRow(row)) break;
+                            }
+                        });
 }
 
 }  // namespace mrp

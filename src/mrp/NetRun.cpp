@@ -1,7 +1,6 @@
 #include "mrp/NetRun.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/Workspace.h"
 #include "shell/Translation.h"
 
 namespace mrp {
@@ -154,31 +153,18 @@ QString netKitView(const QString& window) {
 
 RunOutcome runNet(db::Database& product, db::Database& local, const QString& window,
                   const std::vector<DemandRow>& demand, const QString& dateText) {
-    RunOutcome out;
-    try {
-        const QDate date = referenceDate(dateText);
-        ensureBesnTable(local, product, window);
-        db::Transaction tx;
-        local.execute(QStringLiteral("DELETE FROM %1").arg(besnTable(window)));
-        {
-            db::ReadScope reads(product);
-            BomReader reader(product);
-            NetWalk walk(reader, local, besnTable(window), date, out);
-            try {
-                for (const DemandRow& row : demand) {
-                    if (row.code.trimmed().isEmpty()) break;
-                    walk.demandRow(row);
-                }
-            } catch (const Stop&) {
-                out.end = RunEnd::Stopped;
-            }
-        }
-        tx.commit();
-    } catch (const db::Error& e) {
-        out.end = RunEnd::Failed;
-        out.messages.push_back({QStringLiteral("Cmd_Ok (Err. %1): %2").arg(e.number()).arg(e.description())});
-    }
-    return out;
+    return runIntoTable(product, local, window, dateText, QStringLiteral("Cmd_Ok (Err. "),
+                        [&](BomReader& reader, const QString& table, const QDate& date, RunOutcome& out) {
+                            NetWalk walk(reader, local, table, date, out);
+                            try {
+                                for (const DemandRow& row : demand) {
+                                    if (row.code.trimmed().isEmpty()) break;
+                                    walk.demandRow(row);
+                                }
+                            } catch (const Stop&) {
+                                out.end = RunEnd::Stopped;
+                            }
+                        });
 }
 
 }  // namespace mrp

@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
+#include "platform/db/Workspace.h"
 #include "services/DateBoxes.h"
 
 namespace mrp {
@@ -41,6 +42,27 @@ void ensureBesnTable(db::Database& local, db::Database& product, const QString& 
     db::TableDef def = product.tableDef(QStringLiteral("TBESN"));
     def.name = name;
     local.createTable(def);
+}
+
+RunOutcome runIntoTable(db::Database& product, db::Database& local, const QString& window, const QString& dateText,
+                        const QString& failurePrefix, const RunBody& body) {
+    RunOutcome out;
+    try {
+        const QDate date = referenceDate(dateText);
+        ensureBesnTable(local, product, window);
+        db::Transaction tx;
+        local.execute(QStringLiteral("DELETE FROM %1").arg(besnTable(window)));
+        {
+            db::ReadScope reads(product);
+            BomReader reader(product);
+            body(reader, besnTable(window), date, out);
+        }
+        tx.commit();
+    } catch (const db::Error& e) {
+        out.end = RunEnd::Failed;
+        out.messages.push_back({failurePrefix + QStringLiteral("%1): %2").arg(e.number()).arg(e.description())});
+    }
+    return out;
 }
 
 QDate referenceDate(const QString& text) {

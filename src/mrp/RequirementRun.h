@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,20 @@ struct RunOutcome {
 // `window` is the window's name; each window keeps its own table.
 QString besnTable(const QString& window);
 void ensureBesnTable(db::Database& local, db::Database& product, const QString& window);
+
+class BomReader;
+
+// What a run does once its table is empty: walks the demand rows with the
+// reader at the reference date, writing into the table of that name.
+using RunBody = std::function<void(BomReader& reader, const QString& table, const QDate& date, RunOutcome& out)>;
+
+// A run of a window: the reference date read first, then the window's table
+// emptied and refilled by `body` in one local transaction under one read
+// scope of the product database, committed when the body ends (a business
+// stop included). A database failure rolls everything back and is told as
+// `failurePrefix`, its number, "): " and its description.
+RunOutcome runIntoTable(db::Database& product, db::Database& local, const QString& window, const QString& dateText,
+                        const QString& failurePrefix, const RunBody& body);
 
 // The walks keep at most this many levels of links below a demanded article.
 inline constexpr int kMaxLevels = 32;
