@@ -56,6 +56,7 @@ FBESB::FBESB()
     DBC_Site->setListField(QStringLiteral("TSITE_CODE"));
     DBC_Site->setRowSource(DBD_SITE);
     BXK_Poids = ui::placed(new QCheckBox(QStringLiteral("&Poids"), this), "BXK_Poids", QRect(7700, 6950, 1700, 315));
+    ui::markLocalWork(BXK_Poids);
     CTL_TotPoids = ui::placed(new QLabel(QStringLiteral("Poids"), this), "CTL_TotPoids", QRect(9400, 7250, 600, 285));
     CTX_TotPoids = ui::placed(new QLineEdit(this), "CTX_TotPoids", QRect(10000, 7230, 1200, 315));
     CTX_TotPoids->setReadOnly(true);

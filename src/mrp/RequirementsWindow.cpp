@@ -87,6 +87,7 @@ void RequirementsWindow::build() {
                              QStringLiteral("Appel calendrier"));
     BXK_Valeur = ui::placed(new QCheckBox(QStringLiteral("&Valorisation"), this), "BXK_Valeur", QRect(7700, 6600, 1700, 315));
     BXK_Valeur->setToolTip(QStringLiteral("Valorisation"));
+    ui::markLocalWork(BXK_Valeur);  // shows a column: usable whatever the right
     CTL_TotValeur = ui::placed(new QLabel(QStringLiteral("Valeur matières"), this), "CTL_TotValeur", QRect(9400, 6620, 2000, 285));
     CTX_TotValeur = ui::placed(new QLineEdit(this), "CTX_TotValeur", QRect(9400, 6900, 1800, 315));
     CTX_TotValeur->setReadOnly(true);

@@ -239,6 +239,9 @@ TEST_F(MrpTest, a_read_only_profile_runs_both_windows_and_no_shared_table_is_wri
     b.click(QStringLiteral("Cmd_OK"));
     settle();
     EXPECT_EQ(shown(b), QStringList{"C 6"});
+    // The value and weight options only show columns.
+    EXPECT_TRUE(ctl(b, "BXK_Valeur")->isEnabled());
+    EXPECT_TRUE(ctl(b, "BXK_Poids")->isEnabled());
 
     mrp::FBESN& n = openNet();
     EXPECT_TRUE(n.readOnly());
