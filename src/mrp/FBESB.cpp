@@ -43,7 +43,7 @@ QString groupedTotal(double value, int decimals) {
 
 FBESB::FBESB()
     : RequirementsWindow(QStringLiteral("FBESB"),
-                         {QStringLiteral("CMD_M_BESBRUT"), QStringLiteral("M_BESBRUT"), QStringLiteral("Liste des besoins bruts"), 5}) {
+                         {QStringLiteral("CMD_M_BESBRUT"), QStringLiteral("M_BESBRUT"), QStringLiteral("Liste des besoins bruts"), 5, true}) {
     setCaption(QStringLiteral("NOLURANK: Besoins bruts matiéres"));
     resizeTwips(11940, 8580);
 

@@ -21,12 +21,17 @@ public:
     // The site chosen for a list exit; empty when none.
     QString siteCode() const;
 
+    // The prints: the demand list, then the materials to supply.
+    void printDemand();
+    void Imprimer_LstAservir();
+
 protected:
     void setUpResultGrid() override;
     void loadSteps() override;
     void onActivate() override;
     void run() override;
     void fillRow(int row) override;
+    void imprimer() override;
 
 private:
     void setWeightShown(bool shown);

@@ -22,7 +22,7 @@ namespace mrp {
 
 FBESN::FBESN()
     : RequirementsWindow(QStringLiteral("FBESN"),
-                         {QStringLiteral("CMD_M_BESNET"), QStringLiteral("M_BESNET"), QStringLiteral("Liste des besoins nets"), 6}) {
+                         {QStringLiteral("CMD_M_BESNET"), QStringLiteral("M_BESNET"), QStringLiteral("Liste des besoins nets"), 6, false}) {
     setCaption(QStringLiteral("NOLURANK: Calcul des besoins nets"));
     resizeTwips(12105, 8520);
     build();

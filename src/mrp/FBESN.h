@@ -13,11 +13,17 @@ class FBESN : public RequirementsWindow {
 public:
     FBESN();
 
+    // The prints: the demand list, then the net requirements; a failure of
+    // either is thrown to the print button.
+    void printNetDemand();
+    void printNetRequirements();
+
 protected:
     void setUpResultGrid() override;
     void loadSteps() override;
     void run() override;
     void fillRow(int row) override;
+    void imprimer() override;
 };
 
 }  // namespace mrp

@@ -16,6 +16,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MsgBox.h"
@@ -144,8 +145,14 @@ void RequirementsWindow::build() {
                             QStringLiteral("Fermer la fenêtre"));
     FRM_ListArti->hide();
 
+    GestFichier = new ui::CommonDialog(QStringLiteral("GestFichier"), this);
+    for (int i = 0; i < 2; ++i) connect(Cmd_Fichier[i], &QPushButton::clicked, this, [this, i] { Cmd_Fichier_Click(i); });
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { Cmd_Quitter_Click(); });
     connect(Cmd_OK, &QPushButton::clicked, this, [this] { run(); });
+    connect(Cmd_Imprimer, &QPushButton::clicked, this, [this] {
+        imprimer();
+        DBG_LIST->setFocus();
+    });
     connect(cmd_Excel, &QPushButton::clicked, this,
             [this] { services::Operation_liste(services::OpExport, *DBG_BESN, DBD_BESN); });
     connect(Cmd_Cal_DateRef, &QPushButton::clicked, this, [this] {

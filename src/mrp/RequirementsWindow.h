@@ -23,7 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ui { class DataControl; class Grid; }
+namespace ui { class CommonDialog; class DataControl; class Grid; }
 
 namespace mrp {
 
@@ -42,12 +42,18 @@ public:
     // Writes the article RS_TARTI stands on into the active demand row.
     void init_arti();
 
+    // The demand-list file: the save and open dialogs, then the file
+    // written from the demand grid or read into it.
+    void Enregistrer_Fichier();
+    void Lecture_Fichier();
+
 protected:
     struct Layout {
         QString barButton;   // CMD_M_BESBRUT, CMD_M_BESNET
         QString menuItem;    // M_BESBRUT, M_BESNET
         QString resultTip;   // tooltip of the result grid, name of its export
         int valueCol;        // column of the value in the result grid
+        bool gross;          // FBESB: its own wording of the file messages
     };
     RequirementsWindow(const QString& name, const Layout& layout);
 
@@ -63,6 +69,8 @@ protected:
     virtual void loadSteps() {}
     virtual void run() = 0;
     virtual void fillRow(int row) = 0;
+    // The two prints of the window, one after the other.
+    virtual void imprimer() = 0;
 
     // Shows the run's messages in order, each with its beep.
     static void tell(const RunOutcome& outcome);
@@ -87,6 +95,7 @@ protected:
     QPushButton *Cmd_Fichier[2], *Cmd_Op_ListeArti[4];
     QLineEdit *CTX_DateRef, *CTX_TotValeur;
     QCheckBox* BXK_Valeur;
+    ui::CommonDialog* GestFichier;
 
 private:
     // The demand grid and the chooser.
@@ -102,6 +111,7 @@ private:
     // (the last one when there is none).
     void chooserTo(const QString& code);
     void codeHandBack();
+    void Cmd_Fichier_Click(int index);
 
     int Ligne_Code_Compose = 0;
 };

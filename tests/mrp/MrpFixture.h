@@ -67,6 +67,10 @@ public:
         script.reset();
         script = std::make_unique<ui::Script>();
         script->onFailure([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+        // The report viewer: a preview is closed as the user would.
+        script->onModal(QStringLiteral("F_RPT"), [](ui::Form& f) {
+            if (f.isVisible()) f.close();
+        });
     }
 
     static void article(const Art& a) {
