@@ -1,6 +1,7 @@
 #include "mrp/FBESB.h"
 
 #include "mrp/GrossRun.h"
+#include "mrp/ListDestocking.h"
 #include "services/Numbers.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 
@@ -66,6 +68,7 @@ FBESB::FBESB()
     Cmd_DeStock = ui::placed(new QPushButton(QStringLiteral("Sorties"), this), "Cmd_DeStock", QRect(2900, 7600, 1300, 450));
     Cmd_DeStock->setToolTip(QStringLiteral("Effectuer les sorties de stock"));
     declareWriteCommand(Cmd_DeStock);
+    connect(Cmd_DeStock, &QPushButton::clicked, this, [this] { Cmd_DeStock_Click(); });
 
     build();
     CTL_Label1_1->setText(QStringLiteral("Matières à servir"));
@@ -144,6 +147,25 @@ void FBESB::setWeightShown(bool shown) {
     DBG_BESN->setFocus();
     CTL_TotPoids->setVisible(shown);
     CTX_TotPoids->setVisible(shown);
+}
+
+void FBESB::Cmd_DeStock_Click() {
+    if (readOnly()) return;
+    if (ui::MsgBox(shell::TRAD(QStringLiteral("OK pour effectuer les sorties de stock ?")), ui::vbYesNo) != ui::vbYes) return;
+    const std::optional<QString> reference =
+        ui::InputBoxAnswer(shell::TRAD(QStringLiteral("Référence de l'opération (n° OF, ...)")));
+    if (!reference) return;
+    if (reference->size() > kReferenceLength) {
+        ui::MsgBox(shell::TRAD(QStringLiteral("La référence ne peut pas dépasser 30 caractères.")), ui::vbOKOnly);
+        return;
+    }
+    std::vector<ListExit> rows;
+    for (int r = 1; r <= DBG_BESN->maxRows(); ++r) {
+        const QString code = DBG_BESN->text(1, r);
+        if (code.isEmpty()) break;
+        rows.push_back({code, DBG_BESN->value(2, r).toDouble()});
+    }
+    destockList(rows, *reference, siteCode());
 }
 
 void FBESB::run() {

@@ -21,6 +21,9 @@ public:
     // The site chosen for a list exit; empty when none.
     QString siteCode() const;
 
+    // The stock exits of the list shown, after the question and the reference.
+    void Cmd_DeStock_Click();
+
     // The prints: the demand list, then the materials to supply.
     void printDemand();
     void Imprimer_LstAservir();
