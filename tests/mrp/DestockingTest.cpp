@@ -9,6 +9,10 @@
 #include "access/MenuTree.h"
 #include "access/ProfileAdmin.h"
 #include "platform/db/Error.h"
+#include "stock/LotsChoix.h"
+#include "stock/MvtParams.h"
+
+#include <QProcess>
 
 using namespace mrptest;
 
@@ -156,4 +160,45 @@ TEST_F(DestockTest, a_read_only_profile_posts_nothing_by_any_way) {
     EXPECT_TRUE(script->shown().empty());
     EXPECT_TRUE(exits().isEmpty());
     EXPECT_DOUBLE_EQ(dispo("A"), 20);
+}
+
+TEST_F(DestockTest, a_row_held_in_lots_is_chosen_in_the_first_pass_while_another_workstation_commits) {
+    list(10, suite::SuiteOptions::lotsOn());
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_GestLots = true WHERE TARTI_CODART = 'A'"));
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTIS (TARTIS_CODART, TARTIS_LOT, TARTIS_QTE) VALUES ('A', 1, 5), ('A', 2, 15)"));
+    const QString product = shell::DB_Stock.path();
+
+    // Abandoned in the dialog: nothing written; meanwhile another workstation commits at once.
+    QString peer;
+    script->answer(ui::vbYes).answerInput(QStringLiteral("OF7")).answer(ui::vbOK);
+    script->onModal(QStringLiteral("FCHXLOTS"), [&](ui::Form& dialog) {
+        QProcess p;
+        p.start(QStringLiteral(MRP_PEER), {QStringLiteral("commit"), product, QStringLiteral("B")});
+        p.waitForFinished(30000);
+        peer = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+        dialog.close();
+    });
+    destock();
+    EXPECT_EQ(peer, QStringLiteral("ok"));
+    EXPECT_EQ(script->modalForms(), QStringList{QStringLiteral("FCHXLOTS")});
+    EXPECT_EQ(script->texts().last(), kNothing);
+    EXPECT_TRUE(exits().isEmpty());
+    EXPECT_DOUBLE_EQ(dispo("A"), 20);
+
+    // The choice made once is the one posted: 5 from lot 1, 7 from lot 2.
+    newScript();
+    stock::setLotChoiceHandler([] {
+        const std::vector<double> fifo = stock::firstInFirstOut(stock::MvtParams.Mvt_Qte);
+        for (int i = 1; i <= stock::lotCount(); ++i) stock::Lots_Choix[size_t(i)].Lot_Qte = fifo[size_t(i)];
+    });
+    script->answer(ui::vbYes).answerInput(QStringLiteral("OF8"));
+    destock();
+    stock::setLotChoiceHandler({});
+    EXPECT_EQ(exits().size(), 3);  // A over two lots, then B
+    // Lot 1 emptied (and gone), lot 2 down to 8.
+    EXPECT_DOUBLE_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT COALESCE(SUM(TARTIS_QTE), 0) FROM TARTIS "
+                                                           "WHERE TARTIS_CODART = 'A' AND TARTIS_LOT = 1")).num(), 0);
+    EXPECT_DOUBLE_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT TARTIS_QTE FROM TARTIS "
+                                                           "WHERE TARTIS_CODART = 'A' AND TARTIS_LOT = 2")).num(), 8);
+    EXPECT_DOUBLE_EQ(dispo("A"), 8);
 }
