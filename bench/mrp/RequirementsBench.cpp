@@ -10,6 +10,12 @@
 // shown row). Targets: each run at most twice its floor; resident memory
 // grows less than 64 MB during a run, and a second identical run ends
 // within 2 MB of the first.
+// On the gross list of that run (negative stock allowed on every article,
+// no lots): the destocking of the list, both passes, against the raw replay
+// of the same reads and writes in one transaction; and the print of the
+// materials to supply filling TMP_NOM (one article read and one quantity on
+// order per row) against the same work in raw SQLite. Targets: each at most
+// twice its floor, resident memory growing less than 16 MB.
 #include "MainWindowStart.h"
 #include "RawCollation.h"
 #include "Rss.h"
@@ -17,10 +23,13 @@
 #include "mrp/FBESB.h"
 #include "mrp/FBESN.h"
 #include "mrp/GrossRun.h"
+#include "mrp/ListDestocking.h"
+#include "services/ProgramFolder.h"
 #include "mrp/NetRun.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
 #include "shell/ProgramHooks.h"
@@ -128,6 +137,67 @@ void windowRun(benchmark::State& state, const char* key) {
 
 void GrossWindow(benchmark::State& state) { windowRun<mrp::FBESB>(state, "gross"); }
 void NetWindow(benchmark::State& state) { windowRun<mrp::FBESN>(state, "net"); }
+
+// ---- The gross list: its destocking and its print -----------------------------------------
+
+std::vector<mrp::ListExit> g_list;
+
+mrp::FBESB& grossListWindow() {
+    mrp::FBESB& w = windowWithDemand<mrp::FBESB>();
+    if (g_list.empty()) {
+        w.click(QStringLiteral("Cmd_OK"));
+        ui::DoEvents();
+        ui::Grid& g = *w.control<ui::Grid>(QStringLiteral("DBG_BESN"));
+        for (int r = 1; r <= g.maxRows(); ++r) g_list.push_back({g.text(1, r), g.value(2, r).toDouble()});
+        shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_STKNEG = true"));
+    }
+    return w;
+}
+
+void ListDestocking(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm");
+    grossListWindow();
+    long growth = 0;
+    bool posted = false;
+    for (auto _ : state) {
+        const long before = benchsupport::rssKb();
+        QElapsedTimer t;
+        t.start();
+        posted = mrp::destockList(g_list, QStringLiteral("BENCH"), QString());
+        g_ms["destock"] = msSince(t);
+        growth = benchsupport::rssKb() - before;
+    }
+    if (!posted || !f.script->shown().empty()) state.SkipWithError("the list was not posted");
+    state.counters["rows"] = double(g_list.size());
+    state.counters["ms"] = g_ms["destock"];
+    state.counters["rss_growth_kB"] = double(growth);
+}
+
+void ListPrint(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm");
+    mrp::FBESB& w = grossListWindow();
+    services::setProgramFolder(QStringLiteral(NOLU_TEMPLATES_DIR));
+    f.script->onModal(QStringLiteral("F_RPT"), [](ui::Form& viewer) {
+        if (viewer.isVisible()) viewer.close();
+    });
+    long growth = 0;
+    for (auto _ : state) {
+        f.script->answer(ui::vbNo);  // the viewer's confirmation
+        const long before = benchsupport::rssKb();
+        QElapsedTimer t;
+        t.start();
+        w.Imprimer_LstAservir();
+        g_ms["print"] = msSince(t);
+        growth = benchsupport::rssKb() - before;
+    }
+    const long long rows = shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_NOM")).toLong();
+    if (rows != (long long)g_list.size() || f.script->texts().size() != 1) state.SkipWithError("the print did not fill its rows");
+    state.counters["rows"] = double(rows);
+    state.counters["ms"] = g_ms["print"];
+    state.counters["rss_growth_kB"] = double(growth);
+}
 
 // ---- The floor: the same work in raw SQLite ----------------------------------------------
 
@@ -276,6 +346,108 @@ void rawRun(benchmark::State& state, const char* key, bool netting) {
 }
 
 void GrossFloor(benchmark::State& state) { rawRun(state, "gross_floor", false); }
+
+// The exits of the list as the engine reads and writes them: the checks'
+// read of each article, then in one transaction per exit the checks' read
+// again, the article read for its update, and one movement row.
+void DestockFloor(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready || g_list.empty()) return state.SkipWithError("no list");
+    Raw p(shell::Path_Stock + shell::Nom_Base_Stock);
+    sqlite3_stmt* check = p.prepare("SELECT TARTI_STKNEG, TARTI_QTEDISP, TARTI_QTERES, TARTI_GestLots FROM TARTI WHERE TARTI_CODART = ?");
+    sqlite3_stmt* read = p.prepare("SELECT TARTI_PMP, TARTI_COEFFRG, TARTI_QTEDISP, TARTI_QTERES, TARTI_STKTAMP, TARTI_STKNEG, rowid "
+                                   "FROM TARTI WHERE TARTI_CODART = ?");
+    sqlite3_stmt* update = p.prepare("UPDATE TARTI SET TARTI_QTEDISP = ?, TARTI_STKTAMP = ? WHERE rowid = ?");
+    sqlite3_stmt* insert = p.prepare("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_PU, TMVTS_DATE, TMVTS_QTE, TMVTS_IMP1, "
+                                     "TMVTS_IMP2, TMVTS_Nature, TMVTS_site1, TMVTS_MAG1) VALUES (?, 'S', ?, ?, ?, 'RAW', ' ', '', '', '')");
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (const mrp::ListExit& row : g_list) {
+            bindText(check, 1, row.code.toUtf8());
+            sqlite3_step(check);
+            sqlite3_reset(check);
+        }
+        p.exec("BEGIN IMMEDIATE");
+        for (const mrp::ListExit& row : g_list) {
+            bindText(check, 1, row.code.toUtf8());
+            sqlite3_step(check);
+            sqlite3_reset(check);
+            bindText(read, 1, row.code.toUtf8());
+            sqlite3_step(read);
+            const double pu = sqlite3_column_double(read, 0) * (1 + sqlite3_column_double(read, 1) / 100);
+            const double dispo = sqlite3_column_double(read, 2), tampon = sqlite3_column_double(read, 4);
+            const sqlite3_int64 rowid = sqlite3_column_int64(read, 6);
+            sqlite3_reset(read);
+            sqlite3_bind_double(update, 1, dispo - row.quantity);
+            sqlite3_bind_double(update, 2, std::max(0.0, tampon - row.quantity));
+            sqlite3_bind_int64(update, 3, rowid);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+            bindText(insert, 1, row.code.toUtf8());
+            sqlite3_bind_double(insert, 2, pu);
+            sqlite3_bind_text(insert, 3, "2026-01-01 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, 4, row.quantity);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        p.exec("COMMIT");
+        g_ms["destock_floor"] = msSince(t);
+    }
+    for (sqlite3_stmt* s : {check, read, update, insert}) sqlite3_finalize(s);
+    state.counters["ms"] = g_ms["destock_floor"];
+}
+
+// The print's rows: one article read and one quantity on order per row,
+// inserted into TMP_NOM in one transaction.
+void PrintFloor(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready || g_list.empty()) return state.SkipWithError("no list");
+    Raw local(shell::DB_Local.path());
+    Raw buy(shell::Path_Achat + shell::Nom_Base_Achat);
+    local.exec("ATTACH DATABASE '" + (shell::Path_Stock + shell::Nom_Base_Stock).toUtf8() + "' AS P");
+    sqlite3_stmt* article = local.prepare("SELECT TARTI_LIBART, TARTI_UNST_LIB, TARTI_QTEDISP, TARTI_DL FROM P.TARTI WHERE TARTI_CODART = ?");
+    sqlite3_stmt* ordered = buy.prepare(
+        "SELECT SUM(CASE WHEN IFNULL(TCMD_DETAIL_QteLivr, 0) > IFNULL(TCMD_DETAIL_Qte, 0) THEN 0 ELSE "
+        "IFNULL(TCMD_DETAIL_Qte, 0) - IFNULL(TCMD_DETAIL_QteLivr, 0) END) FROM TCMD_DETAIL "
+        "WHERE TCMD_DETAIL_CodArt = ? AND TCMD_DETAIL_Solde = 0");
+    sqlite3_stmt* insert = local.prepare("INSERT INTO TMP_NOM (Codart, libart, Qte, UNITE, POTENTIEL, MANQUANTS, DELAI, VALEUR, "
+                                         "POIDS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        local.exec("BEGIN");
+        local.exec("DELETE FROM TMP_NOM");
+        for (const mrp::ListExit& row : g_list) {
+            const QByteArray code = row.code.toUtf8();
+            bindText(article, 1, code);
+            sqlite3_step(article);
+            const QByteArray label(reinterpret_cast<const char*>(sqlite3_column_text(article, 0)));
+            const double dispo = sqlite3_column_double(article, 2);
+            sqlite3_reset(article);
+            bindText(ordered, 1, code);
+            sqlite3_step(ordered);
+            const double onOrder = sqlite3_column_double(ordered, 0);
+            sqlite3_reset(ordered);
+            bindText(insert, 1, code.leftJustified(20, ' ', true));
+            bindText(insert, 2, label.leftJustified(50, ' ', true));
+            bindText(insert, 3, QByteArray::number(row.quantity));
+            sqlite3_bind_text(insert, 4, "    U", -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, 5, dispo + onOrder);
+            bindText(insert, 6, QByteArray::number(std::max(0.0, row.quantity - dispo - onOrder)));
+            sqlite3_bind_text(insert, 7, "0", -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, 8, 0);
+            sqlite3_bind_double(insert, 9, 0);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        local.exec("COMMIT");
+        g_ms["print_floor"] = msSince(t);
+    }
+    for (sqlite3_stmt* s : {article, insert}) sqlite3_finalize(s);
+    sqlite3_finalize(ordered);
+    state.counters["ms"] = g_ms["print_floor"];
+}
 void NetFloor(benchmark::State& state) { rawRun(state, "net_floor", true); }
 
 }  // namespace
@@ -284,6 +456,10 @@ BENCHMARK(GrossWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GrossFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NetWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NetFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ListDestocking)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DestockFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ListPrint)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrintFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -293,6 +469,10 @@ int main(int argc, char** argv) {
                 g_ms["gross"] / g_ms["gross_floor"]);
     std::printf("net:   %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["net"], g_ms["net_floor"],
                 g_ms["net"] / g_ms["net_floor"]);
+    std::printf("destocking: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["destock"], g_ms["destock_floor"],
+                g_ms["destock"] / g_ms["destock_floor"]);
+    std::printf("print:      %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["print"], g_ms["print_floor"],
+                g_ms["print"] / g_ms["print_floor"]);
     benchmark::Shutdown();
     return 0;
 }

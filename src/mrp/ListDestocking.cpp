@@ -3,6 +3,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
 #include "platform/ui/MsgBox.h"
+#include "shell/Globals.h"
+#include "shell/ParamG.h"
 #include "shell/Translation.h"
 #include "stock/G_SORTIE.h"
 #include "stock/G_STOCK.h"
@@ -11,6 +13,8 @@
 #include "stock/MvtParams.h"
 
 #include <QDate>
+
+#include <optional>
 
 namespace mrp {
 
@@ -61,17 +65,32 @@ private:
 }  // namespace
 
 bool destockList(const std::vector<ListExit>& rows, const QString& reference, const QString& site) {
-    // First pass: checks and choices, nothing held open.
+    // First pass: checks and choices, with no transaction. When no exit
+    // can ask the user for lots or places, the reads share one read scope
+    // and the engine's messages wait for its end.
     std::vector<std::vector<stock::LotChoix>> choices;
-    for (const ListExit& row : rows) {
-        fill(row, reference, site);
-        if (!stock::ST_OUTO_Controle()) {
-            nothingPosted();
-            return false;
+    bool refused = false;
+    {
+        const shell::ParamGBlock& par = shell::ParamG;
+        stock::HeldMessages held;
+        std::optional<db::ReadScope> reads;
+        if (!par.Par_GestLots && !par.Par_MultiSite && !par.Par_MultiEmpl) reads.emplace(shell::DB_Stock);
+        for (const ListExit& row : rows) {
+            fill(row, reference, site);
+            if (!stock::ST_OUTO_Controle()) {
+                refused = true;
+                break;
+            }
+            std::vector<stock::LotChoix> kept;
+            for (int i = 1, n = stock::lotCount(); i <= n; ++i) kept.push_back(stock::Lots_Choix[size_t(i)]);
+            choices.push_back(kept);
         }
-        std::vector<stock::LotChoix> kept;
-        for (int i = 1, n = stock::lotCount(); i <= n; ++i) kept.push_back(stock::Lots_Choix[size_t(i)]);
-        choices.push_back(kept);
+        reads.reset();
+        held.show();
+    }
+    if (refused) {
+        nothingPosted();
+        return false;
     }
 
     // Second pass: every exit in one transaction, the messages held until it has ended.
