@@ -5,6 +5,7 @@
 #include "MrpFixture.h"
 
 #include "mrp/DemandFile.h"
+#include "platform/os/NumberSettings.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -176,4 +177,24 @@ TEST_F(MrpTest, a_save_that_cannot_be_made_leaves_the_earlier_file_whole) {
     n.click(QStringLiteral("Cmd_Fichier"), 1);
     EXPECT_TRUE(script->texts().last().startsWith(QStringLiteral("Proc. Enregistrer_Fichier : "))) << script->texts().last().toStdString();
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(MrpTest, a_workstation_with_a_decimal_comma_reads_and_writes_the_point) {
+    start();
+    made(QStringLiteral("PA")), bought(QStringLiteral("C"));
+    link(QStringLiteral("PA"), QStringLiteral("C"), 1.0);
+    os::overrideNumberSettings(os::NumberSettings{QStringLiteral(","), QStringLiteral(" ")});
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("L.TXT"));
+    writeBytes(path, "PA                  12.5\r\n");
+    mrp::FBESB& b = openGross();
+    ui::Grid& g = grid(b, "DBG_LIST");
+    script->answerFile(path);
+    b.click(QStringLiteral("Cmd_Fichier"), 0);
+    EXPECT_DOUBLE_EQ(g.value(2, 1).toDouble(), 12.5);
+    g.setValue(2, 1, 0.25);
+    script->answerFile(path);
+    b.click(QStringLiteral("Cmd_Fichier"), 1);
+    os::overrideNumberSettings(std::nullopt);
+    EXPECT_EQ(fileBytes(path), QByteArray("PA                  .25\r\n"));
 }

@@ -10,6 +10,7 @@
 #include "mrp/FBESN.h"
 #include "mrp/GrossRun.h"
 #include "mrp/NetRun.h"
+#include "platform/os/NumberSettings.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Script.h"
@@ -53,6 +54,7 @@ public:
         script.reset();
         services::resetAchats();
         stock::resetStockTables();
+        os::overrideNumberSettings(std::nullopt);
         MainWindowTest::TearDown();
     }
 
