@@ -73,10 +73,9 @@ QDate referenceDate(const QString& text) {
     return date;
 }
 
-bool BomLink::validAt(const QDate& date) const {
-    const QDateTime at(date, QTime(0, 0));
-    if (debApplic.isValid() && debApplic > at) return false;
-    if (finApplic.isValid() && finApplic.date() < date) return false;
+bool BomLink::validAt(const QDateTime& dayStart) const {
+    if (debApplic.isValid() && debApplic > dayStart) return false;
+    if (finApplic.isValid() && finApplic.date() < dayStart.date()) return false;
     return true;
 }
 
@@ -132,7 +131,7 @@ std::vector<BomLink> BomReader::kitLinksOf(const QString& component) {
     return out;
 }
 
-BillWalk::BillWalk(std::vector<BomLink> first, const QDate& date) : date_(date) {
+BillWalk::BillWalk(std::vector<BomLink> first, const QDate& date) : dayStart_(date, QTime(0, 0)) {
     levels_.push_back({std::move(first), 0, QString(), 0});
 }
 
@@ -147,7 +146,7 @@ const BomLink* BillWalk::next(int& level) {
             continue;
         }
         const BomLink& link = here.links[here.next];
-        if (!link.validAt(date_)) {
+        if (!link.validAt(dayStart_)) {
             ++here.next;
             continue;
         }

@@ -81,7 +81,8 @@ struct BomLink {
     std::optional<double> qteUni;  // empty: Null in the table
     QDateTime debApplic, finApplic;  // invalid: Null, open on that side
 
-    bool validAt(const QDate& date) const;
+    // Valid on the day that begins at `dayStart` (midnight of the reference date).
+    bool validAt(const QDateTime& dayStart) const;
     // The quantity per parent unit; error 94 naming the link when Null.
     double quantity() const;
 };
@@ -147,7 +148,7 @@ private:
         double figure = 0;
     };
     std::vector<Level> levels_;
-    QDate date_;
+    QDateTime dayStart_;
     bool stepPending_ = false;  // the link last returned is passed once the next one is asked for
 };
 
