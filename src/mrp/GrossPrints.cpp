@@ -10,11 +10,14 @@
 #include "shell/Globals.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Workspace.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
+
+#include <optional>
 
 namespace mrp {
 
@@ -49,6 +52,12 @@ void FBESB::printDemand() {
 void FBESB::Imprimer_LstAservir() {
     std::vector<NomRow> rows;
     try {
+        // The purchasing database opened (or its absence told) before the
+        // reads, which then share one read scope per database, ended before
+        // any message or the viewer.
+        services::Controle_Base_Achats();
+        std::optional<db::ReadScope> stockReads(std::in_place, shell::DB_Stock), buyingReads;
+        if (shell::DB_Achat.isOpen()) buyingReads.emplace(shell::DB_Achat);
         for (int r = 1; r <= DBG_BESN->maxRows(); ++r) {
             const QString code = DBG_BESN->text(1, r);
             if (code.trimmed().isEmpty()) continue;
@@ -64,6 +73,8 @@ void FBESB::Imprimer_LstAservir() {
             row.poids = DBG_BESN->value(6, r).toDouble();
             rows.push_back(row);
         }
+        stockReads.reset();
+        buyingReads.reset();
         fillNom(shell::DB_Local, rows);
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("Proc. Imprimer_LstAservir : ") + e.description(), ui::vbOKOnly);
