@@ -10,6 +10,8 @@
 #include "movements/FSAIINV.h"
 #include "movements/FMVTLISTE.h"
 #include "movements/FETIQ.h"
+#include "mrp/FBESB.h"
+#include "mrp/FBESN.h"
 #include "platform/ui/FormRegistry.h"
 #include "replenishment/FCALPER.h"
 #include "replenishment/FPASSATION.h"
@@ -50,6 +52,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FPENALIS"), []() -> ui::Form& { return ui::form<replenishment::FPENALIS>(); });
     shell::registerWindowOpener(QStringLiteral("FCALPER"), []() -> ui::Form& { return ui::form<replenishment::FCALPER>(); });
     shell::registerWindowOpener(QStringLiteral("FSUGREAPPRO"), []() -> ui::Form& { return ui::form<replenishment::FSUGREAPPRO>(); });
+    shell::registerWindowOpener(QStringLiteral("FBESB"), []() -> ui::Form& { return ui::form<mrp::FBESB>(); });
+    shell::registerWindowOpener(QStringLiteral("FBESN"), []() -> ui::Form& { return ui::form<mrp::FBESN>(); });
 }
 
 }  // namespace app

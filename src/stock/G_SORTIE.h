@@ -14,6 +14,14 @@ namespace stock {
 // message when the article code has no row or the lot choice was abandoned.
 bool ST_OUTO();
 
+// The first half of ST_OUTO alone, for a caller that posts several exits in
+// one transaction and must not hold it while the user chooses: the checks
+// of MvtParams' exit on the article as it stands and, when its stock lies
+// in several lots or locations, the choice left in Lots_Choix. Writes
+// nothing. False as ST_OUTO is (its messages shown at once), also when the
+// choice was abandoned.
+bool ST_OUTO_Controle();
+
 // Moves quantity between the available and the reserved quantity of the
 // article: > 0 reserves, < 0 releases (never below 0 reserved). On success
 // quantity holds what was moved and available/reserved the new values; once

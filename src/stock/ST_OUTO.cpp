@@ -160,6 +160,23 @@ Outcome tryWrites(db::Recordset& rs, bool withLots, bool overLots, std::optional
 
 }  // namespace
 
+bool ST_OUTO_Controle() {
+    const MvtParamsBlock& m = MvtParams;
+    try {
+        if (!m.Mvt_RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
+        db::Recordset& rs = *m.Mvt_RS_TARTI;
+        rs.seek(QStringLiteral("="), {code()});
+        db::idleFreeLocks();
+        if (rs.noMatch()) return false;
+        if (!checksPass(rs)) return false;
+        const bool overLots = lotManaged(rs) || ParamG.Par_MultiSite || ParamG.Par_MultiEmpl;
+        return !(overLots && m.Mvt_Qte > 0 && !chooseExitLots());
+    } catch (const db::Error& e) {
+        say(otherError(e));
+        return false;
+    }
+}
+
 bool ST_OUTO() {
     const MvtParamsBlock& m = MvtParams;
     try {

@@ -11,6 +11,10 @@
 namespace ui {
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultValue) {
+    return InputBoxAnswer(prompt, title, defaultValue).value_or(QString());
+}
+
+std::optional<QString> InputBoxAnswer(const QString& prompt, const QString& title, const QString& defaultValue) {
     const ShownBox shown = ShownBox::input(prompt, title, defaultValue);
     Script* script = Script::forBox(shown);
     const std::optional<QString> scripted = script ? script->answerInput(shown) : std::nullopt;
@@ -33,7 +37,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
             dialog.setTextValue(*scripted);
             dialog.accept();
         });
-    if (dialog.exec() != QDialog::Accepted) return QString();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }
 

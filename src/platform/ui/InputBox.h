@@ -2,6 +2,7 @@
 // The input box: a prompt, a line to type in, OK and Cancel.
 
 #include <QString>
+#include <optional>
 
 namespace ui {
 
@@ -9,5 +10,9 @@ namespace ui {
 // program's name.
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultValue = QString());
+
+// The same box, telling Cancel (nullopt) from an empty answer given with OK.
+std::optional<QString> InputBoxAnswer(const QString& prompt, const QString& title = QString(),
+                                      const QString& defaultValue = QString());
 
 }  // namespace ui
