@@ -7,6 +7,8 @@
 #include "article/FHISTNP.h"
 #include "movements/FHISTO.h"
 #include "movements/FINVLST0.h"
+#include "lots/FTRACD.h"
+#include "lots/FTRACM.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
 #include "services/Macros.h"
@@ -32,6 +34,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
     shell::registerWindowOpener(QStringLiteral("FINVLST0"), []() -> ui::Form& { return ui::form<movements::FINVLST0>(); });
+    shell::registerWindowOpener(QStringLiteral("FTRACD"), []() -> ui::Form& { return ui::form<lots::FTRACD>(); });
+    shell::registerWindowOpener(QStringLiteral("FTRACM"), []() -> ui::Form& { return ui::form<lots::FTRACM>(); });
 }
 
 }  // namespace app
