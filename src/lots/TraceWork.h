@@ -52,7 +52,10 @@ public:
     // number and the position of each order and may append to the queue.
     template <class Examine>
     void walk(Examine&& examine) {
-        for (current_ = 0; current_ < int(orders_.size()); ++current_) examine(orders_[current_].number, current_);
+        for (current_ = 0; current_ < int(orders_.size()); ++current_) {
+            const QString number = orders_[current_].number;  // the queue may grow meanwhile
+            examine(number, current_);
+        }
         current_ = kNoOrder;
     }
     // The order being examined, kNoOrder outside the walk.
