@@ -34,7 +34,7 @@ FTRACM::FTRACM() : ui::Form(QStringLiteral("FTRACM")) {
 
 void FTRACM::build() {
     auto* frame = ui::placed(new QGroupBox(QStringLiteral("Saisie de l'identification de la matière"), this), "Frame1",
-                             QRect(120, 60, 7200, 3060));
+                             QRect(120, 60, 7200, 2760));
     ui::placedLabel(frame, QStringLiteral("Code fournisseur"), QRect(240, 380, 2000, 285));
     CTX_FOURN = ui::placed(new QLineEdit(frame), "CTX_FOURN", QRect(2400, 360, 2000, 315));
     ui::placedLabel(frame, QStringLiteral("N° de BL"), QRect(240, 780, 2000, 285));
@@ -42,18 +42,19 @@ void FTRACM::build() {
     ui::placedLabel(frame, QStringLiteral("Code article"), QRect(240, 1180, 2000, 285));
     CTX_CODART = ui::placed(new QLineEdit(frame), "CTX_CODART", QRect(2400, 1160, 3000, 315));
     CTX_CODART->setMaxLength(20);
-    ui::placedLabel(frame, QStringLiteral("ou"), QRect(2400, 1640, 600, 285));
-    ui::placedLabel(frame, QStringLiteral("       N° de série        ou de lot matière"), QRect(240, 2180, 2100, 600))->setWordWrap(true);
-    CTX_IDLot = ui::placed(new QLineEdit(frame), "CTX_IDLot", QRect(2400, 2260, 2400, 315));
+    ui::placedLabel(frame, QStringLiteral("ou"), QRect(2400, 1580, 600, 285));
+    // The caption's two parts on two lines, as its blanks laid it out.
+    ui::placedLabel(frame, QStringLiteral("N° de série\nou de lot matière"), QRect(240, 1960, 2100, 540));
+    CTX_IDLot = ui::placed(new QLineEdit(frame), "CTX_IDLot", QRect(2400, 2060, 2400, 315));
 
     const char* const tags[] = {"Aperçu", "Impression par défaut", "Impression avec choix"};
     for (int i = 0; i < 3; ++i) {
         auto* b = ui::placed(new QPushButton(QString::fromUtf8(tags[i]), this), "Cmd_Imprimer",
-                             QRect(120 + i * 2400, 3240, 2300, 420), i);
+                             QRect(120 + i * 2400, 2960, 2300, 420), i);
         ui::setTag(b, QString::fromUtf8(tags[i]));
         connect(b, &QPushButton::clicked, this, [this, i] { imprimer(i); });
     }
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(5820, 3700, 1500, 360));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(5820, 3500, 1500, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { unload(); });
 
     // A change typed by the user in one group empties the other; emptying by
