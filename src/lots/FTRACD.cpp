@@ -1,10 +1,10 @@
 #include "lots/FTRACD.h"
 
 #include "lots/TracePrint.h"
+#include "lots/TraceWindow.h"
 
 #include "services/Achats.h"
 #include "shell/Globals.h"
-#include "shell/M_WINDOWS.h"
 #include "shell/ParamG.h"
 #include "shell/ScreenFit.h"
 #include "shell/Translation.h"
@@ -19,7 +19,6 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,26 +73,14 @@ void FTRACD::build() {
     DBC_NumAff->setListColumns(kJobColumns);
     DBC_NumAff->setListField(QStringLiteral("TAFF_NUMAFF"));
 
-    const char* const tags[] = {"Aperçu", "Impression par défaut", "Impression avec choix"};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = ui::placed(new QPushButton(QString::fromUtf8(tags[i]), this), "Cmd_Imprimer",
-                             QRect(240 + i * 2500, 2400, 2400, 420), i);
-        ui::setTag(b, QString::fromUtf8(tags[i]));
-        connect(b, &QPushButton::clicked, this, [this, i] { imprimer(i); });
-    }
+    addPrintButtons(this, QRect(240, 2400, 2400, 420), 2500, [this](int i) { imprimer(i); });
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(10260, 2400, 1500, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { unload(); });
     for (QLineEdit* box : {CTX_BL, CTX_CODART, CTX_LOTPF}) box->installEventFilter(this);
 }
 
 bool FTRACD::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            shell::Envoi_Touches(QStringLiteral("{TAB}"));
-            return true;
-        }
-    }
+    if (enterSendsTab(event)) return true;
     return ui::Form::eventFilter(watched, event);
 }
 

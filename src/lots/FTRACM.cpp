@@ -1,9 +1,9 @@
 #include "lots/FTRACM.h"
 
 #include "lots/TracePrint.h"
+#include "lots/TraceWindow.h"
 
 #include "shell/Globals.h"
-#include "shell/M_WINDOWS.h"
 #include "shell/ScreenFit.h"
 #include "shell/Translation.h"
 
@@ -13,7 +13,6 @@
 #include "platform/ui/Placement.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,13 +46,7 @@ void FTRACM::build() {
     ui::placedLabel(frame, QStringLiteral("N° de série\nou de lot matière"), QRect(240, 1960, 2100, 540));
     CTX_IDLot = ui::placed(new QLineEdit(frame), "CTX_IDLot", QRect(2400, 2060, 2400, 315));
 
-    const char* const tags[] = {"Aperçu", "Impression par défaut", "Impression avec choix"};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = ui::placed(new QPushButton(QString::fromUtf8(tags[i]), this), "Cmd_Imprimer",
-                             QRect(120 + i * 2400, 2960, 2300, 420), i);
-        ui::setTag(b, QString::fromUtf8(tags[i]));
-        connect(b, &QPushButton::clicked, this, [this, i] { imprimer(i); });
-    }
+    addPrintButtons(this, QRect(120, 2960, 2300, 420), 2400, [this](int i) { imprimer(i); });
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(5820, 3500, 1500, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { unload(); });
 
@@ -71,13 +64,7 @@ void FTRACM::build() {
 }
 
 bool FTRACM::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            shell::Envoi_Touches(QStringLiteral("{TAB}"));
-            return true;
-        }
-    }
+    if (enterSendsTab(event)) return true;
     return ui::Form::eventFilter(watched, event);
 }
 

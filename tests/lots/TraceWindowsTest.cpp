@@ -58,6 +58,9 @@ TEST_F(TraceWindowsTest, FTRACD_opens_on_the_delivery_and_its_options_switch_the
                            combo->isEnabled()};
     };
     EXPECT_EQ(enabled(), QList<bool>({true, true, false, false}));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
+    QCoreApplication::sendEvent(ctl(f, "CTX_CODART"), &enter);
+    EXPECT_EQ(script->keysSent(), QStringList({"{TAB}"}));
     f.click(QStringLiteral("BXO_CHOIX"), 1);
     EXPECT_EQ(enabled(), QList<bool>({false, false, true, false}));
     f.click(QStringLiteral("BXO_CHOIX"), 2);
@@ -221,6 +224,15 @@ TEST_F(TraceWindowsTest, FTRACM_empties_the_other_group_as_the_user_types_and_pr
     type(idLot, QStringLiteral("L"));
     EXPECT_EQ(idLot->text(), QStringLiteral("L"));
     EXPECT_EQ(fourn->text() + bl->text() + codart->text(), QString());
+
+    // Enter goes on to the next box from the delivery-note group only.
+    const auto enter = [](QLineEdit* box) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &press);
+    };
+    enter(bl);
+    enter(idLot);
+    EXPECT_EQ(script->keysSent(), QStringList({"{TAB}"}));
 
     idLot->clear();
     fourn->setText(QStringLiteral("F01"));
