@@ -10,6 +10,8 @@
 #include "lots/UpwardTrace.h"
 #include "platform/db/Workspace.h"
 
+#include <QProcess>
+
 using namespace tracetest;
 
 namespace {
@@ -240,6 +242,38 @@ TEST_F(TraceSearchTest, upward_follows_receipts_to_deliveries_through_the_orders
         EXPECT_EQ(out.messages, c.messages);
         EXPECT_EQ(rows(), c.rows);
     }
+}
+
+// Another workstation posts entries while both searches run again and
+// again: every search goes through with the same rows, and the other
+// workstation has nothing refused and no message.
+TEST_F(TraceSearchTest, both_searches_run_while_another_workstation_posts_entries) {
+    downwardFirm();
+    upwardFirm();
+    for (int a = 0; a < 10; ++a) article(QStringLiteral("C%1").arg(a), "A");
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 100 WHERE TARTI_CODART LIKE 'C_'"));
+    db::setDefaultBusyTimeout(shell::kBusyWaitMs);  // as the program's start does
+    shell::DB_Stock.setBusyTimeout(shell::kBusyWaitMs);
+    shell::DB_Local.setBusyTimeout(shell::kBusyWaitMs);
+    QProcess peer;
+    peer.start(QStringLiteral(STOCK_PEER), {shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("1"), QStringLiteral("300")});
+    ASSERT_TRUE(peer.waitForStarted());
+    int searches = 0;
+    while (peer.state() != QProcess::NotRunning || searches == 0) {
+        const lots::TraceOutcome down = byDelivery(QStringLiteral("BL1"), QStringLiteral("PF1"));
+        ASSERT_FALSE(down.failed()) << down.failure.toStdString();
+        ASSERT_EQ(down.rows, 6);
+        const lots::TraceOutcome upward = up({.bl = "BLF5", .codart = "MATU"});
+        ASSERT_FALSE(upward.failed()) << upward.failure.toStdString();
+        ASSERT_EQ(upward.rows, 6);
+        ++searches;
+        peer.waitForFinished(10);
+    }
+    ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    const QStringList words = QString::fromLocal8Bit(peer.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(words.size(), 12) << words.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(words.mid(10), QStringList({"0", "0"})) << peer.readAllStandardError().left(2000).toStdString();
+    EXPECT_GT(searches, 1);
 }
 
 }  // namespace
