@@ -7,7 +7,6 @@
 #include "services/RptParams.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
-
 #include "platform/ui/FormRegistry.h"
 
 namespace lots {
@@ -30,7 +29,8 @@ bool tellOutcome(const TraceOutcome& out) {
 bool nameRows(const Partner& partner) {
     TraceOutcome out;
     runSearch(out, [&] { namePartners(shell::DB_Local, partner); });
-    return tellOutcome({{}, out.failure, 1});
+    if (out.failed()) ui::MsgBox(errorMessage(out.failure), ui::vbOKOnly);
+    return !out.failed();
 }
 
 void printTrace(const QString& prefix, const QString& title, int mode) {

@@ -11,6 +11,7 @@
 #include "lots/UpwardTrace.h"
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/Hourglass.h"
+#include "stock/G_STOCK.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -178,7 +179,7 @@ TEST_F(TraceWindowsTest, FTRACD_hands_its_title_and_decimals_and_prints_the_supp
     EXPECT_TRUE(pdf.contains(QStringLiteral("PF\"Q"))) << pdf.toStdString();
 }
 
-TEST_F(TraceWindowsTest, FTRACD_by_job_repeats_the_lot_box_in_its_title_and_an_unreachable_purchasing_database_is_told_twice) {
+TEST_F(TraceWindowsTest, FTRACD_by_job_titles_with_the_lot_box_tells_an_unreachable_purchasing_database_twice_and_stops_without_stock_tables) {
     start();
     jobs();
     downwardFirm();
@@ -203,6 +204,21 @@ TEST_F(TraceWindowsTest, FTRACD_by_job_repeats_the_lot_box_in_its_title_and_an_u
     EXPECT_EQ(script->texts().mid(script->texts().size() - 3, 2), QStringList({unreachable, unreachable}));
     EXPECT_EQ(seen.RPT_Fichier, QStringLiteral("TRACD.rpt"));
     EXPECT_EQ(rows(), QStringList({"MAT1|BLF1|F01|~|1|2|AF1"}));
+
+    // The shared stock tables cannot be opened: told, nothing searched.
+    markResult();
+    stock::resetStockTables();
+    const QString product = shell::Path_Stock;
+    shell::Path_Stock.clear();
+    newScript();
+    script->answer(ui::vbOK).answer(ui::vbOK);
+    f.click(QStringLiteral("Cmd_Imprimer"), 0);
+    settle();
+    shell::Path_Stock = product;
+    EXPECT_EQ(script->texts(), QStringList({"Cette fonction ne peut pas fonctionner sans NOLURANK",
+                                            "Articles et mouvements de stock inaccessibles"}));
+    EXPECT_EQ(rows(), QStringList({"MARK|~|~|~|~|~|~"}));
+    expectNoViewer();
 }
 
 TEST_F(TraceWindowsTest, FTRACM_empties_the_other_group_as_the_user_types_and_prints_the_customers) {
