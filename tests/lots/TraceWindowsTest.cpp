@@ -193,8 +193,13 @@ TEST_F(TraceWindowsTest, FTRACD_by_job_titles_with_the_lot_box_tells_an_unreacha
     EXPECT_EQ(requestOf(f).RPT_Formule_Val[1], QStringLiteral("\"Origine des composants du lot produit fini PF-A\""));
     EXPECT_EQ(rows(), QStringList({"MAT1|BLF1|F01|F01|1|2|AF1"}));
 
+    // Without a purchasing folder: the stock exits alone, without names, and no message.
     shell::DB_Achat.close();
     shell::DB_Achat = db::Database();
+    shell::Path_Achat.clear();
+    EXPECT_EQ(requestOf(f).RPT_Fichier, QStringLiteral("TRACD.rpt"));
+    EXPECT_EQ(rows(), QStringList({"MAT1|BLF1|F01|~|1|2|AF1"}));
+
     shell::Path_Achat = programDir.path() + QStringLiteral("/absent/");
     const QString unreachable = QStringLiteral("La base NOLUSELD n'est pas accessible !");
     services::RptParams seen;
