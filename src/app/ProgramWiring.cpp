@@ -12,6 +12,8 @@
 #include "movements/FETIQ.h"
 #include "mrp/FBESB.h"
 #include "mrp/FBESN.h"
+#include "lots/FTRACD.h"
+#include "lots/FTRACM.h"
 #include "platform/ui/FormRegistry.h"
 #include "replenishment/FCALPER.h"
 #include "replenishment/FPASSATION.h"
@@ -54,6 +56,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FSUGREAPPRO"), []() -> ui::Form& { return ui::form<replenishment::FSUGREAPPRO>(); });
     shell::registerWindowOpener(QStringLiteral("FBESB"), []() -> ui::Form& { return ui::form<mrp::FBESB>(); });
     shell::registerWindowOpener(QStringLiteral("FBESN"), []() -> ui::Form& { return ui::form<mrp::FBESN>(); });
+    shell::registerWindowOpener(QStringLiteral("FTRACD"), []() -> ui::Form& { return ui::form<lots::FTRACD>(); });
+    shell::registerWindowOpener(QStringLiteral("FTRACM"), []() -> ui::Form& { return ui::form<lots::FTRACM>(); });
 }
 
 }  // namespace app

@@ -54,6 +54,9 @@ void insert(const Base& d, const char* table, const Row& row) {
 }
 
 QString number(const char* prefix, int n) { return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n, 5, 10, QLatin1Char('0')); }
+// Manufacturing orders carry five digits alone ("00012"): the traceability
+// searches know an order by that form in the movements' first reference.
+QString orderNumber(int n) { return number("", n); }
 
 QDateTime at(const QDate& d, int hour) { return db::makeDateTime(d, QTime(hour, 0)); }
 
@@ -316,7 +319,7 @@ private:
     // day before when short, consumed in the morning, the product enters at noon.
     void produce(State& s, const QDate& day, double q) {
         const Article& a = *s.a;
-        const QString of = number("OF", ++ofs_);
+        const QString of = orderNumber(++ofs_);
         for (const Link& l : links()) {
             if (QLatin1String(l.parent) != QLatin1String(a.code) || QLatin1String(l.parentVariant) != QLatin1String("00") ||
                 !linkValidOn(l, day))
@@ -419,7 +422,7 @@ private:
             {"POCE010", 8, 5}, {"POCE020", 4, 12}, {"SEHY01", 10, 3}, {"PIEARB001", 30, 2}, {"KITJOINT", 20, 7}, {"SEMO02", 6, 9}};
         for (const auto& [code, qty, inDays] : orders) {
             const State& s = state(code);
-            const QString of = number("OF", ++ofs_);
+            const QString of = orderNumber(++ofs_);
             insert(production_, "TOFA", {{"TOFA_NUMOF", of}, {"TOFA_CodArt", code}, {"TOFA_QTE", qty}, {"TOFA_QTEREEL", 0.0},
                                          {"TOFA_EtatCloture", ""}, {"TOFA_DEBPREV", today_.addDays(inDays)},
                                          {"TOFA_FINPREV", today_.addDays(inDays + s.a->leadDays)}, {"TOFA_SITE", s.site}});
