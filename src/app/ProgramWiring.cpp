@@ -13,6 +13,7 @@
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
+#include "valuation/FMAJPDR.h"
 
 namespace app {
 
@@ -30,6 +31,7 @@ void wireSubsystems() {
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
+    shell::registerWindowOpener(QStringLiteral("FMAJPDR"), []() -> ui::Form& { return ui::form<valuation::FMAJPDR>(); });
 }
 
 }  // namespace app
