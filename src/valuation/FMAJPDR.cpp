@@ -83,6 +83,10 @@ void FMAJPDR::build() {
     ui::setTag(Cmd_OK, QStringLiteral("Exécuter"));
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(6700, 6500, 1600, 420));
     connect(Cmd_OK, &QPushButton::clicked, this, [this] { executer(); });
+    // The report modes fill a table of the local work database only: under a
+    // read-only right the criteria, the report options and Exécuter stay.
+    for (QObject* local : std::initializer_list<QObject*>{Selection, BXO_Option[1], BXO_Option[2], Chk_Poids, CHK_PVU, Cmd_OK})
+        ui::markLocalWork(local);
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { unload(); });
 }
 
