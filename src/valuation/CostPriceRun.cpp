@@ -21,6 +21,9 @@ double number(const db::Value& v) { return v.toDouble(); }
 const QString kArticleFields = QStringLiteral(
     "SELECT TARTI_SOUS_TYPE, TARTI_QTE_LANC, TARTI_COEFFRG, TARTI_COEFU1, TARTI_COEFU2, TARTI_LIBART, TARTI_PVU1, "
     "TARTI_PVU2, TARTI_POIDS FROM TARTI WHERE TARTI_CODART = ?");
+// From this many articles a run reads the file in one go.
+constexpr size_t kPreloadFrom = 200;
+
 enum { kSousType, kQteLanc, kCoefFrg, kCoefU1, kCoefU2, kLibArt, kPvu1, kPvu2, kPoids };
 
 }  // namespace
@@ -38,6 +41,8 @@ std::vector<CostedArticle> computeCostPrices(CostRun& run, const std::vector<QSt
                                              const std::function<void(const QString&)>& progress) {
     std::vector<CostedArticle> costed;
     costed.reserve(codes.size());
+    // Many articles: their walks meet most of the file, read at once.
+    if (codes.size() >= kPreloadFrom) run.preload();
     for (const QString& code : codes) {
         if (progress) progress(code);
         const WalkResult r = run.Calcul_Prix_Revient(code);

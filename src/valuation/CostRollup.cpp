@@ -1,6 +1,7 @@
 #include "valuation/CostRollup.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/MsgBox.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace valuation {
@@ -34,24 +36,31 @@ bool isBlank(const db::Value& v) { return v.isNull() || v.isEmpty(); }
 
 }  // namespace
 
-// One article code as the bills write it (letter case kept).
+// One article code as the bills write it (letter case kept): what was read of it.
 struct CostRun::Node {
     QString code;
-    bool articleLoaded = false, linksLoaded = false, routingLoaded = false, priceLoaded = false;
+    bool articleLoaded = false, linksLoaded = false, routingLoaded = false;
     QChar type;                 // null: not in the article file
     db::Value pmp, coeffrg, poids;
-    double price2 = 0, weight3 = 0;  // rounded unit price with overheads, rounded unit weight
-    bool boughtNull = false;    // an empty field the valuation of a bought component reads
     bool anyLink = false;       // a standard link under this code, whatever its letter case
     bool sameCase = false;      // the first of them is written exactly as this code
     int linkBegin = 0, linkEnd = 0;
-    int opBegin = 0, opEnd = 0;
+};
+
+// What the walk needs of a component each time it meets it, worked out the
+// first time.
+struct CostRun::Hot {
+    enum Kind : std::uint8_t { Unknown, Nothing, Bought, BoughtNull, Made, Assembly };
+    Kind kind = Unknown;
     bool missingSection = false;
+    int linkBegin = 0, linkEnd = 0;  // the links walked below an assembly
+    int opBegin = 0, opEnd = 0;      // its routing
+    double price2 = 0, weight3 = 0;  // bought: unit price with overheads and unit weight, rounded
 };
 
 struct CostRun::Link {
-    int child;
     double qty;
+    int child;
     bool qtyNull;
     bool valid;  // valid today
 };
@@ -61,6 +70,32 @@ struct CostRun::Operation {
     bool missing = false, null = false;
     QString section;
 };
+
+// The links of one parent, or the operations of one article, as a preloaded
+// query returned them under codes equal but for letter case.
+struct CostRun::Group {
+    QString first;   // the code of the first row
+    int begin = 0, end = 0;
+    bool flag = false;  // routings: an operation names a missing section
+};
+
+struct CostRun::ArticleRow {
+    QString code;
+    db::Value type, pmp, coeffrg, poids;
+};
+
+namespace {
+
+// The entry whose code equals `code` as the database compares codes, in a
+// vector sorted that way; nullptr when there is none.
+template <class T, class Key>
+const T* findNoCase(const std::vector<T>& sorted, const QString& code, Key key) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), code,
+                               [&](const T& e, const QString& c) { return db::compareNoCase(key(e), c) < 0; });
+    return it != sorted.end() && db::compareNoCase(key(*it), code) == 0 ? &*it : nullptr;
+}
+
+}  // namespace
 
 CostRun::CostRun(db::Database& stock, db::Database* prod, const CostSettings& settings)
     : stock_(stock), prod_(prod && prod->isOpen() ? prod : nullptr), settings_(settings) {
@@ -75,27 +110,124 @@ int CostRun::nodeOf(const QString& code) {
     const int n = int(nodes_.size());
     nodes_.push_back(Node{});
     nodes_.back().code = code;
+    hot_.push_back(Hot{});
     byCode_.insert(code, n);
     return n;
 }
 
+void CostRun::classify(int n) {
+    if (!nodes_[n].articleLoaded) loadArticle(n);
+    const QChar type = nodes_[n].type;
+    if (type == u'A') {
+        loadBoughtPrice(n);
+    } else if (type == u'F') {
+        if (!nodes_[n].linksLoaded) loadLinks(n);
+        if (prod_ && !nodes_[n].routingLoaded) loadRouting(n);
+        const Node& node = nodes_[n];
+        Hot& h = hot_[n];
+        h.kind = node.anyLink && node.sameCase ? Hot::Assembly : Hot::Made;
+        h.linkBegin = node.linkBegin;
+        h.linkEnd = node.linkEnd;
+    } else {
+        hot_[n].kind = Hot::Nothing;
+    }
+}
+
 void CostRun::loadArticle(int n) {
-    const auto rows = stock_.rows(
-        QStringLiteral("SELECT TARTI_TYPE, TARTI_PMP, TARTI_COEFFRG, TARTI_POIDS FROM TARTI WHERE TARTI_CODART = ?"),
-        {nodes_[n].code});
-    db::idleFreeLocks();
+    std::vector<db::Value> fields;
+    if (preloaded_) {
+        if (const ArticleRow* row = findNoCase(articleRows_, nodes_[n].code, [](const ArticleRow& r) -> const QString& { return r.code; }))
+            fields = {row->type, row->pmp, row->coeffrg, row->poids};
+    } else {
+        auto rows = stock_.rows(
+            QStringLiteral("SELECT TARTI_TYPE, TARTI_PMP, TARTI_COEFFRG, TARTI_POIDS FROM TARTI WHERE TARTI_CODART = ?"),
+            {nodes_[n].code});
+        db::idleFreeLocks();
+        if (!rows.empty()) fields = std::move(rows[0]);
+    }
     Node& node = nodes_[n];
     node.articleLoaded = true;
-    if (rows.empty()) return;
-    const QString type = rows[0][0].str();
+    if (fields.empty()) return;
+    const QString type = fields[0].str();
     // A type other than "A" or "F" values nothing; an empty one is no type.
     node.type = type.size() == 1 ? type.at(0) : QChar(u'?');
-    node.pmp = rows[0][1];
-    node.coeffrg = rows[0][2];
-    node.poids = rows[0][3];
+    node.pmp = fields[1];
+    node.coeffrg = fields[2];
+    node.poids = fields[3];
+}
+
+void CostRun::preload() {
+    if (preloaded_) return;
+    auto sortedNoCase = [](const auto& v, auto key) {
+        for (size_t i = 1; i < v.size(); ++i)
+            if (db::compareNoCase(key(v[i - 1]), key(v[i])) >= 0) return false;
+        return true;
+    };
+    for (const auto& row : stock_.rows(QStringLiteral("SELECT TARTI_CODART, TARTI_TYPE, TARTI_PMP, TARTI_COEFFRG, "
+                                                      "TARTI_POIDS FROM TARTI ORDER BY TARTI_CODART")))
+        articleRows_.push_back({row[0].str(), row[1], row[2], row[3], row[4]});
+    db::idleFreeLocks();
+
+    // The links, a parent's together in position order; a parent's walk reads
+    // its leading links that carry the code of the first one exactly.
+    const QDateTime today = db::makeDateTime(settings_.today);
+    bool inRun = false;
+    for (const auto& row : stock_.rows(QStringLiteral(
+             "SELECT TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN "
+             "WHERE TLIEN_VARPERE = '00' AND TLIEN_VARFILS = '00' ORDER BY TLIEN_PERE, TLIEN_NUMORD"))) {
+        const QString pere = row[0].str();
+        if (linkGroups_.empty() || db::compareNoCase(linkGroups_.back().first, pere) != 0) {
+            linkGroups_.push_back({pere, int(links_.size()), int(links_.size())});
+            inRun = true;
+        }
+        inRun = inRun && pere == linkGroups_.back().first;
+        if (!inRun) continue;
+        const db::Value& deb = row[3];
+        const db::Value& fin = row[4];
+        const bool valid = (isBlank(deb) || deb.toDateTime() <= today) && (isBlank(fin) || fin.toDateTime() >= today);
+        links_.push_back(Link{row[2].isNull() ? 0.0 : row[2].toDouble(), nodeOf(row[1].str()), row[2].isNull(), valid});
+        linkGroups_.back().end = int(links_.size());
+    }
+    db::idleFreeLocks();
+
+    if (prod_) {
+        for (const auto& row : prod_->rows(QStringLiteral(
+                 "SELECT TGAM_CODART, TGAM_CODSEC, TGAM_TmpPie, TGAM_TmpPrep FROM TGAM "
+                 "WHERE TGAM_VARGAM = '00' AND TGAM_NUMOPE >= 0 ORDER BY TGAM_CODART, TGAM_NUMOPE"))) {
+            const QString code = row[0].str();
+            if (routingGroups_.empty() || db::compareNoCase(routingGroups_.back().first, code) != 0)
+                routingGroups_.push_back({code, int(operations_.size()), int(operations_.size())});
+            Group& g = routingGroups_.back();
+            operations_.push_back(operation(row[1].str(), row[2], row[3]));
+            g.flag = g.flag || operations_.back().missing;
+            g.end = int(operations_.size());
+        }
+    }
+    // The walks find these by binary search, as the database's order sorts them.
+    auto first = [](const Group& g) -> const QString& { return g.first; };
+    auto code = [](const ArticleRow& r) -> const QString& { return r.code; };
+    preloaded_ = sortedNoCase(articleRows_, code) && sortedNoCase(linkGroups_, first) &&
+                 sortedNoCase(routingGroups_, first);
+    if (!preloaded_) {
+        // Not in the order the searches assume: read as needed instead.
+        articleRows_.clear();
+        linkGroups_.clear();
+        routingGroups_.clear();
+    }
 }
 
 void CostRun::loadLinks(int n) {
+    Node& first = nodes_[n];
+    first.linksLoaded = true;
+    if (preloaded_) {
+        if (const Group* g = findNoCase(linkGroups_, first.code, [](const Group& e) -> const QString& { return e.first; })) {
+            first.anyLink = true;
+            first.sameCase = g->first == first.code;
+            first.linkBegin = g->begin;
+            first.linkEnd = g->end;
+        }
+        return;
+    }
     // The standard links of the parent, the database's search ignoring letter case.
     const auto rows = stock_.rows(
         QStringLiteral("SELECT TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN "
@@ -116,65 +248,72 @@ void CostRun::loadLinks(int n) {
             const db::Value& fin = row[4];
             const bool valid = (isBlank(deb) || deb.toDateTime() <= today) && (isBlank(fin) || fin.toDateTime() >= today);
             const int child = nodeOf(row[1].str());
-            links_.push_back(Link{child, row[2].isNull() ? 0.0 : row[2].toDouble(), row[2].isNull(), valid});
+            links_.push_back(Link{row[2].isNull() ? 0.0 : row[2].toDouble(), child, row[2].isNull(), valid});
         }
     }
     Node& node = nodes_[n];
-    node.linksLoaded = true;
     node.anyLink = anyLink;
     node.sameCase = sameCase;
     node.linkBegin = begin;
     node.linkEnd = int(links_.size());
 }
 
+CostRun::Operation CostRun::operation(const QString& section, const db::Value& piece, const db::Value& prep) {
+    Operation op;
+    op.section = section;
+    auto it = sections_.constFind(section);
+    if (it == sections_.constEnd()) {
+        const auto sec = prod_->rows(QStringLiteral("SELECT TSEC_CoutHRevient FROM TSEC WHERE TSEC_CodSec = ?"), {section});
+        // Empty: no such section; Null: a section without a cost.
+        sectionCosts_.push_back(sec.empty() ? db::Value() : sec[0][0]);
+        it = sections_.insert(section, int(sectionCosts_.size()) - 1);
+    }
+    const db::Value& cost = sectionCosts_[it.value()];
+    if (cost.isEmpty()) {
+        op.missing = true;
+    } else if (cost.isNull() || piece.isNull() || prep.isNull()) {
+        op.null = true;
+    } else {
+        op.piece = piece.toDouble();
+        op.cost = cost.toDouble();
+        op.prepCost = prep.toDouble() * op.cost;
+    }
+    return op;
+}
+
 void CostRun::loadRouting(int n) {
-    Node& first = nodes_[n];
-    first.routingLoaded = true;
-    first.opBegin = first.opEnd = int(operations_.size());
+    nodes_[n].routingLoaded = true;
+    Hot& h = hot_[n];
+    h.opBegin = h.opEnd = int(operations_.size());
     if (!prod_) return;
+    if (preloaded_) {
+        if (const Group* g = findNoCase(routingGroups_, nodes_[n].code, [](const Group& e) -> const QString& { return e.first; })) {
+            h.opBegin = g->begin;
+            h.opEnd = g->end;
+            h.missingSection = g->flag;
+        }
+        return;
+    }
     const auto rows = prod_->rows(
         QStringLiteral("SELECT TGAM_CODSEC, TGAM_TmpPie, TGAM_TmpPrep FROM TGAM "
                        "WHERE TGAM_CODART = ? AND TGAM_VARGAM = '00' AND TGAM_NUMOPE >= 0 ORDER BY TGAM_NUMOPE"),
-        {first.code});
+        {nodes_[n].code});
     bool missing = false;
     for (const auto& row : rows) {
-        Operation op;
-        op.section = row[0].str();
-        auto it = sections_.constFind(op.section);
-        if (it == sections_.constEnd()) {
-            const auto sec = prod_->rows(QStringLiteral("SELECT TSEC_CoutHRevient FROM TSEC WHERE TSEC_CodSec = ?"),
-                                         {op.section});
-            // Empty: no such section; Null: a section without a cost.
-            sectionCosts_.push_back(sec.empty() ? db::Value() : sec[0][0]);
-            sections_.insert(op.section, int(sectionCosts_.size()) - 1);
-            it = sections_.constFind(op.section);
-        }
-        const db::Value& cost = sectionCosts_[it.value()];
-        if (cost.isEmpty()) {
-            op.missing = true;
-            missing = true;
-        } else if (cost.isNull() || row[1].isNull() || row[2].isNull()) {
-            op.null = true;
-        } else {
-            op.piece = row[1].toDouble();
-            op.cost = cost.toDouble();
-            op.prepCost = row[2].toDouble() * op.cost;
-        }
-        operations_.push_back(op);
+        operations_.push_back(operation(row[0].str(), row[1], row[2]));
+        missing = missing || operations_.back().missing;
     }
-    Node& node = nodes_[n];
-    node.opEnd = int(operations_.size());
-    node.missingSection = missing;
+    hot_[n].opEnd = int(operations_.size());
+    hot_[n].missingSection = missing;
 }
 
 void CostRun::loadBoughtPrice(int n) {
-    nodes_[n].priceLoaded = true;
-    Node copy = nodes_[n];
-    if (copy.pmp.isNull() || copy.coeffrg.isNull() || copy.poids.isNull()) {
-        nodes_[n].boughtNull = true;
+    const Node node = nodes_[n];
+    if (node.pmp.isNull() || node.coeffrg.isNull() || node.poids.isNull()) {
+        hot_[n].kind = Hot::BoughtNull;
         return;
     }
-    double price = copy.pmp.toDouble();
+    double price = node.pmp.toDouble();
     if (settings_.lastPrice) {
         if (!lastPricesOpened_) {
             lastPricesOpened_ = true;
@@ -196,36 +335,38 @@ void CostRun::loadBoughtPrice(int n) {
         }
         if (lastPrices_) {
             if (settings_.orderPrice)
-                services::Dernier_Prix_Commande(*lastPrices_, copy.code, price);
+                services::Dernier_Prix_Commande(*lastPrices_, node.code, price);
             else
-                services::Dernier_Prix_Entree(*lastPrices_, copy.code, price);
+                services::Dernier_Prix_Entree(*lastPrices_, node.code, price);
         }
     }
-    price = price * (1 + copy.coeffrg.toDouble() / 100);
-    nodes_[n].price2 = round2(price);
-    nodes_[n].weight3 = round3(copy.poids.toDouble());
+    price = price * (1 + node.coeffrg.toDouble() / 100);
+    Hot& h = hot_[n];
+    h.kind = Hot::Bought;
+    h.price2 = round2(price);
+    h.weight3 = round3(node.poids.toDouble());
+}
+
+void CostRun::tellMissingSections(int n) {
+    // Once per operation and per costed article.
+    if (std::find(toldRoutings_.begin(), toldRoutings_.end(), n) != toldRoutings_.end()) return;
+    toldRoutings_.push_back(n);
+    for (int i = hot_[n].opBegin; i < hot_[n].opEnd; ++i)
+        if (operations_[i].missing)
+            tell(shell::TRAD(QStringLiteral("La section inexistante ")) + operations_[i].section +
+                     shell::TRAD(QStringLiteral(" est utilisée dans la gamme de l'article ")) + nodes_[n].code,
+                 false);
 }
 
 void CostRun::routingCost(int n, double quantity, double& run, double& setup) {
     run = 0;
     setup = 0;
     if (!nodes_[n].routingLoaded) loadRouting(n);
-    const Node& node = nodes_[n];
-    bool tellMissing = false;
-    if (node.missingSection && std::find(toldRoutings_.begin(), toldRoutings_.end(), n) == toldRoutings_.end()) {
-        toldRoutings_.push_back(n);
-        tellMissing = true;
-    }
-    const QString code = node.code;
-    for (int i = node.opBegin; i < node.opEnd; ++i) {
+    const Hot& h = hot_[n];
+    if (h.missingSection) tellMissingSections(n);
+    for (int i = h.opBegin; i < h.opEnd; ++i) {
         const Operation& op = operations_[i];
-        if (op.missing) {
-            if (tellMissing)
-                tell(shell::TRAD(QStringLiteral("La section inexistante ")) + op.section +
-                         shell::TRAD(QStringLiteral(" est utilisée dans la gamme de l'article ")) + code,
-                     false);
-            continue;
-        }
+        if (op.missing) continue;
         if (op.null) nullMet();
         run = run + quantity * op.piece * op.cost;
         setup = setup + op.prepCost;
@@ -235,22 +376,6 @@ void CostRun::routingCost(int n, double quantity, double& run, double& setup) {
 void CostRun::Cout_Gamme_Article(const QString& code, double quantity, double& run, double& setup) {
     toldRoutings_.clear();
     routingCost(nodeOf(code), quantity, run, setup);
-}
-
-void CostRun::value(int n, double quantity, CostFigures& f) {
-    const QChar type = nodes_[n].type;
-    if (type == u'A') {
-        if (!nodes_[n].priceLoaded) loadBoughtPrice(n);
-        const Node& node = nodes_[n];
-        if (node.boughtNull) nullMet();
-        f.Cout_Matiere += round2(node.price2 * quantity);
-        f.Poids_Total += round3(node.weight3 * quantity);
-    } else if (type == u'F' && prod_) {
-        double run = 0, setup = 0;
-        routingCost(n, quantity, run, setup);
-        f.Cout_MO += run;
-        f.Cout_Lancement += setup;
-    }
 }
 
 void CostRun::tell(const QString& message, bool beep) {
@@ -271,6 +396,12 @@ WalkResult CostRun::Calcul_Prix_Revient(const QString& code) {
     toldRoutings_.clear();
     CostFigures f;
     if (prod_) routingCost(top, 1, f.Cout_MO, f.Cout_Lancement);
+    auto addRouting = [this, &f](int n, double q) {
+        double run = 0, setup = 0;
+        routingCost(n, q, run, setup);
+        f.Cout_MO += run;
+        f.Cout_Lancement += setup;
+    };
 
     int parent[kMaxLevel + 1], pos[kMaxLevel + 1], end[kMaxLevel + 1];
     double qty[kMaxLevel + 1];
@@ -286,25 +417,30 @@ WalkResult CostRun::Calcul_Prix_Revient(const QString& code) {
             continue;
         }
         ++visits_;
-        const Link link = links_[pos[level]];
+        const Link& link = links_[pos[level]];
         if (!link.valid) {
             ++pos[level];
             continue;
         }
         if (link.qtyNull) nullMet();
         const double q = link.qty * qty[level - 1];
-        qty[level] = q;
         const int k = link.child;
-        if (!nodes_[k].articleLoaded) loadArticle(k);
-        bool assembly = false;
-        if (nodes_[k].type == u'F') {
-            if (!nodes_[k].linksLoaded) loadLinks(k);
-            assembly = nodes_[k].anyLink && nodes_[k].sameCase;
-        }
-        if (!assembly) {
-            value(k, q, f);
+        qty[level] = q;
+        if (hot_[k].kind == Hot::Unknown) classify(k);
+        const Hot& h = hot_[k];
+        switch (h.kind) {
+        case Hot::Bought:
+            f.Cout_Matiere += round2(h.price2 * q);
+            f.Poids_Total += round3(h.weight3 * q);
             ++pos[level];
             continue;
+        case Hot::BoughtNull: nullMet();
+        case Hot::Made:
+            if (h.opBegin != h.opEnd) addRouting(k, q);
+            ++pos[level];
+            continue;
+        case Hot::Assembly: break;
+        default: ++pos[level]; continue;
         }
         for (int i = 1; i <= level; ++i) {
             if (parent[i] != k) continue;
@@ -317,7 +453,7 @@ WalkResult CostRun::Calcul_Prix_Revient(const QString& code) {
             result.end = WalkEnd::Loop;
             return result;
         }
-        value(k, q, f);
+        if (h.opBegin != h.opEnd) addRouting(k, q);
         if (level == kMaxLevel) {
             tell(code + shell::TRAD(QStringLiteral(" : nomenclature de plus de 32 niveaux, article non calculé")), false);
             result.end = WalkEnd::TooDeep;
@@ -325,8 +461,8 @@ WalkResult CostRun::Calcul_Prix_Revient(const QString& code) {
         }
         ++level;
         parent[level] = k;
-        pos[level] = nodes_[k].linkBegin;
-        end[level] = nodes_[k].linkEnd;
+        pos[level] = h.linkBegin;
+        end[level] = h.linkEnd;
     }
     result.end = WalkEnd::Complete;
     result.figures = f;

@@ -52,6 +52,11 @@ public:
     CostRun(const CostRun&) = delete;
     CostRun& operator=(const CostRun&) = delete;
 
+    // Reads the whole article file, every standard link and every routing
+    // "00" in one query each, for a run over many articles; without it each
+    // is read the first time a walk needs it.
+    void preload();
+
     // Walks the article's standard bill. Messages (loop, too deep, missing
     // section, links under another letter case) are shown as met; an empty
     // numeric field met by the walk throws db::Error 94.
@@ -70,24 +75,33 @@ public:
 
 private:
     struct Node;
+    struct Hot;
     struct Link;
     struct Operation;
+    struct Group;
+    struct ArticleRow;
 
     int nodeOf(const QString& code);
+    void classify(int n);
     void loadArticle(int n);
     void loadLinks(int n);
     void loadRouting(int n);
+    Operation operation(const QString& section, const db::Value& piece, const db::Value& prep);
     void loadBoughtPrice(int n);
-    void value(int n, double quantity, CostFigures& f);
     void routingCost(int n, double quantity, double& run, double& setup);
+    void tellMissingSections(int n);
     void tell(const QString& message, bool beep);
 
     db::Database& stock_;
     db::Database* prod_;
     CostSettings settings_;
     std::vector<Node> nodes_;
+    std::vector<Hot> hot_;  // what the walk reads of each node, kept small and apart
     QHash<QString, int> byCode_;
     std::vector<Link> links_;
+    bool preloaded_ = false;
+    std::vector<ArticleRow> articleRows_;  // preloaded, in code order
+    std::vector<Group> linkGroups_, routingGroups_;  // preloaded, by parent or article, in code order
     std::vector<Operation> operations_;
     QHash<QString, int> sections_;          // case-folded code -> index in sectionCosts_
     std::vector<db::Value> sectionCosts_;

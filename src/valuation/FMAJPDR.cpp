@@ -21,6 +21,7 @@
 #include "valuation/SelectionFrame.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +38,10 @@ const QString kBanner = QStringLiteral(
     "de NOLURANK ou édition d'un état imprimé). Le PMP calculé sera le prix de revient standard (théorique).");
 
 bool lastPrices() { return shell::ParamG.Par_TYPVALO == QLatin1String("D"); }
+
+constexpr qint64 kProgressMs = 40;
+
+QString progressText(const QString& code) { return QStringLiteral("Traitement article ") + code + QStringLiteral(" en cours ..."); }
 
 }  // namespace
 
@@ -138,6 +143,11 @@ bool FMAJPDR::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
+void FMAJPDR::showProgress(const QString& code) {
+    CTL_Infos->setText(progressText(code));
+    ui::DoEvents();
+}
+
 void FMAJPDR::optionChosen() { CHK_PVU->setEnabled(BXO_Option[1]->isChecked()); }
 
 void FMAJPDR::executer() {
@@ -160,6 +170,7 @@ void FMAJPDR::executer() {
     });
     const ArticleSelection selection = Selection->selection();
     std::vector<QString> deleted;
+    QString current;
     try {
         const std::vector<QString> codes = selectedArticles(shell::DB_Stock, selection);
         if (codes.empty()) {
@@ -171,14 +182,21 @@ void FMAJPDR::executer() {
             shell::DB_Prod = db::Database::open(shell::Path_Prod + shell::Nom_Base_Prod);
         CostRun run(shell::DB_Stock, shell::Path_Prod.isEmpty() ? nullptr : &shell::DB_Prod,
                     {lastPrices(), shell::ParamG.Par_VALOCDE, QDate::currentDate()});
-        const auto costed = computeCostPrices(run, codes, [this](const QString& code) {
-            CTL_Infos->setText(QStringLiteral("Traitement article ") + code + QStringLiteral(" en cours ..."));
-            ui::DoEvents();
+        // The progress text and the pending events, for the first article and
+        // then every few hundredths of a second: once per article would cost
+        // more than the costing of a whole file.
+        QElapsedTimer sinceShown;
+        const auto costed = computeCostPrices(run, codes, [&](const QString& code) {
+            current = code;
+            if (sinceShown.isValid() && sinceShown.elapsed() < kProgressMs) return;
+            showProgress(code);
+            sinceShown.start();
         });
         deleted = mode == 0 ? writeCostPrices(shell::DB_Stock, costed, Chk_Poids->isChecked())
                             : fillCostReport(shell::DB_Stock, shell::DB_Local, costed, Chk_Poids->isChecked(),
                                              CHK_PVU->isChecked());
     } catch (const db::Error& e) {
+        if (!current.isEmpty()) CTL_Infos->setText(progressText(current));
         busy.reset();
         ui::MsgBox(QStringLiteral("Proc. Cmd_OK/Err_executer : Err. ") + QString::number(e.number()) +
                        QStringLiteral(": ") + e.description(),

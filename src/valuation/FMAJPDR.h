@@ -33,6 +33,7 @@ protected:
 private:
     void build();
     void optionChosen();
+    void showProgress(const QString& code);
     void executer();
     void showReport(int mode, const QString& selectionText);
 

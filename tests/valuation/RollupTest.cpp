@@ -266,3 +266,59 @@ TEST_F(Rollup, a_run_keeps_what_it_read_and_walks_the_same_paths_for_each_articl
     EXPECT_DOUBLE_EQ(run.Calcul_Prix_Revient(QStringLiteral("B")).figures.Cout_Matiere, 1.5);
     EXPECT_EQ(run.linkVisits(), 5);
 }
+
+TEST_F(Rollup, a_run_that_reads_the_file_at_once_gives_the_same_figures_and_messages) {
+    const QDate today = QDate::currentDate();
+    made(QStringLiteral("A"));
+    made(QStringLiteral("B"));
+    made(QStringLiteral("L"));
+    made(QStringLiteral("AB"));
+    made(QStringLiteral("X"));
+    made(QStringLiteral("Y"));
+    bought(QStringLiteral("C"), 1.005, 10, 0.1234);
+    bought(QStringLiteral("D"), 2.5, 0, 1);
+    link(QStringLiteral("A"), QStringLiteral("B"), 2, 10);
+    link(QStringLiteral("A"), QStringLiteral("l"), 3, 20);  // the article L under another letter case
+    link(Lien{QStringLiteral("A"), QStringLiteral("D"), 4.0, 30, day(today.addDays(1))});
+    link(QStringLiteral("B"), QStringLiteral("C"), 3, 10);
+    link(QStringLiteral("B"), QStringLiteral("D"), 1, 20);
+    link(QStringLiteral("ab"), QStringLiteral("C"), 1);
+    link(QStringLiteral("X"), QStringLiteral("Y"), 1);
+    link(QStringLiteral("Y"), QStringLiteral("X"), 1);
+    section(QStringLiteral("S1"), 60.0);
+    operation(QStringLiteral("A"), 10, QStringLiteral("S1"), 0.1, 0.5);
+    operation(QStringLiteral("b"), 10, QStringLiteral("S1"), 0.2, 1.0);  // B's routing, letter case aside
+    operation(QStringLiteral("L"), 10, QStringLiteral("NOPE"), 1.0, 1.0);
+    operation(QStringLiteral("L"), 20, QStringLiteral("S1"), 1.0, 2.0);
+
+    const QStringList codes = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("AB"), QStringLiteral("X"),
+                               QStringLiteral("L"), QStringLiteral("C")};
+    auto runAll = [&](bool atOnce) {
+        std::vector<WalkResult> out;
+        ui::Script s;
+        for (int i = 0; i < 3; ++i) s.answer(ui::vbOK);
+        CostRun run(shell::DB_Stock, &shell::DB_Prod, atPmp());
+        if (atOnce) run.preload();
+        for (const QString& c : codes) out.push_back(run.Calcul_Prix_Revient(c));
+        EXPECT_EQ(s.unusedAnswers(), 0);
+        return std::make_pair(out, s.texts());
+    };
+    const auto [asNeeded, toldAsNeeded] = runAll(false);
+    const auto [atOnce, toldAtOnce] = runAll(true);
+    EXPECT_EQ(toldAtOnce, toldAsNeeded);
+    EXPECT_EQ(toldAsNeeded, QStringList({QStringLiteral("La section inexistante NOPE est utilisée dans la gamme de l'article l"),
+                                         QStringLiteral("AB sans décomposition ou sans variante 00!"),
+                                         QStringLiteral("Attention, nomenclature bouclante entre X et X")}));
+    ASSERT_EQ(atOnce.size(), asNeeded.size());
+    for (size_t i = 0; i < atOnce.size(); ++i) {
+        SCOPED_TRACE(codes[int(i)].toStdString());
+        EXPECT_EQ(atOnce[i].end, asNeeded[i].end);
+        EXPECT_EQ(atOnce[i].figures.Cout_Matiere, asNeeded[i].figures.Cout_Matiere);
+        EXPECT_EQ(atOnce[i].figures.Cout_MO, asNeeded[i].figures.Cout_MO);
+        EXPECT_EQ(atOnce[i].figures.Cout_Lancement, asNeeded[i].figures.Cout_Lancement);
+        EXPECT_EQ(atOnce[i].figures.Poids_Total, asNeeded[i].figures.Poids_Total);
+    }
+    EXPECT_DOUBLE_EQ(atOnce[0].figures.Cout_Matiere, 6.66 + 2 * 2.5);
+    EXPECT_DOUBLE_EQ(atOnce[0].figures.Cout_MO, 0.1 * 60 + 2 * 0.2 * 60 + 3 * 1.0 * 60);
+    EXPECT_DOUBLE_EQ(atOnce[0].figures.Cout_Lancement, 0.5 * 60 + 1.0 * 60 + 2.0 * 60);
+}
