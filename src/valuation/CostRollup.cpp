@@ -81,7 +81,19 @@ struct CostRun::Group {
 
 struct CostRun::ArticleRow {
     QString code;
-    db::Value type, pmp, coeffrg, poids;
+    QString type;
+    double number[3];     // TARTI_PMP, TARTI_COEFFRG, TARTI_POIDS
+    std::uint8_t nulls;   // bit i: number[i] is Null
+
+    static ArticleRow of(const std::vector<db::Value>& row) {
+        ArticleRow a{row[0].str(), row[1].str(), {0, 0, 0}, 0};
+        for (int i = 0; i < 3; ++i) {
+            if (row[2 + i].isNull()) a.nulls |= std::uint8_t(1u << i);
+            else a.number[i] = row[2 + i].toDouble();
+        }
+        return a;
+    }
+    db::Value value(int i) const { return nulls & (1u << i) ? db::Null : db::Value(number[i]); }
 };
 
 namespace {
@@ -93,6 +105,33 @@ const T* findNoCase(const std::vector<T>& sorted, const QString& code, Key key) 
     auto it = std::lower_bound(sorted.begin(), sorted.end(), code,
                                [&](const T& e, const QString& c) { return db::compareNoCase(key(e), c) < 0; });
     return it != sorted.end() && db::compareNoCase(key(*it), code) == 0 ? &*it : nullptr;
+}
+
+// Every row of a query read a chunk at a time, so that a whole file never
+// sits in memory at once. `sql` selects the key first, bounds it with
+// "key >= ?", orders by it and ends with "LIMIT ?"; the rows of one key
+// (equal as the database compares codes) always reach `each` in the same
+// chunk, the last key of a full chunk being read again with the next one.
+template <class Each>
+void readInChunks(db::Database& base, const QString& sql, Each&& each) {
+    int limit = 20000;
+    QString from;
+    for (;;) {
+        const auto rows = base.rows(sql, {from, limit});
+        db::idleFreeLocks();
+        size_t upTo = rows.size();
+        if (rows.size() == size_t(limit)) {
+            const QString last = rows.back()[0].str();
+            while (upTo > 0 && db::compareNoCase(rows[upTo - 1][0].str(), last) == 0) --upTo;
+            if (upTo == 0) {  // one key fills the chunk: a larger one
+                limit *= 2;
+                continue;
+            }
+            from = last;
+        }
+        for (size_t i = 0; i < upTo; ++i) each(rows[i]);
+        if (rows.size() < size_t(limit)) return;
+    }
 }
 
 }  // namespace
@@ -137,7 +176,7 @@ void CostRun::loadArticle(int n) {
     std::vector<db::Value> fields;
     if (preloaded_) {
         if (const ArticleRow* row = findNoCase(articleRows_, nodes_[n].code, [](const ArticleRow& r) -> const QString& { return r.code; }))
-            fields = {row->type, row->pmp, row->coeffrg, row->poids};
+            fields = {row->type, row->value(0), row->value(1), row->value(2)};
     } else {
         auto rows = stock_.rows(
             QStringLiteral("SELECT TARTI_TYPE, TARTI_PMP, TARTI_COEFFRG, TARTI_POIDS FROM TARTI WHERE TARTI_CODART = ?"),
@@ -163,45 +202,52 @@ void CostRun::preload() {
             if (db::compareNoCase(key(v[i - 1]), key(v[i])) >= 0) return false;
         return true;
     };
-    for (const auto& row : stock_.rows(QStringLiteral("SELECT TARTI_CODART, TARTI_TYPE, TARTI_PMP, TARTI_COEFFRG, "
-                                                      "TARTI_POIDS FROM TARTI ORDER BY TARTI_CODART")))
-        articleRows_.push_back({row[0].str(), row[1], row[2], row[3], row[4]});
-    db::idleFreeLocks();
+    readInChunks(stock_,
+                 QStringLiteral("SELECT TARTI_CODART, TARTI_TYPE, TARTI_PMP, TARTI_COEFFRG, TARTI_POIDS FROM TARTI "
+                                "WHERE TARTI_CODART >= ? ORDER BY TARTI_CODART LIMIT ?"),
+                 [this](const std::vector<db::Value>& row) {
+                     articleRows_.push_back(ArticleRow::of(row));
+                 });
 
     // The links, a parent's together in position order; a parent's walk reads
     // its leading links that carry the code of the first one exactly.
     const QDateTime today = db::makeDateTime(settings_.today);
     bool inRun = false;
-    for (const auto& row : stock_.rows(QStringLiteral(
-             "SELECT TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN "
-             "WHERE TLIEN_VARPERE = '00' AND TLIEN_VARFILS = '00' ORDER BY TLIEN_PERE, TLIEN_NUMORD"))) {
-        const QString pere = row[0].str();
-        if (linkGroups_.empty() || db::compareNoCase(linkGroups_.back().first, pere) != 0) {
-            linkGroups_.push_back({pere, int(links_.size()), int(links_.size())});
-            inRun = true;
-        }
-        inRun = inRun && pere == linkGroups_.back().first;
-        if (!inRun) continue;
-        const db::Value& deb = row[3];
-        const db::Value& fin = row[4];
-        const bool valid = (isBlank(deb) || deb.toDateTime() <= today) && (isBlank(fin) || fin.toDateTime() >= today);
-        links_.push_back(Link{row[2].isNull() ? 0.0 : row[2].toDouble(), nodeOf(row[1].str()), row[2].isNull(), valid});
-        linkGroups_.back().end = int(links_.size());
-    }
-    db::idleFreeLocks();
+    readInChunks(stock_,
+                 QStringLiteral("SELECT TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN "
+                                "WHERE TLIEN_PERE >= ? AND TLIEN_VARPERE = '00' AND TLIEN_VARFILS = '00' "
+                                "ORDER BY TLIEN_PERE, TLIEN_NUMORD LIMIT ?"),
+                 [&](const std::vector<db::Value>& row) {
+                     const QString pere = row[0].str();
+                     if (linkGroups_.empty() || db::compareNoCase(linkGroups_.back().first, pere) != 0) {
+                         linkGroups_.push_back({pere, int(links_.size()), int(links_.size())});
+                         inRun = true;
+                     }
+                     inRun = inRun && pere == linkGroups_.back().first;
+                     if (!inRun) return;
+                     const db::Value& deb = row[3];
+                     const db::Value& fin = row[4];
+                     const bool valid =
+                         (isBlank(deb) || deb.toDateTime() <= today) && (isBlank(fin) || fin.toDateTime() >= today);
+                     links_.push_back(
+                         Link{row[2].isNull() ? 0.0 : row[2].toDouble(), nodeOf(row[1].str()), row[2].isNull(), valid});
+                     linkGroups_.back().end = int(links_.size());
+                 });
 
     if (prod_) {
-        for (const auto& row : prod_->rows(QStringLiteral(
-                 "SELECT TGAM_CODART, TGAM_CODSEC, TGAM_TmpPie, TGAM_TmpPrep FROM TGAM "
-                 "WHERE TGAM_VARGAM = '00' AND TGAM_NUMOPE >= 0 ORDER BY TGAM_CODART, TGAM_NUMOPE"))) {
-            const QString code = row[0].str();
-            if (routingGroups_.empty() || db::compareNoCase(routingGroups_.back().first, code) != 0)
-                routingGroups_.push_back({code, int(operations_.size()), int(operations_.size())});
-            Group& g = routingGroups_.back();
-            operations_.push_back(operation(row[1].str(), row[2], row[3]));
-            g.flag = g.flag || operations_.back().missing;
-            g.end = int(operations_.size());
-        }
+        readInChunks(*prod_,
+                     QStringLiteral("SELECT TGAM_CODART, TGAM_CODSEC, TGAM_TmpPie, TGAM_TmpPrep FROM TGAM "
+                                    "WHERE TGAM_CODART >= ? AND TGAM_VARGAM = '00' AND TGAM_NUMOPE >= 0 "
+                                    "ORDER BY TGAM_CODART, TGAM_NUMOPE LIMIT ?"),
+                     [this](const std::vector<db::Value>& row) {
+                         const QString code = row[0].str();
+                         if (routingGroups_.empty() || db::compareNoCase(routingGroups_.back().first, code) != 0)
+                             routingGroups_.push_back({code, int(operations_.size()), int(operations_.size())});
+                         Group& g = routingGroups_.back();
+                         operations_.push_back(operation(row[1].str(), row[2], row[3]));
+                         g.flag = g.flag || operations_.back().missing;
+                         g.end = int(operations_.size());
+                     });
     }
     // The walks find these by binary search, as the database's order sorts them.
     auto first = [](const Group& g) -> const QString& { return g.first; };
@@ -379,11 +425,26 @@ void CostRun::Cout_Gamme_Article(const QString& code, double quantity, double& r
 }
 
 void CostRun::tell(const QString& message, bool beep) {
+    // No read lock is kept while the user reads a message.
+    stockScope_.reset();
+    prodScope_.reset();
     if (beep) ui::Beep();
     ui::MsgBox(message, ui::vbOKOnly);
 }
 
 WalkResult CostRun::Calcul_Prix_Revient(const QString& code) {
+    // The walk's reads under one read lock of each database, taken once.
+    struct Scopes {
+        CostRun& run;
+        ~Scopes() {
+            run.stockScope_.reset();
+            run.prodScope_.reset();
+        }
+    } scopes{*this};
+    if (!preloaded_) {
+        stockScope_.emplace(stock_);
+        if (prod_) prodScope_.emplace(*prod_);
+    }
     WalkResult result;
     const int top = nodeOf(code);
     if (!nodes_[top].linksLoaded) loadLinks(top);

@@ -10,11 +10,13 @@
 // article on the links as they stood when the run first met them.
 
 #include "platform/db/Database.h"
+#include "platform/db/Workspace.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace valuation {
@@ -107,6 +109,7 @@ private:
     std::vector<db::Value> sectionCosts_;
     std::vector<int> toldRoutings_;         // nodes whose missing sections this walk told
     std::unique_ptr<db::Recordset> lastPrices_;
+    std::optional<db::ReadScope> stockScope_, prodScope_;  // while a walk reads
     bool lastPricesOpened_ = false;
     long long visits_ = 0;
 };
