@@ -14,6 +14,7 @@
 // Targets: at most twice the floor; memory grows < 64 MB, a second run
 // within 2 MB of the first; the one-article run well under 100 ms.
 #include "MainWindowStart.h"
+#include "RawSqlite.h"
 #include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
@@ -44,28 +45,8 @@ constexpr int kFirstBought = kArticles * (kLevels - 1) / kLevels, kLevelZero = k
 
 QString articleCode(int i) { return QStringLiteral("SYN%1").arg(i, 8, 10, QLatin1Char('0')); }
 
-// A raw connection and its prepared statements, closed on leaving.
-struct Raw {
-    sqlite3* h = nullptr;
-    explicit Raw(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
-    ~Raw() { sqlite3_close_v2(h); }
-    void exec(const char* sql) const {
-        char* error = nullptr;
-        if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) std::fprintf(stderr, "exec failed: %s\n", error);
-        sqlite3_free(error);
-    }
-    sqlite3_stmt* prepare(const char* sql) const {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(h));
-        return s;
-    }
-};
-
-void bindText(sqlite3_stmt* s, int i, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using benchsupport::bindText;
+using benchsupport::Raw;
 
 QString productPath() { return shell::Path_Stock + shell::Nom_Base_Stock; }
 QString productionPath() { return shell::Path_Prod + shell::Nom_Base_Prod; }

@@ -26,6 +26,23 @@ constexpr size_t kPreloadFrom = 200;
 
 enum { kSousType, kQteLanc, kCoefFrg, kCoefU1, kCoefU2, kLibArt, kPvu1, kPvu2, kPoids };
 
+// Calls each(article, its fields read again) for the costed articles that
+// still exist and are neither "FOR" nor without sub-type; returns the codes
+// of those deleted since they were selected.
+template <class Each>
+std::vector<QString> forEachArticleAgain(db::Database& stock, const std::vector<CostedArticle>& costed, Each&& each) {
+    std::vector<QString> deleted;
+    for (const CostedArticle& a : costed) {
+        const auto rows = stock.rows(kArticleFields, {a.code});
+        if (rows.empty()) {
+            deleted.push_back(a.code);
+            continue;
+        }
+        if (!passedOver(rows[0][kSousType])) each(a, rows[0]);
+    }
+    return deleted;
+}
+
 }  // namespace
 
 std::vector<QString> selectedArticles(db::Database& stock, const ArticleSelection& selection) {
@@ -53,16 +70,8 @@ std::vector<CostedArticle> computeCostPrices(CostRun& run, const std::vector<QSt
 }
 
 std::vector<QString> writeCostPrices(db::Database& stock, const std::vector<CostedArticle>& costed, bool weights) {
-    std::vector<QString> deleted;
     db::Transaction tx;
-    for (const CostedArticle& a : costed) {
-        const auto rows = stock.rows(kArticleFields, {a.code});
-        if (rows.empty()) {
-            deleted.push_back(a.code);
-            continue;
-        }
-        const auto& art = rows[0];
-        if (passedOver(art[kSousType])) continue;
+    const auto deleted = forEachArticleAgain(stock, costed, [&](const CostedArticle& a, const std::vector<db::Value>& art) {
         const CostFigures& f = a.figures;
         const double launch = art[kQteLanc].num();
         const double share = launch != 0 ? f.Cout_Lancement / launch : f.Cout_Lancement;
@@ -86,24 +95,16 @@ std::vector<QString> writeCostPrices(db::Database& stock, const std::vector<Cost
         params.push_back(f.Cout_Lancement);
         params.push_back(a.code);
         stock.execute(sql, params, db::Exec::FailOnError);
-    }
+    });
     tx.commit();
     return deleted;
 }
 
 std::vector<QString> fillCostReport(db::Database& stock, db::Database& local, const std::vector<CostedArticle>& costed,
                                     bool weights, bool prices) {
-    std::vector<QString> deleted;
     db::Transaction tx;
     local.execute(QStringLiteral("DELETE FROM TMP_PDR"));
-    for (const CostedArticle& a : costed) {
-        const auto rows = stock.rows(kArticleFields, {a.code});
-        if (rows.empty()) {
-            deleted.push_back(a.code);
-            continue;
-        }
-        const auto& art = rows[0];
-        if (passedOver(art[kSousType])) continue;
+    const auto deleted = forEachArticleAgain(stock, costed, [&](const CostedArticle& a, const std::vector<db::Value>& art) {
         const CostFigures& f = a.figures;
         const double overheads = 1 + number(art[kCoefFrg]) / 100;
         local.execute(QStringLiteral("INSERT INTO TMP_PDR (TPDR_CODART, TPDR_LIBART, TPDR_PrixMat, TPDR_PrixMO, TPDR_PVU1, "
@@ -113,7 +114,7 @@ std::vector<QString> fillCostReport(db::Database& stock, db::Database& local, co
                        prices ? art[kPvu1] : db::Value(0.0), prices ? art[kPvu2] : db::Value(0.0),
                        weights ? art[kPoids] : db::Value(0.0)},
                       db::Exec::FailOnError);
-    }
+    });
     db::idleFreeLocks();
     tx.commit();
     return deleted;

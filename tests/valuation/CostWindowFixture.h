@@ -4,6 +4,7 @@
 // test, the shipped IMPPDR template in the program folder and a PDF file
 // standing in for the printer. A box that a test did not script for fails it.
 
+#include "PdfText.h"
 #include "MainWindowFixture.h"
 #include "TempDir.h"
 #include "platform/report/Printing.h"
@@ -99,13 +100,7 @@ public:
         f.control<QLineEdit>(QString::fromLatin1(box))->setText(text);
     }
 
-    static QString pdfText(const QString& path) {
-        if (!QFile::exists(path)) return QStringLiteral("(no file)");
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("(pdftotext failed)");
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString pdfText(const QString& path) { return testsupport::pdfText(path); }
 };
 
 }  // namespace costtest
