@@ -11,6 +11,7 @@
 #include "access/ProfileAdmin.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/ParamG.h"
+#include "valuation/Prices.h"
 
 using namespace costtest;
 using Fields = std::vector<std::pair<const char*, db::Value>>;
@@ -360,4 +361,25 @@ TEST_F(CostWindowTest, a_read_only_profile_previews_and_prints_but_never_updates
     });
     EXPECT_EQ(costedFields(), before);
     EXPECT_EQ(script->texts(), QStringList({QStringLiteral("Confirmation")}));
+}
+
+TEST_F(CostWindowTest, a_second_workstation_writing_the_article_file_is_waited_for_and_its_change_counted) {
+    start();
+    workedComponents();
+    workedArticle(QStringLiteral("P1"));
+    workedArticle(QStringLiteral("P2"));
+    QProcess peer;
+    peer.start(QStringLiteral(COST_PEER), {shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("P1")});
+    ASSERT_TRUE(peer.waitForReadyRead(10000));
+    ASSERT_TRUE(peer.readLine().startsWith("held"));
+    withWindow([&](valuation::FMAJPDR& f) { update(f); });
+    // The window's run let events through: the peer may be known to have ended already.
+    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(10000));
+    const QByteArray said = peer.readAll();
+    EXPECT_TRUE(said.contains("done")) << said.toStdString() << peer.readAllStandardError().toStdString();
+    // The run read the article again once the other workstation had committed.
+    EXPECT_DOUBLE_EQ(num("P1", "TARTI_PMP"), 117.3);
+    EXPECT_DOUBLE_EQ(num("P1", "TARTI_PVU1"), valuation::Prix_Vente(117.3, 50, 10));
+    EXPECT_DOUBLE_EQ(num("P2", "TARTI_PVU1"), 161.29);
+    EXPECT_EQ(script->texts(), QStringList({QStringLiteral("Confirmer la mise-à-jour des articles")}));
 }
