@@ -6,6 +6,8 @@
 #include "shell/M_WINDOWS.h"
 #include "shell/Translation.h"
 
+#include <QTimer>
+
 namespace services {
 
 namespace {
@@ -41,25 +43,22 @@ void editInPlace(ui::Grid* grid, const TableGridEditing& how) {
             grid->selectBlock(0, first, grid->maxCols(), last);
             if (!grid->writesRefused() &&
                 ui::MsgBox(shell::TRAD(QStringLiteral("Confirmez-vous la suppression?")), ui::vbYesNo) == ui::vbYes) {
+                grid->saveChanges();
                 grid->deleteRows(first, last - first + 1);
                 if (grid->maxRows() > 0) grid->setActiveCell(1, std::min(grid->activeRow(), grid->maxRows()));
             }
             grid->clearSelection();
             grid->setEditModePermanent(true);
-        } else if (!how.enterOnKeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter) && inLastCell(grid) &&
-                   !grid->writesRefused()) {
-            appendRow(grid);
-        }
-    });
-    if (how.enterOnKeyPress)
-        QObject::connect(grid, &ui::Grid::keyPress, grid, [grid, how](QChar& character) {
-            if (character != QChar(13)) return;
-            if (inLastCell(grid) && !grid->writesRefused()) {
+        } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && inLastCell(grid) && !grid->writesRefused()) {
+            // The key goes on and ends the edit of the cell it was typed in;
+            // the row is appended once it has.
+            QTimer::singleShot(0, grid, [grid, how] {
                 appendRow(grid);
                 if (how.sendCtrlLeft) shell::Envoi_Touches(QStringLiteral("^{LEFT}"));
-            }
-            character = QChar();
-        });
+            });
+        }
+    });
+    grid->setEnterAction(ui::EnterAction::None);
     if (how.dateCol > 0)
         QObject::connect(grid, &ui::Grid::change, grid, [grid, how](int col, int row) {
             if (col != how.dateCol) return;
@@ -74,11 +73,12 @@ void editInPlace(ui::Grid* grid, const TableGridEditing& how) {
         });
     if (how.sortOnLeave)
         QObject::connect(grid, &ui::Grid::lostFocus, grid, [grid] {
-            if (grid->maxRows() < 1) return;
-            grid->sortRows(1, true, 1, grid->maxRows());
-            // An empty last row not yet written leaves the grid (a stored one stays).
+            // An empty last row not yet written leaves the grid (a stored one
+            // stays), then the rows are sorted on their first column.
             const int last = grid->maxRows();
-            if (grid->text(1, last).trimmed().isEmpty() && !grid->rowBookmark(last).valid) grid->deleteRows(last);
+            if (last < 1) return;
+            if (grid->text(1, last).trimmed().isEmpty() && !grid->rowBookmark(last).valid) grid->setMaxRows(last - 1);
+            if (grid->maxRows() > 1) grid->sortRows(1, true, 1, grid->maxRows());
         });
 }
 

@@ -4,7 +4,8 @@
 // types straight into it, the first click in an empty grid gives it a row;
 // Delete on a selected block asks and deletes its rows; Enter in the last
 // cell appends an empty row. The windows differ in what Enter does besides
-// and in a sort when the grid is left. A grid whose writes are refused (a
+// and in a sort when the grid is left. Enter never moves the active cell
+// itself (the grid's Enter action is set to none). A grid whose writes are refused (a
 // read-only window) gets no row and loses none.
 
 #include <QDate>
@@ -14,7 +15,6 @@ namespace ui { class Grid; }
 namespace services {
 
 struct TableGridEditing {
-    bool enterOnKeyPress = true;  // Enter handled on key press and always consumed; else on key down, passed on
     bool sendCtrlLeft = true;     // after appending a row, "^{LEFT}" sent to the grid
     bool sortOnLeave = false;     // on losing the focus: rows sorted on column 1, an empty last row removed
     int dateCol = 0;              // a date column whose cells refuse dates out of [minDate, maxDate]

@@ -28,10 +28,8 @@ ui::Grid* makeRateGrid(QWidget* parent, ui::DataControl* source, const QString& 
     g->setDecimals(2);
     g->setMinValue(-100000);
     g->setMaxValue(100000);
-    g->setEnterAction(ui::EnterAction::Next);
     g->setDataSource(source);
     services::TableGridEditing how;
-    how.enterOnKeyPress = !sortOnLeave;
     how.sendCtrlLeft = !sortOnLeave;
     how.sortOnLeave = sortOnLeave;
     how.dateCol = 1;
