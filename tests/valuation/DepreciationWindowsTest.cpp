@@ -56,6 +56,7 @@ public:
         bool opened = false;
         script->onModal(QStringLiteral("FDEPREC"), [&](ui::Form& f) {
             opened = true;
+            body(f, f.control<ui::Grid>(QStringLiteral("DBG_DEPREC")));
             f.click(QStringLiteral("Cmd_Quitter"));
         });
         menu->click(QStringLiteral("M_DEPREC"));
@@ -134,6 +135,7 @@ TEST_F(DeprecWindows, the_calculation_uses_the_grid_as_shown_sorted_when_left) {
                             {day(2020, 6, 15)});
     valuation::FCALDEPREC& f = openCalc();
     EXPECT_TRUE(f.caption().startsWith(QStringLiteral("Calcul des % de dépréciation")));
+    ui::Grid* g = f.control<ui::Grid>(QStringLiteral("DBG_DEPREC"));
     ASSERT_EQ(g->maxRows(), 1);
     // A row typed at the end with an earlier date, then an empty row, then the grid left.
     keys(g, 2, 1, QStringLiteral("{ENTER}"));
@@ -184,6 +186,7 @@ TEST_F(DeprecWindows, a_read_only_profile_changes_neither_the_rates_nor_the_arti
             withTable(tryWrites);
         } else {
             valuation::FCALDEPREC& f = openCalc();
+            tryWrites(f, f.control<ui::Grid>(QStringLiteral("DBG_DEPREC")));
             EXPECT_FALSE(f.control<QWidget>(QStringLiteral("Cmd_OK"))->isEnabled());
             f.click(QStringLiteral("Cmd_OK"));
             f.click(QStringLiteral("Cmd_Quitter"));
