@@ -13,6 +13,10 @@
 // 160 assemblies -> 1 600 bought components).
 // Targets: at most twice the floor; memory grows < 64 MB, a second run
 // within 2 MB of the first; the one-article run well under 100 ms.
+// FCALDEPREC over the whole file (1 000 000 movements) with a 5-row rate
+// grid, against a floor of one NTX_CODART walk and one update per article
+// through prepared statements in one transaction; at most twice the floor,
+// memory grows < 16 MB.
 #include "MainWindowStart.h"
 #include "RawSqlite.h"
 #include "RawCollation.h"
@@ -23,7 +27,9 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
+#include "shell/ParamG.h"
 #include "valuation/CostPriceRun.h"
+#include "valuation/FCALDEPREC.h"
 #include "valuation/FMAJPDR.h"
 
 #include <QApplication>
@@ -514,8 +520,117 @@ void OneArticleWideBill(benchmark::State& state) {
     state.counters["pmp"] = pmp;
 }
 
+// ---- depreciation ----
+
+const int kRateAgo[5] = {300, 200, 100, 30, 7};
+const double kRatePc[5] = {80, 50, 30, 10, 5};
+RunFigures g_deprec, g_deprecFloor;
+long g_deprecMismatches = -1;
+
+std::vector<double> pcPertes() {
+    Raw stock(productPath());
+    sqlite3_stmt* s = stock.prepare("SELECT TARTI_PCPERTE FROM TARTI ORDER BY TARTI_CODART");
+    std::vector<double> out;
+    while (sqlite3_step(s) == SQLITE_ROW) out.push_back(sqlite3_column_double(s, 0));
+    sqlite3_finalize(s);
+    return out;
+}
+
+void DepreciationWholeFile(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the completed firm");
+    {
+        Raw stock(productPath());
+        stock.exec("DELETE FROM TPCDEPR");
+        sqlite3_stmt* s = stock.prepare("INSERT INTO TPCDEPR (TPCDEPR_DATE, TPCDEPR_PC) VALUES (?, ?)");
+        for (int i = 0; i < 5; ++i) {
+            bindText(s, 1, QDate::currentDate().addDays(-kRateAgo[i]).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+            sqlite3_bind_double(s, 2, kRatePc[i]);
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+    }
+    auto& w = ui::form<valuation::FCALDEPREC>();
+    w.load();
+    w.show();
+    ui::DoEvents();
+    for (auto _ : state) {
+        Raw(productPath()).exec("UPDATE TARTI SET TARTI_PCPERTE = -1");
+        g_deprec.rssBeforeKb = benchsupport::rssKb();
+        f.script->answer(ui::vbYes).answer(ui::vbOK);
+        QElapsedTimer t;
+        t.start();
+        w.click(QStringLiteral("Cmd_OK"));
+        g_deprec.ms = msSince(t);
+        g_deprec.rssAfterKb = benchsupport::rssKb();
+    }
+    w.unload();
+    state.counters["ms"] = g_deprec.ms;
+    state.counters["rss_growth_kB"] = double(g_deprec.rssAfterKb - g_deprec.rssBeforeKb);
+}
+
+void DepreciationFloor(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the completed firm");
+    const std::vector<double> program = pcPertes();
+    const QByteArray inventory = shell::ParamG.Par_LIBIMPINV1.toUtf8();
+    const bool entries = shell::ParamG.Par_EenDEPREC;
+    std::vector<QDate> rateDates;
+    for (int ago : kRateAgo) rateDates.push_back(QDate::currentDate().addDays(-ago));
+    for (auto _ : state) {
+        Raw(productPath()).exec("UPDATE TARTI SET TARTI_PCPERTE = -1");
+        g_deprecFloor.rssBeforeKb = benchsupport::rssKb();
+        QElapsedTimer t;
+        t.start();
+        Raw stock(productPath());
+        std::vector<std::string> codes;
+        sqlite3_stmt* arts = stock.prepare("SELECT TARTI_CODART FROM TARTI");
+        while (sqlite3_step(arts) == SQLITE_ROW) codes.push_back(text(arts, 0));
+        sqlite3_finalize(arts);
+        sqlite3_stmt* walk = stock.prepare("SELECT TMVTS_CODMVT, TMVTS_IMP1, TMVTS_DATE FROM TMVTS WHERE TMVTS_CODART = ? "
+                                           "AND TMVTS_DATE <= '2100-12-31 00:00:00' ORDER BY TMVTS_DATE DESC, TMVTS_NUM DESC");
+        sqlite3_stmt* update = stock.prepare("UPDATE TARTI SET TARTI_PCPERTE = ? WHERE TARTI_CODART = ?");
+        stock.exec("BEGIN");
+        for (const std::string& code : codes) {
+            sqlite3_bind_text(walk, 1, code.data(), int(code.size()), SQLITE_STATIC);
+            QDate last(1900, 1, 1);
+            while (sqlite3_step(walk) == SQLITE_ROW) {
+                const std::string kind = text(walk, 0);
+                if (kind != "S" && !(entries && kind == "E")) continue;
+                if (sqlite3_column_type(walk, 1) == SQLITE_NULL || text(walk, 1) == inventory.toStdString()) continue;
+                last = QDate::fromString(QString::fromStdString(text(walk, 2)).left(10), QStringLiteral("yyyy-MM-dd"));
+                break;
+            }
+            sqlite3_reset(walk);
+            float pc = 0;
+            for (int i = 0; i < 5; ++i)
+                if (rateDates[size_t(i)] >= last) {
+                    pc = float(kRatePc[i]);
+                    break;
+                }
+            sqlite3_bind_double(update, 1, double(pc));
+            sqlite3_bind_text(update, 2, code.data(), int(code.size()), SQLITE_STATIC);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        }
+        stock.exec("COMMIT");
+        sqlite3_finalize(walk);
+        sqlite3_finalize(update);
+        g_deprecFloor.ms = msSince(t);
+        g_deprecFloor.rssAfterKb = benchsupport::rssKb();
+    }
+    const std::vector<double> floor = pcPertes();
+    g_deprecMismatches = floor.size() == program.size() ? 0 : -1;
+    for (size_t i = 0; g_deprecMismatches >= 0 && i < floor.size(); ++i) g_deprecMismatches += floor[i] != program[i];
+    if (g_deprecMismatches != 0) state.SkipWithError("the floor and the window wrote different percentages");
+    state.counters["ms"] = g_deprecFloor.ms;
+}
+
 }  // namespace
 
+BENCHMARK(DepreciationWholeFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DepreciationFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WholeFileUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FloorUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RollupAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -540,6 +655,11 @@ int main(int argc, char** argv) {
                     g_first.rssAfterKb - g_first.rssBeforeKb, g_second.rssAfterKb - g_first.rssAfterKb,
                     g_floor.rssAfterKb - g_floor.rssBeforeKb);
     }
+    if (g_deprec.ms > 0 && g_deprecFloor.ms > 0)
+        std::printf("FCALDEPREC over the whole file: %.0f ms; floor %.0f ms; ratio %.2f (target <= 2); memory %+ld kB "
+                    "(target < 16 MB); percentages differing %ld\n",
+                    g_deprec.ms, g_deprecFloor.ms, g_deprec.ms / g_deprecFloor.ms,
+                    g_deprec.rssAfterKb - g_deprec.rssBeforeKb, g_deprecMismatches);
     if (g_one.ms > 0) std::printf("one article, 1 800-line bill: slowest of 20 runs %.1f ms (target well under 100 ms)\n", g_one.ms);
     ui::forms().discardAll();
     return 0;

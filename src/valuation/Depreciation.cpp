@@ -30,7 +30,11 @@ long long calculerDepreciations(db::Database& stock, const ArticleSelection& sel
     const std::vector<QString> codes = selectedArticles(stock, selection);
     std::vector<float> rate;
     rate.reserve(codes.size());
-    for (const QString& code : codes) rate.push_back(Taux_Depreciation(rates, lastMovementDay(stock, code, settings)));
+    {
+        // One burst of reads, under one read lock; nothing waits for the user meanwhile.
+        db::ReadScope burst(stock);
+        for (const QString& code : codes) rate.push_back(Taux_Depreciation(rates, lastMovementDay(stock, code, settings)));
+    }
     db::Transaction tx;
     long long written = 0;
     for (size_t i = 0; i < codes.size(); ++i)
