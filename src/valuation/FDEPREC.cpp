@@ -17,13 +17,13 @@ namespace valuation {
 FDEPREC::FDEPREC() : ui::Form(QStringLiteral("FDEPREC")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Table des taux de dépréciation"));
-    resizeTwips(6000, 5400);
+    resizeTwips(7000, 5400);
     DBD_DEPR = ui::placed(new ui::DataControl(this), "DBD_DEPR", QRect(0, 0, 0, 0));
     DBD_DEPR->hide();
     DBG_DEPREC = makeRateGrid(this, DBD_DEPR, QStringLiteral("Sans mvt depuis le (JJ/MM/AAAA)"),
-                              QRect(120, 120, 5600, 4200), false);
+                              QRect(120, 120, 6600, 4200), false);
     declareWriteKey(Qt::Key_Delete, DBG_DEPREC);
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(4200, 4500, 1500, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(5200, 4500, 1500, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { unload(); });
 }
 

@@ -5,6 +5,8 @@
 #include "platform/ui/Twips.h"
 #include "services/TableGridEditing.h"
 
+#include <algorithm>
+
 namespace valuation {
 
 ui::Grid* makeRateGrid(QWidget* parent, ui::DataControl* source, const QString& dateHeader, const QRect& twips,
@@ -17,7 +19,7 @@ ui::Grid* makeRateGrid(QWidget* parent, ui::DataControl* source, const QString& 
     g->setText(2, 0, QStringLiteral("% dépréciation"));
     g->setDataField(1, QStringLiteral("TPCDEPR_DATE"));
     g->setDataField(2, QStringLiteral("TPCDEPR_PC"));
-    g->setColWidth(1, 30);
+    g->setColWidth(1, std::max(22.0, dateHeader.size() + 4.0));  // the whole header shows
     g->setColWidth(2, 16);
     g->setRow(-1);
     g->setCol(1);
