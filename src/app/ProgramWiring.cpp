@@ -10,6 +10,7 @@
 #include "services/FMACRO.h"
 #include "services/Macros.h"
 #include "settings/EvolutionOpener.h"
+#include "settings/FFAM.h"
 #include "settings/FINDQ.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
@@ -38,6 +39,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FDEPREC"), []() -> ui::Form& { return ui::form<valuation::FDEPREC>(); });
     shell::registerWindowOpener(QStringLiteral("FCALDEPREC"), []() -> ui::Form& { return ui::form<valuation::FCALDEPREC>(); });
     shell::registerWindowOpener(QStringLiteral("FINDQ"), []() -> ui::Form& { return ui::form<settings::FINDQ>(); });
+    shell::registerWindowOpener(QStringLiteral("FFAM"), []() -> ui::Form& { return ui::form<settings::FFAM>(); });
 }
 
 }  // namespace app
