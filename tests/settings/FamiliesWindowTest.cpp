@@ -101,6 +101,15 @@ TEST_F(FamiliesWindow, a_new_family_and_its_segments_are_saved_together_with_the
     EXPECT_EQ(g->text(2, 1), QStringLiteral("1"));
     EXPECT_EQ(g->text(4, 1), QStringLiteral("C"));
     segmentTitle(f, 2, QStringLiteral("Longueur"));
+    // A row appended and left empty upwards goes; one left from a filled cell stays.
+    g->setActiveCell(6, 2);
+    ui::sendKeys(QStringLiteral("{ENTER}"));
+    settle();
+    ASSERT_EQ(g->maxRows(), 3);
+    g->setActiveCell(3, 3);
+    ui::sendKeys(QStringLiteral("{UP}"));
+    settle();
+    EXPECT_EQ(g->maxRows(), 2);
     f.control<QLineEdit>(QStringLiteral("CTX_LIBELLE"))->setFocus();
     ui::sendKeys(QStringLiteral("{F10}"));
     settle();

@@ -119,6 +119,16 @@ TEST_F(DeprecWindows, the_rate_table_is_edited_in_place) {
         keys(g, 1, 1, QStringLiteral("{DEL}"));
         EXPECT_EQ(rates(), QStringList({QStringLiteral("31/12/2019=20")}));
         EXPECT_EQ(g->value(2, 1).toDouble(), 20);  // the deleted row left the grid
+
+        // Dates out of 01/01/1990 to 31/12/2100 are refused by their cell.
+        const int beeps = script->beeps();
+        keys(g, 1, 1, QStringLiteral("31/12/1989{TAB}"));
+        EXPECT_TRUE(g->text(1, 1).isEmpty());
+        keys(g, 1, 1, QStringLiteral("01/01/2101{TAB}"));
+        EXPECT_TRUE(g->text(1, 1).isEmpty());
+        EXPECT_EQ(script->beeps(), beeps + 2);
+        keys(g, 1, 1, QStringLiteral("01/01/1990{TAB}"));
+        EXPECT_EQ(g->text(1, 1), QStringLiteral("01/01/1990"));
     });
     EXPECT_EQ(script->texts(), QStringList({QStringLiteral("Confirmez-vous la suppression?"),
                                             QStringLiteral("Confirmez-vous la suppression?")}));
