@@ -3,11 +3,8 @@
 // family, quitting with pending edits, a quoted code, and a read-only profile.
 
 #include "MainWindowFixture.h"
+#include "ReadOnlyProfile.h"
 
-#include "access/MDP.h"
-#include "access/MenuRights.h"
-#include "access/MenuTree.h"
-#include "access/ProfileAdmin.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/KeySender.h"
 #include "platform/ui/MsgBox.h"
@@ -172,10 +169,7 @@ TEST_F(FamiliesWindow, deleting_a_family_keeps_its_segments_and_shows_the_last_f
 TEST_F(FamiliesWindow, a_read_only_profile_writes_nothing) {
     start();
     family(QStringLiteral("A"), QStringLiteral("Axes"));
-    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"), accessctl::menuEntries(*menu));
-    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = 1 WHERE TZMN_NOM = 'M_FAM'"));
-    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+    testsupport::logInReadOnly(*menu, {QStringLiteral("M_FAM")});
     settings::FFAM& f = open();
     EXPECT_TRUE(f.caption().contains(ui::kReadOnlyCaption));
     for (const char* b : {"Cmd_ADD", "Cmd_Delete", "Cmd_Update"}) {

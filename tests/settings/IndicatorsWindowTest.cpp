@@ -3,11 +3,8 @@
 // code refused, and a read-only profile.
 
 #include "MainWindowFixture.h"
+#include "ReadOnlyProfile.h"
 
-#include "access/MDP.h"
-#include "access/MenuRights.h"
-#include "access/MenuTree.h"
-#include "access/ProfileAdmin.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/KeySender.h"
 #include "platform/ui/MsgBox.h"
@@ -140,10 +137,7 @@ TEST_F(IndicatorsWindow, indicators_are_added_saved_cancelled_and_deleted) {
 TEST_F(IndicatorsWindow, a_read_only_profile_writes_nothing) {
     start();
     indicator(QStringLiteral("A"), QStringLiteral("Conforme"));
-    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"), accessctl::menuEntries(*menu));
-    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = 1 WHERE TZMN_NOM = 'M_TINDQ'"));
-    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+    testsupport::logInReadOnly(*menu, {QStringLiteral("M_TINDQ")});
     withWindow([&](ui::Form& f) {
         EXPECT_TRUE(f.caption().contains(ui::kReadOnlyCaption));
         for (const char* b : {"Cmd_ADD", "Cmd_Delete", "Cmd_Update"}) {

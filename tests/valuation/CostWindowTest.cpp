@@ -4,11 +4,8 @@
 // valuation label and formulas, and a read-only profile.
 
 #include "CostWindowFixture.h"
+#include "ReadOnlyProfile.h"
 
-#include "access/MDP.h"
-#include "access/MenuRights.h"
-#include "access/MenuTree.h"
-#include "access/ProfileAdmin.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/ParamG.h"
 #include "valuation/Prices.h"
@@ -336,11 +333,7 @@ TEST_F(CostWindowTest, a_read_only_profile_previews_and_prints_but_never_updates
     start();
     workedComponents();
     workedArticle();
-    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
-                             accessctl::menuEntries(*menu));
-    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = 1 WHERE TZMN_NOM IN ('M_PDR', 'M_PRIX')"));
-    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+    testsupport::logInReadOnly(*menu, {QStringLiteral("M_PDR"), QStringLiteral("M_PRIX")});
     const QStringList before = costedFields();
     withWindow([&](valuation::FMAJPDR& f) {
         EXPECT_TRUE(f.caption().contains(ui::kReadOnlyCaption));

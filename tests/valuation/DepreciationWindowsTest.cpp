@@ -3,11 +3,8 @@
 // rates as the grid shows them, and a read-only profile.
 
 #include "CostWindowFixture.h"
+#include "ReadOnlyProfile.h"
 
-#include "access/MDP.h"
-#include "access/MenuRights.h"
-#include "access/MenuTree.h"
-#include "access/ProfileAdmin.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/KeySender.h"
 #include "platform/ui/MsgBox.h"
@@ -80,12 +77,7 @@ public:
     }
 
     void readOnlyProfile(const char* item) {
-        accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
-                                 accessctl::menuEntries(*menu));
-        shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = 1 WHERE TZMN_NOM = ?"),
-                                {QString::fromLatin1(item)});
-        accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-        accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+        testsupport::logInReadOnly(*menu, {QString::fromLatin1(item)});
     }
 };
 
