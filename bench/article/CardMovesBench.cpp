@@ -8,6 +8,7 @@
 // Targets: at most twice the floor, every move under 20 ms, memory flat.
 #include "RawCollation.h"
 #include "MainWindowStart.h"
+#include "RawSqlite.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
@@ -42,24 +43,8 @@ constexpr int kFirstBought = 45000, kStart = kFirstBought - kMoves / 2;
 QString articleCode(int i) { return QStringLiteral("SYN%1").arg(i, 8, 10, QLatin1Char('0')); }
 QString supplierCode(int i) { return QStringLiteral("F%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-// A raw connection and its prepared statements, closed on leaving.
-struct Raw {
-    sqlite3* h = nullptr;
-    explicit Raw(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
-    ~Raw() { sqlite3_close_v2(h); }
-    void exec(const char* sql) const { sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
-    sqlite3_stmt* prepare(const char* sql) const {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(h));
-        return s;
-    }
-};
-
-void bindText(sqlite3_stmt* s, int i, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using benchsupport::bindText;
+using benchsupport::Raw;
 
 // The firm, made once, its sibling databases filled, the program started on it.
 struct Firm {

@@ -22,11 +22,16 @@
 #include "services/FMACRO.h"
 #include "services/Macros.h"
 #include "settings/EvolutionOpener.h"
+#include "settings/FFAM.h"
+#include "settings/FINDQ.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
 #include "stockops/FLSTRESERV2.h"
 #include "stockops/StockPanels.h"
+#include "valuation/FCALDEPREC.h"
+#include "valuation/FDEPREC.h"
+#include "valuation/FMAJPDR.h"
 
 namespace app {
 
@@ -58,6 +63,11 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FBESN"), []() -> ui::Form& { return ui::form<mrp::FBESN>(); });
     shell::registerWindowOpener(QStringLiteral("FTRACD"), []() -> ui::Form& { return ui::form<lots::FTRACD>(); });
     shell::registerWindowOpener(QStringLiteral("FTRACM"), []() -> ui::Form& { return ui::form<lots::FTRACM>(); });
+    shell::registerWindowOpener(QStringLiteral("FMAJPDR"), []() -> ui::Form& { return ui::form<valuation::FMAJPDR>(); });
+    shell::registerWindowOpener(QStringLiteral("FDEPREC"), []() -> ui::Form& { return ui::form<valuation::FDEPREC>(); });
+    shell::registerWindowOpener(QStringLiteral("FCALDEPREC"), []() -> ui::Form& { return ui::form<valuation::FCALDEPREC>(); });
+    shell::registerWindowOpener(QStringLiteral("FINDQ"), []() -> ui::Form& { return ui::form<settings::FINDQ>(); });
+    shell::registerWindowOpener(QStringLiteral("FFAM"), []() -> ui::Form& { return ui::form<settings::FFAM>(); });
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // program folder and a PDF file standing in for the printer. A box that a
 // test did not script for fails it.
 
+#include "PdfText.h"
 #include "MainWindowFixture.h"
 #include "access/MenuRights.h"
 #include "access/MenuTree.h"
@@ -121,13 +122,7 @@ public:
         return pdfText(printed());
     }
 
-    static QString pdfText(const QString& path) {
-        if (!QFile::exists(path)) return QStringLiteral("(no file)");
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("(pdftotext failed)");
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString pdfText(const QString& path) { return testsupport::pdfText(path); }
 };
 
 }  // namespace historytest

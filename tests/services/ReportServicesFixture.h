@@ -5,6 +5,7 @@
 // articles, a PDF file standing in for the printers, and a request block
 // and translation left as at start-up after each test.
 
+#include "PdfText.h"
 #include "TempDir.h"
 #include "article/ArticleTables.h"
 #include "bom/BomTables.h"
@@ -102,13 +103,7 @@ protected:
     }
 
     // The text of a PDF file.
-    static QString pdfText(const QString& path) {
-        if (!QFile::exists(path)) return QStringLiteral("(no file)");
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("(pdftotext failed)");
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString pdfText(const QString& path) { return testsupport::pdfText(path); }
 
     // Whether the request block is as the viewer leaves it: all cleared but the mode.
     static bool cleared(short mode) {
