@@ -5,6 +5,7 @@
 #include "access/MDP.h"
 #include "article/FARTI0.h"
 #include "article/FHISTNP.h"
+#include "bom/FLIEN.h"
 #include "movements/FHISTO.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
@@ -30,6 +31,7 @@ void wireSubsystems() {
     settings::wireReleaseNotesWindow();
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
+    shell::registerWindowOpener(QStringLiteral("FLIEN"), []() -> ui::Form& { return ui::form<bom::FLIEN>(); });
 }
 
 }  // namespace app
