@@ -35,7 +35,7 @@ void linksOf(db::Database& base, const QStringList& codes, const QString& from, 
         params.reserve(n);
         for (int i = 0; i < n; ++i) params.emplace_back(codes.at(start + i));
         const auto rows = base.rows(QStringLiteral("SELECT DISTINCT %1, %2 FROM TLIEN WHERE %1 IN (%3)").arg(from, to, marks), params);
-        for (const auto& row : rows) each(row[0].toString(), row[1].toString());
+        for (const auto& row : rows) each(row[0].str(), row[1].str());
     }
 }
 
@@ -60,14 +60,14 @@ std::vector<LinkRow> readBill(db::Database& base, const QString& pere, const QSt
     bill.reserve(rows.size());
     for (const auto& r : rows) {
         LinkRow l;
-        l.pere = r[0].toString();
-        l.fils = r[1].toString();
-        l.varFils = r[2].toString();
+        l.pere = r[0].str();
+        l.fils = r[1].str();
+        l.varFils = r[2].str();
         l.qte = r[3].toDouble();
         l.debApplic = r[4].isEmpty() ? db::Value::null() : r[4];
         l.finApplic = r[5].isEmpty() ? db::Value::null() : r[5];
         l.numOrd = r[6].isNull() ? 0 : r[6].toInt();
-        l.poste = r[7].toString();
+        l.poste = r[7].str();
         l.oblig = !r[8].isNull() && r[8].toBool();
         l.tout = !r[9].isNull() && r[9].toBool();
         l.repere = r[10].isNull() ? 0 : r[10].toInt();
@@ -82,7 +82,7 @@ std::optional<ComponentArticle> findArticle(db::Database& base, const QString& c
                                 {code});
     if (rows.empty()) return std::nullopt;
     const auto& r = rows.front();
-    return ComponentArticle{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[5].toString(),
+    return ComponentArticle{r[0].str(), r[1].str(), r[2].str(), r[3].str(), r[5].str(),
                             r[4].isEmpty() ? db::Value::null() : r[4]};
 }
 

@@ -326,7 +326,7 @@ void FLIEN::onLoad() {
 }
 
 void FLIEN::onActivate() {
-    if (!services::Code_Compose.isEmpty()) {
+    if (!services::Code_Compose.isEmpty() && !checking_) {
         if (Ligne_Compose != 0) {
             Code_Compose_Grid();
         } else {
@@ -497,11 +497,11 @@ void FLIEN::CTX_CODART_Pere_Enter() {
 bool FLIEN::positionParentList(const QString& code) {
     findAtOrAfter(*DBD_CHXARTI, *DBG_ListArtiPere, code, true);
     db::Recordset* rs = DBD_CHXARTI->recordset();
-    if (!rs || !rs->hasCurrent() || rs->value(QStringLiteral("TARTI_CODART")).toString() != code) return false;
-    CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).toString());
-    CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).toString());
-    CTX_TYPE->setText(rs->value(QStringLiteral("TARTI_TYPE")).toString());
-    CTX_SOUSTYPE->setText(rs->value(QStringLiteral("TARTI_SOUS_TYPE")).toString());
+    if (!rs || !rs->hasCurrent() || rs->value(QStringLiteral("TARTI_CODART")).str() != code) return false;
+    CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
+    CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
+    CTX_TYPE->setText(rs->value(QStringLiteral("TARTI_TYPE")).str());
+    CTX_SOUSTYPE->setText(rs->value(QStringLiteral("TARTI_SOUS_TYPE")).str());
     return true;
 }
 
@@ -545,7 +545,7 @@ void FLIEN::CTX_CODART_INCORP_Enter() {
         }
         findAtOrAfter(*DBD_CHXARTI, *DBG_ListArtiPere, code, true);
         db::Recordset* rs = DBD_CHXARTI->recordset();
-        if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).toString() == code) {
+        if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
             QWidget* next = CMD_Incorp_->isEnabled() && CMD_Incorp_->isVisible() ? static_cast<QWidget*>(CMD_Incorp_)
                                                                                    : Cmd_Quitter;
             next->setFocus();

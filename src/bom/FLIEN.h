@@ -144,8 +144,8 @@ private:
     // The component code a cell of column 1 held when the user came into it.
     QString enteredCode_;
     int enteredRow_ = 0;
-    // A component accepted as a kit member: its row is filled when its cell is next left.
-    bool filling_ = false;
+    // A component cell is being checked: a composed code waits for the row to be cleared.
+    bool checking_ = false;
 };
 
 }  // namespace bom

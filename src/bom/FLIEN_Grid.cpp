@@ -162,7 +162,10 @@ bool FLIEN::componentLeft(int row, bool& refused) {
     ui::Grid* g = DBG_SaisieLien;
     refused = false;
     const QString code = g->text(cFils, row);
-    bool ok = Control_ProdFils(code) && Control_LienInverse(Code_Pere, code);
+    checking_ = true;
+    bool ok = Control_ProdFils(code);
+    checking_ = false;
+    ok = ok && Control_LienInverse(Code_Pere, code);
     std::optional<ComponentArticle> article;
     if (ok) {
         try {
