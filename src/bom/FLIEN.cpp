@@ -43,6 +43,7 @@ QLineEdit* box(QWidget* parent, const char* name, const QRect& twips, int maxLen
     auto* b = ui::placed(new QLineEdit(parent), name, twips);
     if (maxLength > 0) b->setMaxLength(maxLength);
     b->setReadOnly(locked);
+    if (locked) b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -85,6 +86,11 @@ FLIEN::FLIEN() : ui::Form(QStringLiteral("FLIEN")) {
     buildGrid();
     buildLists();
     connectHandlers();
+    // Tab goes from the parent code to the variant, then to the workstation and the grid.
+    Cmd_Lst_ArtiPere->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(CTX_CODART_Pere, CTX_VARPERE);
+    setTabOrder(CTX_VARPERE, DBC_Poste);
+    setTabOrder(DBC_Poste, DBG_SaisieLien);
     declareWriteCommand(Cmd_Update_);
     declareWriteCommand(Cmd_Delete_);
     declareWriteCommand(CMD_PosteAll);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include "platform/ui/BoundControls.h"
 
 using namespace linkstest;
 
@@ -28,7 +29,7 @@ TEST_F(LinksTest, a_bill_typed_row_by_row_is_saved_with_the_positions_of_its_row
     open();
     loadBill(QStringLiteral("P1"));
     EXPECT_EQ(ctl<QLineEdit>("CTX_TYPE")->text(), QStringLiteral("F"));
-    EXPECT_EQ(grid()->maxRows(), 1);  // the grid had the focus once: one empty row
+    EXPECT_EQ(grid()->maxRows(), 0);
     typeIn(FLIEN::cFils, 1, QStringLiteral("C1{TAB}"));
     EXPECT_EQ(grid()->text(FLIEN::cVar, 1), QStringLiteral("00"));
     EXPECT_EQ(grid()->text(FLIEN::cUnite, 1), QStringLiteral("U"));
@@ -231,4 +232,216 @@ TEST_F(LinksTest, passing_through_a_component_cell_keeps_its_variant_and_a_famil
     type(QStringLiteral("{TAB}"));
     EXPECT_EQ(grid()->text(FLIEN::cVar, 2), QStringLiteral("00"));
     EXPECT_EQ(script->texts(), QStringList());
+}
+
+TEST_F(LinksTest, rows_are_deleted_inserted_with_the_default_workstation_and_moved_by_dragging) {
+    start();
+    addArticles({{"P1", "F"}, {"C1"}, {"C2"}, {"C3"}, {"C4"}});
+    shell::DB_Prod.execute(QStringLiteral("INSERT INTO TSEC (TSEC_CodSec, TSEC_LibSec) VALUES ('MON', 'Montage')"));
+    for (int i = 1; i <= 4; ++i) addLink(QStringLiteral("P1"), QStringLiteral("C%1").arg(i), 1, i);
+    open();
+    loadBill(QStringLiteral("P1"));
+    ASSERT_TRUE(ctl("DBC_Poste")->isVisible());
+    auto* poste = ctl<ui::BoundComboBox>("DBC_Poste");
+    poste->setBoundText(QStringLiteral("MON"));
+    ASSERT_EQ(poste->currentIndex(), 0);
+
+    // Shift+Delete on a row with a component asks first; No keeps it.
+    script->answer(ui::vbNo);
+    typeIn(FLIEN::cQte, 2, QString());
+    type(QStringLiteral("+{DEL}"));
+    EXPECT_EQ(column(), (QStringList{"C1", "C2", "C3", "C4"}));
+    EXPECT_FALSE(w->modifSaisie());
+    script->answer(ui::vbYes);
+    typeIn(FLIEN::cQte, 2, QString());
+    type(QStringLiteral("+{DEL}"));
+    EXPECT_EQ(column(), (QStringList{"C1", "C3", "C4"}));
+    EXPECT_TRUE(w->modifSaisie());
+    EXPECT_EQ(script->texts(), (QStringList{"Confirmez-vous la suppression?", "Confirmez-vous la suppression?"}));
+
+    // Shift+Insert puts an empty row with the default workstation before the active one.
+    typeIn(FLIEN::cQte, 2, QString());
+    type(QStringLiteral("+{INSERT}"));
+    EXPECT_EQ(column(), (QStringList{"C1", "", "C3", "C4"}));
+    EXPECT_EQ(column(FLIEN::cPoste), (QStringList{"", "MON", "", ""}));
+    EXPECT_EQ(grid()->activeRow(), 2);
+    EXPECT_EQ(grid()->activeCol(), FLIEN::cFils);
+
+    // Dragged rows: on their own first row, or inside the block, nothing moves.
+    ui::Grid* g = grid();
+    struct Drop {
+        int first, last, drop;
+        QStringList after;
+    };
+    const Drop drops[] = {
+        {3, 4, 3, {"C1", "", "C3", "C4"}},
+        {1, 3, 2, {"C1", "", "C3", "C4"}},
+        {3, 4, 1, {"C3", "C4", "C1", ""}},   // up; the empty row goes to the end
+        {1, 1, 3, {"C4", "C1", "C3", ""}},   // down, below the block's rows as before
+    };
+    for (const Drop& d : drops) {
+        emit g->rowsDropped(d.first, d.last, d.drop);
+        EXPECT_EQ(column(), d.after) << d.first << "-" << d.last << " on " << d.drop;
+    }
+    EXPECT_EQ(g->maxRows(), 4);
+    EXPECT_TRUE(g->isBlockSelected());
+
+    // Appliquer puts the default workstation on every row; with none chosen it empties them.
+    w->click(QStringLiteral("CMD_PosteAll"));
+    EXPECT_EQ(column(FLIEN::cPoste), (QStringList{"MON", "MON", "MON", "MON"}));
+    poste->setCurrentIndex(-1);
+    w->click(QStringLiteral("CMD_PosteAll"));
+    EXPECT_EQ(column(FLIEN::cPoste), (QStringList{"", "", "", ""}));
+    w->click(QStringLiteral("Cmd_Update"));
+    settle();
+    EXPECT_EQ(bill(QStringLiteral("P1")), (QStringList{"C4/00@1", "C1/00@2", "C3/00@3"}));
+
+    // Deleting every row leaves one empty row.
+    // Rows chosen by their headers: editing ends, the block is selected.
+    g->setEditMode(false);
+    g->selectBlock(-1, 1, -1, 3);
+    script->answer(ui::vbYes);
+    type(QStringLiteral("{DEL}"));
+    EXPECT_EQ(column(), (QStringList{""}));
+    w->click(QStringLiteral("Cmd_Update"));
+    settle();
+    EXPECT_EQ(bill(QStringLiteral("P1")), QStringList());
+}
+
+TEST_F(LinksTest, unsaved_changes_keep_the_window_and_the_loaded_bill_until_saved_or_cancelled) {
+    start();
+    addArticles({{"P1", "F", nullptr, "Cadre"}, {"P2", "F"}, {"B1", "A"}, {"C1"}, {"C2"}});
+    addLink(QStringLiteral("P1"), QStringLiteral("C1"));
+    addLink(QStringLiteral("P2"), QStringLiteral("C2"));
+    open();
+    // A bought article is not a parent: the list of made articles opens near it.
+    loadBill(QStringLiteral("B1"));
+    EXPECT_TRUE(ctl("FRM_ListArtiPere")->isVisible());
+    EXPECT_EQ(script->beeps(), 1);
+    auto* parents = ctl<ui::Grid>("DBG_ListArtiPere");
+    EXPECT_EQ(parents->text(1, parents->activeRow()), QStringLiteral("P1"));
+    type(QStringLiteral("{ENTER}"));  // picks P1
+    EXPECT_FALSE(ctl("FRM_ListArtiPere")->isVisible());
+    EXPECT_EQ(ctl<QLineEdit>("CTX_CODART_Pere")->text(), QStringLiteral("P1"));
+    EXPECT_EQ(ctl<QLineEdit>("CTX_LIBART")->text(), QStringLiteral("Cadre"));
+    type(QStringLiteral("{TAB}{TAB}"));
+    EXPECT_EQ(column(), QStringList{"C1"});
+
+    // An edit: another parent is refused and the loaded one comes back.
+    typeIn(FLIEN::cQte, 1, QStringLiteral("3{TAB}"));
+    ASSERT_TRUE(w->modifSaisie());
+    script->answer(ui::vbOK);
+    loadBill(QStringLiteral("P2"));
+    EXPECT_EQ(ctl<QLineEdit>("CTX_CODART_Pere")->text(), QStringLiteral("P1"));
+    EXPECT_EQ(ctl<QLineEdit>("CTX_LIBART")->text(), QStringLiteral("Cadre"));
+    EXPECT_DOUBLE_EQ(grid()->value(FLIEN::cQte, 1).toDouble(), 3);
+    // Leaving the variant box on the loaded bill reloads nothing.
+    focus(ctl("CTX_VARPERE"));
+    type(QStringLiteral("{TAB}"));
+    EXPECT_DOUBLE_EQ(grid()->value(FLIEN::cQte, 1).toDouble(), 3);
+    // Another variant is refused too.
+    focus(ctl("CTX_VARPERE"));
+    ctl<QLineEdit>("CTX_VARPERE")->setText(QStringLiteral("01"));
+    script->answer(ui::vbOK);
+    type(QStringLiteral("{TAB}"));
+    EXPECT_EQ(ctl<QLineEdit>("CTX_VARPERE")->text(), QStringLiteral("00"));
+
+    // Quitting is refused; cancelling shows the bill as loaded, then the window closes.
+    script->answer(ui::vbOK);
+    w->click(QStringLiteral("Cmd_Quitter"));
+    EXPECT_TRUE(w->isVisible());
+    w->click(QStringLiteral("Cmd_Annul"));
+    EXPECT_DOUBLE_EQ(grid()->value(FLIEN::cQte, 1).toDouble(), 1);
+    EXPECT_FALSE(w->modifSaisie());
+    EXPECT_EQ(script->texts(), QStringList(3, kPending));
+    w->click(QStringLiteral("Cmd_Quitter"));
+    settle();
+    EXPECT_EQ(ui::forms().existing<FLIEN>(), nullptr);
+}
+
+TEST_F(LinksTest, the_card_hands_over_its_article_and_a_delete_leaves_an_empty_bill) {
+    start();
+    addArticles({{"P1", "F"}, {"P2", "F"}, {"C1"}, {"C2"}});
+    addLink(QStringLiteral("P1"), QStringLiteral("C1"));
+    addLink(QStringLiteral("P2"), QStringLiteral("C2"));
+    shell::Lien_Pere = QStringLiteral("P1");
+    open();
+    EXPECT_EQ(ctl<QLineEdit>("CTX_CODART_Pere")->text(), QStringLiteral("P1"));
+    EXPECT_EQ(ctl<QLineEdit>("CTX_VARPERE")->text(), QStringLiteral("00"));
+    EXPECT_EQ(column(), QStringList{"C1"});
+    EXPECT_TRUE(shell::Lien_Pere.isEmpty());
+
+    // Open from the menu with changes: the card's article is refused.
+    typeIn(FLIEN::cQte, 1, QStringLiteral("3{TAB}"));
+    shell::Lien_Pere = QStringLiteral("P2");
+    script->answer(ui::vbOK);
+    cardAsks();
+    EXPECT_EQ(script->texts(), QStringList{kPending});
+    EXPECT_EQ(column(), QStringList{"C1"});
+    EXPECT_TRUE(shell::Lien_Pere.isEmpty());
+    // Without changes it takes the card's article.
+    w->click(QStringLiteral("Cmd_Annul"));
+    shell::Lien_Pere = QStringLiteral("P2");
+    cardAsks();
+    EXPECT_EQ(column(), QStringList{"C2"});
+
+    script->answer(ui::vbCancel).answer(ui::vbOK);
+    w->click(QStringLiteral("Cmd_Delete"));
+    EXPECT_EQ(bill(QStringLiteral("P2")), QStringList{"C2/00@1"});
+    w->click(QStringLiteral("Cmd_Delete"));
+    EXPECT_EQ(bill(QStringLiteral("P2")), QStringList());
+    EXPECT_EQ(bill(QStringLiteral("P1")), QStringList{"C1/00@1"});
+    EXPECT_EQ(script->texts().mid(1), QStringList(2, QStringLiteral("Confirmez la suppression de la nomenclature de l'article P2")));
+    EXPECT_EQ(column(), QStringList());
+}
+
+TEST_F(LinksTest, a_read_only_profile_looks_and_prints_but_writes_nothing) {
+    start();
+    addArticles({{"P1", "F", "KIT"}, {"P2", "F"}, {"C1"}, {"C2", "A", ""}});
+    addLink(QStringLiteral("P1"), QStringLiteral("C1"));
+    addLink(QStringLiteral("P2"), QStringLiteral("C2"));
+    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"), accessctl::menuEntries(*menu));
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = ? WHERE TZMN_NOM = 'M_LIEN'"),
+                            {int(accessctl::kAccesLecture)});
+    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
+    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+    open();
+    EXPECT_TRUE(w->readOnly());
+    loadBill(QStringLiteral("P1"));
+    EXPECT_EQ(column(), QStringList{"C1"});
+    for (const char* name : {"Cmd_Update", "Cmd_Delete", "CMD_PosteAll", "Cmd_Dupli", "CMD_Incorp"})
+        EXPECT_FALSE(ctl(name)->isEnabled()) << name;
+    for (const char* name : {"Cmd_Imprimer", "Cmd_Lst_ArtiPere", "Cmd_Annul", "Cmd_Quitter"})
+        EXPECT_TRUE(ctl(name)->isEnabled()) << name;
+
+    // Each write path, tried: typing, keys, F10, buttons, a drop, a pick from the list.
+    ui::Grid* g = grid();
+    typeIn(FLIEN::cQte, 1, QStringLiteral("7{TAB}"));
+    typeIn(FLIEN::cQte, 1, QStringLiteral("+{DEL}+{INSERT}{DOWN}{F10}"));
+    emit g->rowsDropped(1, 1, 2);
+    for (const char* name : {"Cmd_Update", "Cmd_Delete", "CMD_PosteAll", "Cmd_Dupli", "CMD_Incorp"}) w->click(QString::fromLatin1(name));
+    typeIn(FLIEN::cFils, 1, QStringLiteral("{F4}"));
+    ASSERT_TRUE(ctl("FRM_ListArtiFils")->isVisible());
+    auto* list = ctl<ui::Grid>("DBG_ListArtiFils");
+    list->setActiveCell(1, 2);  // C2, not a kit member under a kit parent
+    ASSERT_EQ(list->text(1, 2), QStringLiteral("C2"));
+    script->answer(ui::vbOK);
+    type(QStringLiteral("{ENTER}"));
+    settle();
+    EXPECT_EQ(column(), QStringList{"C1"});
+    EXPECT_DOUBLE_EQ(g->value(FLIEN::cQte, 1).toDouble(), 1);
+    EXPECT_EQ(bill(QStringLiteral("P1")), QStringList{"C1/00@1"});
+    EXPECT_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT TARTI_SOUS_TYPE FROM TARTI WHERE TARTI_CODART = 'C2'")).str(), QString());
+    EXPECT_FALSE(w->modifSaisie());
+
+    // Print stays.
+    services::RptParams seen;
+    script->answer(ui::vbNo, [&seen] { seen = services::RPT_Params; });
+    w->click(QStringLiteral("Cmd_Imprimer"));
+    settle();
+    EXPECT_EQ(seen.RPT_Formule_Nom[1], QStringLiteral("{@TITRE}"));
+    EXPECT_EQ(shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_NOM")).toInt(), 1);
+    w->click(QStringLiteral("Cmd_Quitter"));
+    settle();
+    EXPECT_EQ(ui::forms().existing<FLIEN>(), nullptr);
 }

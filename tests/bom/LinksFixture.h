@@ -45,6 +45,7 @@ public:
         services::resetRptParams();
         services::setProgramFolder(programDir.path());
         report::setPrinterFile(programDir.file(QStringLiteral("imprimante.pdf")));
+        QFile::copy(QStringLiteral(NOLU_TEMPLATES_DIR "/IMPLIENS.rpt"), programDir.file(QStringLiteral("IMPLIENS.rpt")));
     }
 
     void TearDown() override {
@@ -65,6 +66,10 @@ public:
         script.reset();
         script = std::make_unique<ui::Script>();
         script->onFailure([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+        // The viewer closes once it has printed; a preview is closed as the user would.
+        script->onModal(QStringLiteral("F_RPT"), [](ui::Form& f) {
+            if (f.isVisible()) f.close();
+        });
     }
 
     static void addArticles(std::initializer_list<Article> articles) {
@@ -118,10 +123,27 @@ public:
         settle();
     }
 
+    // Another window, active, shows this one modal while it is open from the menu (the article card does).
+    void cardAsks() {
+        menu->activateWindow();
+        settle();
+        if (ui::Form* links = shell::openWindowInstance(QStringLiteral("FLIEN"))) links->showModal();
+        for (int i = 0; i < 5 && !w->isActiveWindow(); ++i) settle();
+        settle();
+    }
+
+    // Gives the focus to a control of the window, the window being the active one.
+    void focus(QWidget* control) {
+        w->activateWindow();
+        settle();
+        control->setFocus();
+        settle();
+    }
+
     // Types the parent code and variant and leaves both boxes, as the user does.
     void loadBill(const QString& pere, const QString& var = QStringLiteral("00")) {
         auto* box = ctl<QLineEdit>("CTX_CODART_Pere");
-        box->setFocus();
+        focus(box);
         box->setText(pere);
         type(QStringLiteral("{ENTER}"));
         auto* variant = ctl<QLineEdit>("CTX_VARPERE");
@@ -136,7 +158,7 @@ public:
     // typed when it is null), without leaving it.
     void typeIn(int col, int row, const QString& text) {
         ui::Grid* g = grid();
-        g->setFocus();
+        focus(g);
         g->setActiveCell(col, row);
         g->setEditMode(true);
         settle();
