@@ -445,3 +445,37 @@ TEST_F(LinksTest, a_read_only_profile_looks_and_prints_but_writes_nothing) {
     settle();
     EXPECT_EQ(ui::forms().existing<FLIEN>(), nullptr);
 }
+
+TEST_F(LinksTest, a_component_typed_and_not_left_is_checked_before_the_save_and_another_workstation_is_seen) {
+    start();
+    addArticles({{"P1", "F"}, {"C1"}, {"C2"}});
+    addLink(QStringLiteral("P1"), QStringLiteral("C1"));
+    open();
+    loadBill(QStringLiteral("P1"));
+    // The parent's own code, typed, F10 at once: refused, nothing written.
+    type(QStringLiteral("{TAB}"));
+    typeIn(FLIEN::cFils, 1, QString());
+    type(QStringLiteral("{DOWN}P1"));
+    script->answer(ui::vbOK);
+    type(QStringLiteral("{F10}"));
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("L'article père ne peut être sélectionné.")});
+    EXPECT_EQ(bill(QStringLiteral("P1")), QStringList{"C1/00@1"});
+    EXPECT_EQ(column(), (QStringList{"C1", ""}));
+    // A good one is taken, with its variant.
+    typeIn(FLIEN::cFils, 2, QStringLiteral("C2"));
+    type(QStringLiteral("{F10}"));
+    EXPECT_EQ(bill(QStringLiteral("P1")), (QStringList{"C1/00@1", "C2/00@2"}));
+
+    // Another workstation deletes a link this one loaded: the save fails, nothing is lost.
+    db::Database other = db::Database::open(shell::DB_Stock.path());
+    other.execute(QStringLiteral("DELETE FROM TLIEN WHERE TLIEN_FILS = 'C2'"));
+    other.close();
+    typeIn(FLIEN::cQte, 1, QStringLiteral("5{TAB}"));
+    script->answer(ui::vbOK);
+    w->click(QStringLiteral("Cmd_Update"));
+    settle();
+    EXPECT_TRUE(script->texts().last().startsWith(QStringLiteral("Cmd_Update/Err_update : "))) << script->texts().last().toStdString();
+    EXPECT_EQ(bill(QStringLiteral("P1")), QStringList{"C1/00@1"});
+    EXPECT_TRUE(w->modifSaisie());
+    EXPECT_DOUBLE_EQ(grid()->value(FLIEN::cQte, 1).toDouble(), 5);
+}

@@ -56,11 +56,6 @@ Grid::Grid(QWidget* parent) : QFrame(parent) {
         emit click(section + 1, 0);
     });
     connect(view_->verticalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
-        if ((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) && block_ && blockCol_ == -1 && blockRow_ > 0) {
-            selectBlock(-1, std::min(blockRow_, section + 1), -1, std::max(blockRow2_, section + 1));
-            emit click(0, section + 1);
-            return;
-        }
         int col = activeCol();
         for (int c = 1; c <= maxCols() && colHidden(col); ++c) col = c;
         if (moveActive(col, section + 1, true)) selectBlock(-1, section + 1, -1, section + 1);
@@ -544,8 +539,14 @@ bool Grid::rowHeaderMouse(QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int row = view_->verticalHeader()->logicalIndexAt(mouse->position().toPoint()) + 1;
     if (type == QEvent::MouseButtonPress) {
-        const bool inRows = block_ && blockCol_ == -1 && blockRow_ > 0 && row >= blockRow_ && row <= blockRow2_;
-        if (mouse->button() != Qt::LeftButton || !inRows || (mouse->modifiers() & Qt::ShiftModifier)) return false;
+        const bool rows = block_ && blockCol_ == -1 && blockRow_ > 0 && row >= 1;
+        if (mouse->button() != Qt::LeftButton || !rows) return false;
+        if (mouse->modifiers() & Qt::ShiftModifier) {
+            selectBlock(-1, std::min(blockRow_, row), -1, std::max(blockRow2_, row));
+            emit click(0, row);
+            return true;
+        }
+        if (row < blockRow_ || row > blockRow2_) return false;
         dragFrom_ = row;
         return true;
     }

@@ -24,8 +24,8 @@
 // With row dragging on, a block of whole rows can be taken by one of its row
 // headers and dropped on another row: rowsDropped(first, last, drop) tells
 // the block's rows and the row its first row was dropped on; the grid moves
-// nothing itself. Shift and a click on a row header stretch a block of whole
-// rows to that row.
+// nothing itself. With it on, Shift and a click on a row header also stretch
+// a block of whole rows to that row.
 
 #include "GridCells.h"
 
