@@ -103,9 +103,7 @@ void FLIEN::Cmd_Update() {
     }
     loaded_ = rows;
     for (LinkRow& l : loaded_) l.pere = Code_Pere;
-    g->setRedraw(false);
     Charger_Spread();
-    g->setRedraw(true);
     Modif_Saisie = false;
 }
 

@@ -46,19 +46,20 @@ void FLIEN::buildGrid() {
         double width;
     };
     using ui::CellType;
-    const Column columns[] = {{"Article fils (F4: liste)", CellType::Edit, 20, 17.12},
-                              {"Var.", CellType::Edit, 2, 2.87},
-                              {"Quantité", CellType::Number, 0, 7.75},
-                              {"Deb. appl.", CellType::Edit, 10, 7.25},
-                              {"Fin appl.", CellType::Edit, 10, 7.37},
-                              {"Typ.", CellType::Edit, 1, 3.0},
-                              {"Libellé", CellType::Edit, 60, 30.87},
-                              {"Unité", CellType::Edit, 60, 3.87},
-                              {"Poste", CellType::Edit, 3, 5.0},
-                              {"O", CellType::CheckBox, 0, 2.25},
-                              {"T", CellType::CheckBox, 0, 1.87},
-                              {"Rep", CellType::Edit, 6, 3.37}};
-    g->setColWidth(0, 1.87);
+    // Widths in characters, wide enough for the headers in our font.
+    const Column columns[] = {{"Article fils (F4: liste)", CellType::Edit, 20, 19.5},
+                              {"Var.", CellType::Edit, 2, 3.5},
+                              {"Quantité", CellType::Number, 0, 8.5},
+                              {"Deb. appl.", CellType::Edit, 10, 9.0},
+                              {"Fin appl.", CellType::Edit, 10, 9.0},
+                              {"Typ.", CellType::Edit, 1, 3.5},
+                              {"Libellé", CellType::Edit, 60, 27.0},
+                              {"Unité", CellType::Edit, 60, 5.0},
+                              {"Poste", CellType::Edit, 3, 5.5},
+                              {"O", CellType::CheckBox, 0, 2.5},
+                              {"T", CellType::CheckBox, 0, 2.5},
+                              {"Rep", CellType::Edit, 6, 4.0}};
+    g->setColWidth(0, 3.0);  // room for ">>"
     for (int c = 1; c <= kCols; ++c) {
         const Column& col = columns[c - 1];
         g->setText(c, 0, QString::fromUtf8(col.header));
@@ -104,13 +105,18 @@ void FLIEN::putRow(int row, const LinkRow& link) {
 
 void FLIEN::Charger_Spread() {
     ui::Grid* g = DBG_SaisieLien;
+    const bool drawing = g->redraw();
+    g->setRedraw(false);
     g->setMaxRows(0);
+    QString failure;
     try {
         g->setMaxRows(int(loaded_.size()));
         for (int i = 0; i < int(loaded_.size()); ++i) putRow(i + 1, loaded_[size_t(i)]);
     } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("FLIEN/Proc. Charger_Spread : ") + e.description(), ui::vbOKOnly);
+        failure = e.description();
     }
+    g->setRedraw(drawing);
+    if (!failure.isEmpty()) ui::MsgBox(QStringLiteral("FLIEN/Proc. Charger_Spread : ") + failure, ui::vbOKOnly);
     Modif_Saisie = false;
     if (g->maxRows() > 0) {
         g->setActiveCell(cFils, 1);
