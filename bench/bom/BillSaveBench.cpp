@@ -111,6 +111,7 @@ struct Figures {
 };
 
 Figures g_window, g_floor;
+double g_loadMs = 0, g_saveMs = 0, g_eventsMs = 0;
 
 void WindowSaves(benchmark::State& state) {
     Firm& f = firm();
@@ -129,8 +130,13 @@ void WindowSaves(benchmark::State& state) {
             QElapsedTimer t;
             t.start();
             w.Init_Nomenc();
+            g_loadMs += msSince(t);
+            const double loaded = msSince(t);
             w.Cmd_Update();
+            g_saveMs += msSince(t) - loaded;
+            const double saved = msSince(t);
             ui::DoEvents();  // the grid painted as the user sees it
+            g_eventsMs += msSince(t) - saved;
             fig.add(i, msSince(t));
         }
         fig.rssEndKb = benchsupport::rssKb();
@@ -145,6 +151,9 @@ void WindowSaves(benchmark::State& state) {
     state.counters["slowest_ms"] = g_window.slowestMs;
     state.counters["slowest_level8_ms"] = g_window.slowestLevel8Ms;
     state.counters["rss_growth_kB"] = double(g_window.rssEndKb - g_window.rssAfterWarmKb);
+    state.counters["load_ms"] = g_loadMs / double(f.parents.size());
+    state.counters["save_ms"] = g_saveMs / double(f.parents.size());
+    state.counters["events_ms"] = g_eventsMs / double(f.parents.size());
 }
 
 // The floor: one bill read, its components' articles read, the same walk

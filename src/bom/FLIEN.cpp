@@ -247,22 +247,9 @@ void FLIEN::connectHandlers() {
     }
     connect(Cmd_FermerArtiPere, &QPushButton::clicked, this, [this] { hideParentList(CTX_CODART_Pere); });
     connect(Cmd_FermerArtiFils, &QPushButton::clicked, this, [this] { hideComponentList(); });
-    connect(DBG_ListArtiPere, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
-        bool consumed = false;
-        parentListKey(key, consumed);
-        if (consumed) key = 0;
-    });
-    connect(DBG_ListArtiPere, &ui::Grid::dblClick, this, [this](int, int row) {
-        if (row > 0) parentListPick();
-    });
-    connect(DBG_ListArtiFils, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
-        bool consumed = false;
-        componentListKey(key, consumed);
-        if (consumed) key = 0;
-    });
-    connect(DBG_ListArtiFils, &ui::Grid::dblClick, this, [this](int, int row) {
-        if (row > 0) componentListPick();
-    });
+    wireArticleList(DBG_ListArtiPere, DBD_CHXARTI, [this] { parentListPick(); },
+                    [this] { hideParentList(Zone_Liste == kZoneIncorp ? CTX_CODART_INCORP : CTX_CODART_Pere); });
+    wireArticleList(DBG_ListArtiFils, DBD_TARTI, [this] { componentListPick(); }, [this] { hideComponentList(); });
     connect(Cmd_Lst_Incorp, &QPushButton::clicked, this, [this] {
         CTX_CODART_INCORP->setFocus();
         shell::Envoi_Touches(QStringLiteral("{F4}"));
@@ -467,6 +454,14 @@ bool FLIEN::isFamily(const QString& code) {
     return !shell::DB_Stock.scalar(QStringLiteral("SELECT 1 FROM TFAM WHERE TFAM_CODE = ?"), {code}).isNull();
 }
 
+// A family code opens the code composer, which hands the composed code back at activation.
+bool FLIEN::openComposer(const QString& code) {
+    if (!isFamily(code)) return false;
+    services::Code_Compose = code;
+    ui::form<services::FCOMPART>().showModal();
+    return true;
+}
+
 void FLIEN::clearParentBoxes() {
     for (QLineEdit* b : {CTX_LIBART, CTX_UNITE, CTX_TYPE, CTX_SOUSTYPE}) b->clear();
 }
@@ -477,18 +472,11 @@ void FLIEN::CTX_CODART_Pere_Enter() {
     if (code.isEmpty()) return;
     Ligne_Compose = 0;
     try {
-        if (isFamily(code)) {
-            services::Code_Compose = code;
-            ui::form<services::FCOMPART>().showModal();
-            return;
-        }
+        if (openComposer(code)) return;
         clearParentBoxes();
         if (!positionParentList(code)) {
             ui::Beep();
-            FRM_ListArtiPere->setTitle(shell::TRAD(QStringLiteral("Choix article père")));
-            FRM_ListArtiPere->raise();
-            FRM_ListArtiPere->show();
-            DBG_ListArtiPere->setFocus();
+            showParentList(kZonePere);
             return;
         }
         shell::Envoi_Touches(QStringLiteral("{TAB}"));
@@ -544,11 +532,7 @@ void FLIEN::CTX_CODART_INCORP_Enter() {
     if (code.isEmpty()) return;
     Ligne_Compose = 0;
     try {
-        if (isFamily(code)) {
-            services::Code_Compose = code;
-            ui::form<services::FCOMPART>().showModal();
-            return;
-        }
+        if (openComposer(code)) return;
         findAtOrAfter(*DBD_CHXARTI, *DBG_ListArtiPere, code, true);
         db::Recordset* rs = DBD_CHXARTI->recordset();
         if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
@@ -558,10 +542,7 @@ void FLIEN::CTX_CODART_INCORP_Enter() {
             return;
         }
         ui::Beep();
-        FRM_ListArtiPere->setTitle(shell::TRAD(QStringLiteral("Choix article à incorporer")));
-        FRM_ListArtiPere->raise();
-        FRM_ListArtiPere->show();
-        DBG_ListArtiPere->setFocus();
+        showParentList(kZoneIncorp);
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("CTX_CODART_INCORP_KeyPress : ") + e.description(), ui::vbOKOnly);
     }
@@ -578,24 +559,30 @@ void FLIEN::showParentList(const QString& zone) {
     DBG_ListArtiPere->setFocus();
 }
 
-void FLIEN::parentListKey(int key, bool& consumed) {
-    const QString typed = key >= Qt::Key_0 && key <= Qt::Key_9   ? QString(QChar('0' + key - Qt::Key_0))
-                          : key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar('A' + key - Qt::Key_A))
-                                                                 : QString();
-    try {
-        if (!typed.isEmpty()) {
-            consumed = true;
-            findAtOrAfter(*DBD_CHXARTI, *DBG_ListArtiPere, typed, true);
-        } else if (isEnter(key)) {
-            consumed = true;
-            parentListPick();
-        } else if (key == Qt::Key_Escape) {
-            consumed = true;
-            hideParentList(Zone_Liste == kZoneIncorp ? CTX_CODART_INCORP : CTX_CODART_Pere);
+// An article list: a letter or a digit goes to the first code at or after
+// it, Enter or a double click picks the row, Esc closes the list.
+void FLIEN::wireArticleList(ui::Grid* list, ui::DataControl* data, std::function<void()> pick, std::function<void()> close) {
+    connect(list, &ui::Grid::keyDown, this, [this, list, data, pick, close](int& key, Qt::KeyboardModifiers) {
+        const QString typed = key >= Qt::Key_0 && key <= Qt::Key_9   ? QString(QChar('0' + key - Qt::Key_0))
+                              : key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar('A' + key - Qt::Key_A))
+                                                                     : QString();
+        if (typed.isEmpty() && !isEnter(key) && key != Qt::Key_Escape) return;
+        const int pressed = key;
+        key = 0;
+        try {
+            if (!typed.isEmpty())
+                findAtOrAfter(*data, *list, typed, true);
+            else if (isEnter(pressed))
+                pick();
+            else
+                close();
+        } catch (const db::Error& e) {
+            ui::MsgBox(list->objectName() + QStringLiteral("_KeyDown : ") + e.description(), ui::vbOKOnly);
         }
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("DBG_ListArtiPere_KeyDown : ") + e.description(), ui::vbOKOnly);
-    }
+    });
+    connect(list, &ui::Grid::dblClick, this, [pick](int, int row) {
+        if (row > 0) pick();
+    });
 }
 
 void FLIEN::parentListPick() {

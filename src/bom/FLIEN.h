@@ -11,6 +11,7 @@
 #include "platform/ui/Form.h"
 
 #include <array>
+#include <functional>
 
 class QFrame;
 class QGroupBox;
@@ -70,12 +71,13 @@ private:
     void CTX_CODART_INCORP_Enter();
     void showParentList(const QString& zone);
     bool positionParentList(const QString& code);
-    void parentListKey(int key, bool& consumed);
+    void wireArticleList(ui::Grid* list, ui::DataControl* data, std::function<void()> pick, std::function<void()> close);
     void parentListPick();
     void hideParentList(QWidget* focus);
     void CMD_PosteAll_Click();
     void Cmd_Quitter_Click();
     bool isFamily(const QString& code);
+    bool openComposer(const QString& code);
     void clearParentBoxes();
     // Refuses a load while the grid holds unsaved changes; true when the load may go on.
     bool mayReload(bool sameBill);
@@ -95,7 +97,6 @@ private:
     void newRowAt(int row, bool insert);
     void clearRow(int row);
     void showComponentList(const QString& from);
-    void componentListKey(int key, bool& consumed);
     void componentListPick();
     void hideComponentList();
     bool setKit(const QString& code);

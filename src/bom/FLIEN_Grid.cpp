@@ -145,11 +145,7 @@ bool FLIEN::Control_ProdFils(const QString& code) {
             }
         }
         Ligne_Compose = active;
-        if (isFamily(code)) {
-            services::Code_Compose = code;
-            ui::form<services::FCOMPART>().showModal();
-            return false;
-        }
+        if (openComposer(code)) return false;
         const std::optional<ComponentArticle> article = findArticle(shell::DB_Stock, code);
         if (!article || article->code != code) {
             ui::Beep();
@@ -424,26 +420,6 @@ void FLIEN::showComponentList(const QString& from) {
 void FLIEN::hideComponentList() {
     DBG_SaisieLien->setFocus();
     FRM_ListArtiFils->hide();
-}
-
-void FLIEN::componentListKey(int key, bool& consumed) {
-    const QString typed = key >= Qt::Key_0 && key <= Qt::Key_9   ? QString(QChar('0' + key - Qt::Key_0))
-                          : key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar('A' + key - Qt::Key_A))
-                                                                 : QString();
-    try {
-        if (!typed.isEmpty()) {
-            consumed = true;
-            findAtOrAfter(*DBD_TARTI, *DBG_ListArtiFils, typed, true);
-        } else if (isEnterKey(key)) {
-            consumed = true;
-            componentListPick();
-        } else if (key == Qt::Key_Escape) {
-            consumed = true;
-            hideComponentList();
-        }
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("DBG_ListArtiFils_KeyDown : ") + e.description(), ui::vbOKOnly);
-    }
 }
 
 void FLIEN::componentListPick() {
