@@ -53,7 +53,7 @@ void FLIEN::buildGrid() {
                               {"Deb. appl.", CellType::Edit, 10, 9.0},
                               {"Fin appl.", CellType::Edit, 10, 9.0},
                               {"Typ.", CellType::Edit, 1, 3.5},
-                              {"Libellé", CellType::Edit, 60, 27.0},
+                              {"Libellé", CellType::Edit, 60, 32.0},
                               {"Unité", CellType::Edit, 60, 5.0},
                               {"Poste", CellType::Edit, 3, 5.5},
                               {"O", CellType::CheckBox, 0, 2.5},
