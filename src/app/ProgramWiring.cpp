@@ -6,6 +6,7 @@
 #include "article/FARTI0.h"
 #include "article/FHISTNP.h"
 #include "bom/FLIEN.h"
+#include "bom/FREPLCOMP.h"
 #include "movements/FHISTO.h"
 #include "platform/ui/FormRegistry.h"
 #include "services/FMACRO.h"
@@ -32,6 +33,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
     shell::registerWindowOpener(QStringLiteral("FLIEN"), []() -> ui::Form& { return ui::form<bom::FLIEN>(); });
+    shell::registerWindowOpener(QStringLiteral("FREPLCOMP"), []() -> ui::Form& { return ui::form<bom::FREPLCOMP>(); });
 }
 
 }  // namespace app
