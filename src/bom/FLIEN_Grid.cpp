@@ -19,6 +19,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <cmath>
 
 namespace bom {
@@ -415,6 +416,10 @@ void FLIEN::showComponentList(const QString& from) {
     FRM_ListArtiFils->raise();
     FRM_ListArtiFils->show();
     DBG_ListArtiFils->setFocus();
+    // Opened from a refused cell, the grid takes the focus back as the refusal ends: the list takes it after.
+    QTimer::singleShot(0, DBG_ListArtiFils, [this] {
+        if (FRM_ListArtiFils->isVisible()) DBG_ListArtiFils->setFocus();
+    });
 }
 
 void FLIEN::hideComponentList() {

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace bom {
 
@@ -271,6 +272,10 @@ void FREPLCOMP::openList() {
     FRM_ARTI->raise();
     FRM_ARTI->show();
     DBG_ListeArti->setFocus();
+    // Opened from a refused cell, the grid takes the focus back as the refusal ends: the list takes it after.
+    QTimer::singleShot(0, DBG_ListeArti, [this] {
+        if (FRM_ARTI->isVisible()) DBG_ListeArti->setFocus();
+    });
 }
 
 void FREPLCOMP::lookUpOldCode() {

@@ -240,3 +240,126 @@ TEST_F(ReplacementTest, no_replacement_makes_a_bill_loop_and_a_failure_leaves_ev
     ASSERT_EQ(script->texts().size(), 2);
     EXPECT_TRUE(script->texts()[1].startsWith(QStringLiteral("Cmd_Ok Err. 3022 : "))) << script->texts()[1].toStdString();
 }
+
+TEST_F(ReplacementTest, the_window_looks_codes_up_offers_its_list_and_checks_the_date) {
+    start();
+    addArticles({{"P1", "F"}, {"X", "A", nullptr, "Vis", "kg"}, {"A1"}, {"B1"}, {"7A"}, {"9Z"}, {"FAM-1"}});
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TFAM (TFAM_CODE) VALUES ('FAM')"));
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TFAM_DETAIL (TFAM_DETAIL_CODE, TFAM_DETAIL_NUMSEQ, TFAM_DETAIL_TITRE, "
+                                           "TFAM_DETAIL_TYPE, TFAM_DETAIL_LONG, TFAM_DETAIL_NBRDEC) VALUES (?, ?, ?, ?, ?, ?)"),
+                            {QStringLiteral("FAM"), 1, QStringLiteral("Numéro"), QStringLiteral("A"), 1, 0});
+    openReplacement();
+    auto* code = rc<QLineEdit>("CTX_CODART_Avant");
+    auto* list = rc<ui::Grid>("DBG_ListeArti");
+    auto focusOn = [&](QWidget* w) {
+        r->activateWindow();
+        settle();
+        w->setFocus();
+        settle();
+    };
+    // A code found: its label, type and unit.
+    focusOn(code);
+    code->setText(QStringLiteral("X"));
+    type(QStringLiteral("{ENTER}"));
+    EXPECT_EQ(rc<QLineEdit>("CTX_Libart_Avant")->text(), QStringLiteral("Vis"));
+    EXPECT_EQ(rc<QLineEdit>("CTX_Unite_Avant")->text(), QStringLiteral("kg"));
+    // After every article, or in another letter case: a beep and the list on the nearest article.
+    struct Case {
+        const char* typed;
+        const char* listOn;
+    };
+    for (const Case& c : {Case{"ZZZ", "X"}, Case{"a1", "A1"}}) {
+        focusOn(code);
+        code->setText(QString::fromUtf8(c.typed));
+        type(QStringLiteral("{ENTER}"));
+        EXPECT_TRUE(rc("FRM_ARTI")->isVisible()) << c.typed;
+        EXPECT_EQ(list->text(1, list->activeRow()), QString::fromUtf8(c.listOn)) << c.typed;
+        EXPECT_EQ(code->text(), QString::fromUtf8(c.typed));
+        type(QStringLiteral("{ESC}"));
+        EXPECT_FALSE(rc("FRM_ARTI")->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), code);
+    }
+    EXPECT_EQ(script->beeps(), 2);
+
+    // The grid: a code not found keeps its cell and opens the list; the keypad 7 jumps; Enter chooses.
+    ui::Grid* g = r->grid();
+    focusOn(g);
+    g->setActiveCell(1, 1);
+    type(QStringLiteral("b{TAB}"));
+    EXPECT_TRUE(rc("FRM_ARTI")->isVisible());
+    EXPECT_EQ(g->activeCol(), 1);
+    QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &seven);
+    settle();
+    EXPECT_EQ(list->text(1, list->activeRow()), QStringLiteral("7A"));
+    list->setActiveCell(1, list->activeRow() + 1);  // 9Z
+    type(QStringLiteral("{ENTER}"));
+    EXPECT_EQ(g->text(1, 1), QStringLiteral("9Z"));
+    EXPECT_FALSE(rc("FRM_ARTI")->isVisible());
+    // Enter in column 2 of the last row adds a row; elsewhere none.
+    focusOn(g);
+    g->setActiveCell(2, 1);
+    type(QStringLiteral("2{ENTER}"));
+    EXPECT_EQ(g->maxRows(), 2);
+    g->setActiveCell(1, 2);
+    type(QStringLiteral("{ENTER}"));
+    EXPECT_EQ(g->maxRows(), 2);
+    // A family code typed in the grid opens the composer; its code comes back in the row.
+    script->onModal(QStringLiteral("FCOMPART"), [](ui::Form& f) {
+        services::Code_Compose = QStringLiteral("FAM-1");
+        f.unload();
+    });
+    focusOn(g);
+    g->setActiveCell(1, 2);
+    type(QStringLiteral("FAM{TAB}"));
+    settle();
+    EXPECT_EQ(g->text(1, 2), QStringLiteral("FAM-1"));
+
+    // The date: rewritten in full, or refused.
+    auto* date = rc<QLineEdit>("CTX_DatRempl");
+    focusOn(date);
+    date->setText(QStringLiteral("1/3/23"));
+    focusOn(code);
+    EXPECT_EQ(date->text(), QStringLiteral("01/03/2023"));
+    focusOn(date);
+    date->setText(QStringLiteral("31/02/23"));
+    script->answer(ui::vbOK);
+    focusOn(code);
+    EXPECT_EQ(script->texts().last(), QStringLiteral("Saisie d'une date attendue (JJ/MM/AA)."));
+    // Exécuter with that date changes nothing.
+    addLink(QStringLiteral("P1"), QStringLiteral("X"));
+    code->setText(QStringLiteral("X"));
+    g->setText(1, 2, QString());
+    script->answer(ui::vbOK);
+    run();
+    EXPECT_EQ(script->texts().last(), QStringLiteral("Saisie d'une date attendue (JJ/MM/AA)."));
+    EXPECT_EQ(links(), QStringList{"P1/00>X/00 1 [..] #1"});
+}
+
+TEST_F(ReplacementTest, a_read_only_profile_looks_up_but_replaces_nothing) {
+    start();
+    addArticles({{"P1", "F"}, {"X"}, {"A"}});
+    addLink(QStringLiteral("P1"), QStringLiteral("X"));
+    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"), accessctl::menuEntries(*menu));
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = ? WHERE TZMN_NOM = 'M_REMPLCMP'"),
+                            {int(accessctl::kAccesLecture)});
+    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
+    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+    openReplacement();
+    EXPECT_TRUE(r->readOnly());
+    EXPECT_FALSE(rc("Cmd_OK")->isEnabled());
+    EXPECT_TRUE(rc("Cmd_Lst_Codart")->isEnabled());
+    for (const auto& rows : {std::vector<std::pair<const char*, const char*>>{{"A", "1"}}, {}}) {
+        for (const char* date : {"", "01/03/23"}) {
+            inputs(QStringLiteral("X"), QString::fromLatin1(date), rows);
+            run();
+            r->Cmd_OK();
+            type(QStringLiteral("{F10}"));
+        }
+    }
+    EXPECT_EQ(script->texts(), QStringList());
+    EXPECT_EQ(links(), QStringList{"P1/00>X/00 1 [..] #1"});
+    r->click(QStringLiteral("Cmd_Lst_Codart"));
+    settle();
+    EXPECT_TRUE(rc("FRM_ARTI")->isVisible());
+}
