@@ -7,10 +7,15 @@
 // after the save, the walk up from the parent and down from the components).
 // Targets: at most twice the floor, every save (load included) under 50 ms,
 // also for level-8 articles with their thousands of ancestors; memory flat.
+// Then the component replacement: a bought article made a component of
+// 2 000 bills, replaced by two articles without date, another one from a
+// date, the loop checks included, against the same reads and writes in raw
+// SQLite in one transaction (target: at most twice).
 #include "MainWindowStart.h"
 #include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
+#include "bom/ComponentReplacement.h"
 #include "bom/FLIEN.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/FormRegistry.h"
@@ -275,10 +280,156 @@ void FloorSaves(benchmark::State& state) {
     state.counters["slowest_ms"] = g_floor.slowestMs;
 }
 
+// ---- The component replacement ----------------------------------------------------------------
+
+constexpr int kUsers = 2000;
+// Bought articles (the last level): four old components and eight replacements.
+QString bought(int i) { return articleCode(kArticles - 1 - i); }
+
+struct ReplacementFigures {
+    double ms = 0;
+    long rssBeforeKb = 0, rssAfterKb = 0;
+    int replaced = 0;
+};
+ReplacementFigures g_withoutDate, g_dated, g_rawWithoutDate, g_rawDated;
+
+// Makes bought(old) a component of 2 000 made articles that do not use it yet.
+void makeUsers(int old) {
+    Raw raw(shell::Path_Stock + shell::Nom_Base_Stock);
+    raw.exec("BEGIN");
+    sqlite3_stmt* s = raw.prepare(QStringLiteral(
+        "INSERT INTO TLIEN (TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, TLIEN_QTEUNI, TLIEN_NUMORD) "
+        "SELECT DISTINCT TLIEN_PERE, '00', ?, '00', 2, 99 FROM TLIEN WHERE TLIEN_PERE < ? "
+        "AND TLIEN_PERE NOT IN (SELECT TLIEN_PERE FROM TLIEN WHERE TLIEN_FILS = ?) ORDER BY TLIEN_PERE LIMIT %1").arg(kUsers));
+    bindText(s, 1, bought(old));
+    bindText(s, 2, articleCode(kArticles - kArticles / kLevels));
+    bindText(s, 3, bought(old));
+    sqlite3_step(s);
+    sqlite3_finalize(s);
+    raw.exec("COMMIT");
+}
+
+void replaceInWindowCode(ReplacementFigures& fig, int old, int first, const std::optional<QDate>& date) {
+    makeUsers(old);
+    fig.rssBeforeKb = benchsupport::rssKb();
+    QElapsedTimer t;
+    t.start();
+    const bom::ReplacementResult r =
+        bom::replaceComponent(shell::DB_Stock, bought(old), {{bought(first), 2}, {bought(first + 1), 0.5}}, date);
+    fig.ms = msSince(t);
+    fig.rssAfterKb = benchsupport::rssKb();
+    fig.replaced = r.replaced;
+}
+
+// The same reads and writes straight from SQLite, in one transaction.
+void replaceRaw(ReplacementFigures& fig, int old, int first, const std::optional<QDate>& date) {
+    makeUsers(old);
+    Raw raw(shell::Path_Stock + shell::Nom_Base_Stock);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* read = raw.prepare(QStringLiteral("SELECT TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, TLIEN_NUMORD, "
+                                                    "TLIEN_QTEUNI, TLIEN_FinApplic FROM TLIEN WHERE TLIEN_FILS = ?"));
+    sqlite3_stmt* below = raw.prepare(QStringLiteral("SELECT DISTINCT TLIEN_PERE, TLIEN_FILS FROM TLIEN WHERE TLIEN_PERE IN (?)"));
+    sqlite3_stmt* exists = raw.prepare(QStringLiteral("SELECT 1 FROM TLIEN WHERE TLIEN_PERE = ? AND TLIEN_VARPERE = ? AND "
+                                                      "TLIEN_FILS = ? AND TLIEN_VARFILS = '00'"));
+    sqlite3_stmt* update = raw.prepare(date ? QStringLiteral("UPDATE TLIEN SET TLIEN_FinApplic = ? WHERE TLIEN_PERE = ? AND "
+                                                             "TLIEN_VARPERE = ? AND TLIEN_FILS = ? AND TLIEN_VARFILS = ?")
+                                            : QStringLiteral("UPDATE TLIEN SET TLIEN_FILS = ?, TLIEN_QTEUNI = ? WHERE TLIEN_PERE = ? "
+                                                             "AND TLIEN_VARPERE = ? AND TLIEN_FILS = ? AND TLIEN_VARFILS = ?"));
+    sqlite3_stmt* insert = raw.prepare(QStringLiteral("INSERT INTO TLIEN (TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, "
+                                                      "TLIEN_NUMORD, TLIEN_QTEUNI, TLIEN_DebApplic) VALUES (?, ?, ?, '00', ?, ?, ?)"));
+    struct Old {
+        QString pere, var, fils, varFils;
+        int numOrd;
+        double qte;
+    };
+    std::vector<Old> olds;
+    bindText(read, 1, bought(old));
+    while (sqlite3_step(read) == SQLITE_ROW)
+        olds.push_back({columnText(read, 0), columnText(read, 1), columnText(read, 2), columnText(read, 3),
+                        sqlite3_column_int(read, 4), sqlite3_column_double(read, 5)});
+    const QString dayBefore = date ? date->addDays(-1).toString(Qt::ISODate) : QString();
+    const QString day = date ? date->toString(Qt::ISODate) : QString();
+    raw.exec("BEGIN");
+    int replaced = 0, replacedDated = 0;
+    for (const Old& o : olds) {
+        int placed = 0;
+        for (int k = 0; k < 2; ++k) {
+            const QString code = bought(first + k);
+            const double qte = o.qte * (k == 0 ? 2 : 0.5);
+            bindText(below, 1, code);  // the walk down from the replacement article
+            while (sqlite3_step(below) == SQLITE_ROW) {}
+            sqlite3_reset(below);
+            bindText(exists, 1, o.pere);
+            bindText(exists, 2, o.var);
+            bindText(exists, 3, code);
+            const bool there = sqlite3_step(exists) == SQLITE_ROW;
+            sqlite3_reset(exists);
+            if (there) continue;
+            if (!date && placed == 0) {
+                bindText(update, 1, code);
+                sqlite3_bind_double(update, 2, qte);
+                bindText(update, 3, o.pere);
+                bindText(update, 4, o.var);
+                bindText(update, 5, o.fils);
+                bindText(update, 6, o.varFils);
+                sqlite3_step(update);
+                sqlite3_reset(update);
+            } else {
+                bindText(insert, 1, o.pere);
+                bindText(insert, 2, o.var);
+                bindText(insert, 3, code);
+                sqlite3_bind_int(insert, 4, o.numOrd);
+                sqlite3_bind_double(insert, 5, qte);
+                if (date) bindText(insert, 6, day); else sqlite3_bind_null(insert, 6);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+            ++placed;
+        }
+        if (placed > 0) ++replacedDated;
+        if (date && placed > 0) {
+            bindText(update, 1, dayBefore);
+            bindText(update, 2, o.pere);
+            bindText(update, 3, o.var);
+            bindText(update, 4, o.fils);
+            bindText(update, 5, o.varFils);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        }
+        ++replaced;
+    }
+    raw.exec("COMMIT");
+    for (sqlite3_stmt* s : {read, below, exists, update, insert}) sqlite3_finalize(s);
+    fig.ms = msSince(t);
+    fig.replaced = date ? replacedDated : replaced;
+}
+
+void Replacement(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm");
+    for (auto _ : state) {
+        replaceInWindowCode(g_withoutDate, 0, 4, std::nullopt);
+        replaceInWindowCode(g_dated, 1, 6, QDate(2023, 3, 1));
+        replaceRaw(g_rawWithoutDate, 2, 8, std::nullopt);
+        replaceRaw(g_rawDated, 3, 10, QDate(2023, 3, 1));
+    }
+    // Each old article was a component of a few bills already: at least the 2 000 made here.
+    if (g_withoutDate.replaced < kUsers || g_dated.replaced < kUsers || g_rawDated.replaced < kUsers)
+        state.SkipWithError("a run replaced fewer links than it was given");
+    state.counters["replaced"] = g_withoutDate.replaced;
+    state.counters["dated_replaced"] = g_dated.replaced;
+    state.counters["without_date_ms"] = g_withoutDate.ms;
+    state.counters["dated_ms"] = g_dated.ms;
+    state.counters["raw_without_date_ms"] = g_rawWithoutDate.ms;
+    state.counters["raw_dated_ms"] = g_rawDated.ms;
+}
+
 }  // namespace
 
 BENCHMARK(WindowSaves)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FloorSaves)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Replacement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -296,6 +447,12 @@ int main(int argc, char** argv) {
         std::printf("floor: %.2f ms a load and save, slowest %.2f ms; ratio %.2f (target <= 2)\n", g_floor.totalMs / n,
                     g_floor.slowestMs, g_window.totalMs / g_floor.totalMs);
     }
+    if (g_withoutDate.ms > 0 && g_rawWithoutDate.ms > 0)
+        std::printf("replacement in %d bills: without date %.1f ms (raw %.1f ms, ratio %.2f), dated %.1f ms (raw %.1f ms, "
+                    "ratio %.2f) (target <= 2); memory over a run: %+ld kB, %+ld kB; links replaced %d, dated %d (raw %d)\n",
+                    kUsers, g_withoutDate.ms, g_rawWithoutDate.ms, g_withoutDate.ms / g_rawWithoutDate.ms, g_dated.ms,
+                    g_rawDated.ms, g_dated.ms / g_rawDated.ms, g_withoutDate.rssAfterKb - g_withoutDate.rssBeforeKb,
+                    g_dated.rssAfterKb - g_dated.rssBeforeKb, g_withoutDate.replaced, g_dated.replaced, g_rawDated.replaced);
     ui::forms().discardAll();
     return 0;
 }

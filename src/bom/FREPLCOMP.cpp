@@ -89,7 +89,7 @@ void FREPLCOMP::build() {
     g->setMaxCols(5);
     g->setMaxRows(1);
     const char* headers[] = {"Code article (F4 : Liste)", "Qté pour 1", "Unit", "Désignation", "Type"};
-    const double widths[] = {22.12, 10, 7, 40.35, 4.5};
+    const double widths[] = {24, 10, 7, 40.35, 4.5};
     for (int c = 1; c <= 5; ++c) {
         g->setText(c, 0, QString::fromUtf8(headers[c - 1]));
         g->setColWidth(c, widths[c - 1]);
