@@ -1,4 +1,5 @@
 #include "bom/FLIEN.h"
+#include "bom/BomControls.h"
 
 #include "access/MDP.h"
 #include "services/FCOMPART.h"
@@ -38,14 +39,6 @@ namespace {
 
 const QString kZonePere = QStringLiteral("CTX_CODART_PERE");
 const QString kZoneIncorp = QStringLiteral("CTX_CODART_INCORP");
-
-QLineEdit* box(QWidget* parent, const char* name, const QRect& twips, int maxLength = 0, bool locked = false) {
-    auto* b = ui::placed(new QLineEdit(parent), name, twips);
-    if (maxLength > 0) b->setMaxLength(maxLength);
-    b->setReadOnly(locked);
-    if (locked) b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QPushButton* button(QWidget* parent, const QString& text, const char* name, const QRect& twips, const QString& hint,
                     int index = -1) {
@@ -103,20 +96,20 @@ FLIEN::~FLIEN() { qApp->removeEventFilter(this); }
 
 void FLIEN::build() {
     ui::placedLabel(this, QStringLiteral("Code article Père"), QRect(30, 90, 1740, 300));
-    CTX_CODART_Pere = box(this, "CTX_CODART_Pere", QRect(1800, 60, 3255, 360), 20);
+    CTX_CODART_Pere = textBox(this, "CTX_CODART_Pere", QRect(1800, 60, 3255, 360), 20);
     QFont bold = CTX_CODART_Pere->font();
     bold.setBold(true);
     CTX_CODART_Pere->setFont(bold);
     Cmd_Lst_ArtiPere = button(this, QStringLiteral("..."), "Cmd_Lst_ArtiPere", QRect(5070, 60, 540, 360), QStringLiteral("Liste"));
-    CTX_LIBART = box(this, "CTX_LIBART", QRect(5670, 60, 5595, 360), 0, true);
+    CTX_LIBART = textBox(this, "CTX_LIBART", QRect(5670, 60, 5595, 360), 0, true);
     ui::placedLabel(this, QStringLiteral("Variante"), QRect(300, 690, 930, 300));
-    CTX_VARPERE = box(this, "CTX_VARPERE", QRect(1260, 660, 675, 360), 2);
+    CTX_VARPERE = textBox(this, "CTX_VARPERE", QRect(1260, 660, 675, 360), 2);
     ui::placedLabel(this, QStringLiteral("Type"), QRect(2310, 690, 630, 300));
-    CTX_TYPE = box(this, "CTX_TYPE", QRect(2970, 660, 450, 360), 0, true);
+    CTX_TYPE = textBox(this, "CTX_TYPE", QRect(2970, 660, 450, 360), 0, true);
     ui::placedLabel(this, QStringLiteral("S/type"), QRect(3570, 690, 750, 300));
-    CTX_SOUSTYPE = box(this, "CTX_SOUSTYPE", QRect(4350, 660, 900, 360), 0, true);
+    CTX_SOUSTYPE = textBox(this, "CTX_SOUSTYPE", QRect(4350, 660, 900, 360), 0, true);
     ui::placedLabel(this, QStringLiteral("Unité :"), QRect(5340, 690, 660, 300));
-    CTX_UNITE = box(this, "CTX_UNITE", QRect(6000, 660, 900, 360), 0, true);
+    CTX_UNITE = textBox(this, "CTX_UNITE", QRect(6000, 660, 900, 360), 0, true);
 
     Frm_poste = ui::placed(new QGroupBox(QStringLiteral("Poste à servir (défaut)"), this), "Frm_poste",
                            QRect(7020, 480, 4845, 615));
@@ -159,11 +152,11 @@ void FLIEN::build() {
     Frm_ListArtiIncorp->setAutoFillBackground(true);
     ui::placedLabel(Frm_ListArtiIncorp, QStringLiteral("Code de l'article dont vous voulez incorporer la nomenclature"),
                     QRect(120, 90, 8000, 300));
-    CTX_CODART_INCORP = box(Frm_ListArtiIncorp, "CTX_CODART_INCORP", QRect(120, 450, 3255, 360), 20);
+    CTX_CODART_INCORP = textBox(Frm_ListArtiIncorp, "CTX_CODART_INCORP", QRect(120, 450, 3255, 360), 20);
     Cmd_Lst_Incorp = button(Frm_ListArtiIncorp, QStringLiteral("..."), "Cmd_Lst_Incorp", QRect(3420, 450, 540, 360),
                             QStringLiteral("Liste"));
     ui::placedLabel(Frm_ListArtiIncorp, QStringLiteral("Variante"), QRect(4140, 480, 900, 300));
-    CTX_VAR_INCORP = box(Frm_ListArtiIncorp, "CTX_VAR_INCORP", QRect(5070, 450, 675, 360), 2);
+    CTX_VAR_INCORP = textBox(Frm_ListArtiIncorp, "CTX_VAR_INCORP", QRect(5070, 450, 675, 360), 2);
     CTX_VAR_INCORP->setText(QStringLiteral("00"));
     CMD_Incorp_ = button(Frm_ListArtiIncorp, QStringLiteral("Incorporer"), "CMD_Incorp", QRect(120, 960, 1800, 420),
                          QStringLiteral("Incorporer la nomenclature"));
@@ -450,13 +443,9 @@ bool FLIEN::boxEvent(QObject* watched, QEvent* event) {
 
 QString FLIEN::codePere() const { return CTX_CODART_Pere->text(); }
 
-bool FLIEN::isFamily(const QString& code) {
-    return !shell::DB_Stock.scalar(QStringLiteral("SELECT 1 FROM TFAM WHERE TFAM_CODE = ?"), {code}).isNull();
-}
-
 // A family code opens the code composer, which hands the composed code back at activation.
 bool FLIEN::openComposer(const QString& code) {
-    if (!isFamily(code)) return false;
+    if (!isFamilyCode(code)) return false;
     services::Code_Compose = code;
     ui::form<services::FCOMPART>().showModal();
     return true;

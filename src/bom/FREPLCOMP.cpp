@@ -1,5 +1,6 @@
 #include "bom/FREPLCOMP.h"
 
+#include "bom/BomControls.h"
 #include "bom/ComponentReplacement.h"
 #include "bom/FLIEN.h"
 
@@ -38,18 +39,6 @@ namespace {
 
 const QString kDateMessage = QStringLiteral("Saisie d'une date attendue (JJ/MM/AA).");
 
-QLineEdit* box(QWidget* parent, const char* name, const QRect& twips, int maxLength = 0, bool locked = false) {
-    auto* b = ui::placed(new QLineEdit(parent), name, twips);
-    if (maxLength > 0) b->setMaxLength(maxLength);
-    b->setReadOnly(locked);
-    if (locked) b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-bool isFamily(const QString& code) {
-    return !shell::DB_Stock.scalar(QStringLiteral("SELECT 1 FROM TFAM WHERE TFAM_CODE = ?"), {code}).isNull();
-}
-
 // The count as the final message writes it: a blank in the place of its sign.
 QString count(int n) { return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n); }
 
@@ -68,14 +57,14 @@ FREPLCOMP::~FREPLCOMP() { qApp->removeEventFilter(this); }
 
 void FREPLCOMP::build() {
     FRM_Change = ui::placed(new QGroupBox(QStringLiteral("Article à remplacer"), this), "FRM_Change", QRect(120, 60, 9960, 1150));
-    CTX_CODART_Avant = box(FRM_Change, "CTX_CODART_Avant", QRect(120, 330, 2900, 345), 20);
+    CTX_CODART_Avant = textBox(FRM_Change, "CTX_CODART_Avant", QRect(120, 330, 2900, 345), 20);
     Cmd_Lst_Codart = ui::placed(new QPushButton(QStringLiteral("..."), FRM_Change), "Cmd_Lst_Codart", QRect(3060, 330, 450, 345));
     Cmd_Lst_Codart->setFocusPolicy(Qt::NoFocus);
-    CTX_Libart_Avant = box(FRM_Change, "CTX_Libart_Avant", QRect(3600, 330, 6200, 345), 0, true);
+    CTX_Libart_Avant = textBox(FRM_Change, "CTX_Libart_Avant", QRect(3600, 330, 6200, 345), 0, true);
     ui::placedLabel(FRM_Change, QStringLiteral("Type "), QRect(120, 750, 600, 300));
-    CTX_Type_Avant = box(FRM_Change, "CTX_Type_Avant", QRect(750, 730, 500, 345), 0, true);
+    CTX_Type_Avant = textBox(FRM_Change, "CTX_Type_Avant", QRect(750, 730, 500, 345), 0, true);
     ui::placedLabel(FRM_Change, QStringLiteral("Unité"), QRect(1500, 750, 600, 300));
-    CTX_Unite_Avant = box(FRM_Change, "CTX_Unite_Avant", QRect(2150, 730, 800, 345), 0, true);
+    CTX_Unite_Avant = textBox(FRM_Change, "CTX_Unite_Avant", QRect(2150, 730, 800, 345), 0, true);
 
     FRM_Rempl = ui::placed(new QGroupBox(QStringLiteral("Articles de remplacement"), this), "FRM_Rempl", QRect(120, 1300, 9960, 3700));
     ui::placedLabel(FRM_Rempl,
@@ -110,7 +99,7 @@ void FREPLCOMP::build() {
 
     FRM_Date = ui::placed(new QGroupBox(this), "FRM_Date", QRect(120, 5100, 9960, 1900));
     ui::placedLabel(FRM_Date, QStringLiteral("Date de remplacement"), QRect(120, 200, 2400, 300));
-    CTX_DatRempl = box(FRM_Date, "CTX_DatRempl", QRect(2600, 180, 1500, 345), 10);
+    CTX_DatRempl = textBox(FRM_Date, "CTX_DatRempl", QRect(2600, 180, 1500, 345), 10);
     CTX_DatRempl->setAlignment(Qt::AlignRight);
     ui::placedLabel(FRM_Date, QStringLiteral("Sans date : on effectue une substitution pure et simple"), QRect(120, 700, 9600, 285));
     ui::placedLabel(FRM_Date, QStringLiteral("Avec date : On ajoute le nouvel article et on gère les dates d'applicabilité :"),
@@ -170,7 +159,7 @@ void FREPLCOMP::build() {
     });
     connect(g, &ui::Grid::change, this, [this](int col, int) {
         const QString code = DBG_NOUVEAUX->text(1, DBG_NOUVEAUX->activeRow());
-        if (col != 1 || code.isEmpty() || !isFamily(code)) return;
+        if (col != 1 || code.isEmpty() || !isFamilyCode(code)) return;
         services::Code_Compose = code;
         ui::form<services::FCOMPART>().showModal();
     });
@@ -283,7 +272,7 @@ void FREPLCOMP::lookUpOldCode() {
     if (code.isEmpty()) return;
     Liste_Depuis_Grille = false;
     try {
-        if (isFamily(code)) {
+        if (isFamilyCode(code)) {
             services::Code_Compose = code;
             ui::form<services::FCOMPART>().showModal();
             return;
