@@ -5,6 +5,8 @@
 #include "access/MDP.h"
 #include "article/FARTI0.h"
 #include "article/FHISTNP.h"
+#include "bom/FLIEN.h"
+#include "bom/FREPLCOMP.h"
 #include "movements/FHISTO.h"
 #include "movements/FINVLST0.h"
 #include "movements/FSAIINV.h"
@@ -68,6 +70,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FCALDEPREC"), []() -> ui::Form& { return ui::form<valuation::FCALDEPREC>(); });
     shell::registerWindowOpener(QStringLiteral("FINDQ"), []() -> ui::Form& { return ui::form<settings::FINDQ>(); });
     shell::registerWindowOpener(QStringLiteral("FFAM"), []() -> ui::Form& { return ui::form<settings::FFAM>(); });
+    shell::registerWindowOpener(QStringLiteral("FLIEN"), []() -> ui::Form& { return ui::form<bom::FLIEN>(); });
+    shell::registerWindowOpener(QStringLiteral("FREPLCOMP"), []() -> ui::Form& { return ui::form<bom::FREPLCOMP>(); });
 }
 
 }  // namespace app

@@ -13,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -59,6 +61,7 @@ Grid::Grid(QWidget* parent) : QFrame(parent) {
         if (moveActive(col, section + 1, true)) selectBlock(-1, section + 1, -1, section + 1);
         emit click(0, section + 1);
     });
+    view_->verticalHeader()->viewport()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const bool was = isInside(this, old), is = isInside(this, now);
         if (!was && is) emit gotFocus();
@@ -522,6 +525,43 @@ void Grid::setRowHeadersShown(bool shown) {
 void Grid::setGridLinesShown(bool shown) { view_->setShowGrid(shown); }
 
 // ---- The user's doings ------------------------------------------------------------------
+
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    if (rowDrag_ && watched == view_->verticalHeader()->viewport() && rowHeaderMouse(event)) return true;
+    return QFrame::eventFilter(watched, event);
+}
+
+// A press on a header of the selected whole rows starts a drag; letting go
+// on another row drops the block there.
+bool Grid::rowHeaderMouse(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const int row = view_->verticalHeader()->logicalIndexAt(mouse->position().toPoint()) + 1;
+    if (type == QEvent::MouseButtonPress) {
+        const bool rows = block_ && blockCol_ == -1 && blockRow_ > 0 && row >= 1;
+        if (mouse->button() != Qt::LeftButton || !rows) return false;
+        if (mouse->modifiers() & Qt::ShiftModifier) {
+            selectBlock(-1, std::min(blockRow_, row), -1, std::max(blockRow2_, row));
+            emit click(0, row);
+            return true;
+        }
+        if (row < blockRow_ || row > blockRow2_) return false;
+        dragFrom_ = row;
+        return true;
+    }
+    if (dragFrom_ == 0) return false;
+    if (type == QEvent::MouseButtonRelease) {
+        const int from = dragFrom_;
+        dragFrom_ = 0;
+        if (row >= 1 && row != from) {
+            const int count = blockRow2_ - blockRow_ + 1;
+            const int drop = std::clamp(blockRow_ + row - from, 1, std::max(1, maxRows() - count + 1));
+            emit rowsDropped(blockRow_, blockRow2_, drop);
+        }
+    }
+    return true;
+}
 
 bool Grid::filterKey(QKeyEvent* event) {
     int key = event->key();

@@ -20,6 +20,12 @@
 // become new records. In a read-only window (Form.h) a bound grid takes no
 // typing, clearing or ticking, unless it or its data control is marked as
 // local work; a grid bound to nothing stays usable.
+//
+// With row dragging on, a block of whole rows can be taken by one of its row
+// headers and dropped on another row: rowsDropped(first, last, drop) tells
+// the block's rows and the row its first row was dropped on; the grid moves
+// nothing itself. With it on, Shift and a click on a row header also stretch
+// a block of whole rows to that row.
 
 #include "GridCells.h"
 
@@ -204,6 +210,10 @@ public:
     db::Bookmark rowBookmark(int row) const;
     int storedRows() const;  // rows held so far (in a bound grid: read from the source so far)
 
+    // ---- Dragging blocks of whole rows ----
+    bool rowDragEnabled() const { return rowDrag_; }
+    void setRowDragEnabled(bool on) { rowDrag_ = on; }
+
     // ---- Print and export ----
     GridPrintOptions& printOptions() { return printOptions_; }
     // To the default printer, or to the printer the user chooses in the
@@ -234,6 +244,7 @@ signals:
     void rightClick(int col, int row, const QPoint& globalPos);
     void buttonClicked(int col, int row, bool checked);       // a check box cell ticked or cleared
     void dataFill(int row);                                   // a row read from the data source
+    void rowsDropped(int firstRow, int lastRow, int dropRow);  // a dragged block of whole rows let go
     void gotFocus();
     void lostFocus();
 
@@ -243,6 +254,8 @@ private:
     friend class GridBinding;
 
     enum class Scope { Sheet, Column, Row, Cell };
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool rowHeaderMouse(QEvent* event);
     Scope scope() const;
     CellFormat* scopeFormat();
     EffectiveFormat cursorFormat() const;
@@ -283,6 +296,8 @@ private:
     int virtualMaxRows_ = -1;
     bool autoSave_ = true;
     bool rowHeadersShown_ = true;
+    bool rowDrag_ = false;
+    int dragFrom_ = 0;  // the row header a drag started on; 0: no drag
     GridPrintOptions printOptions_;
     QString lastError_;
 };

@@ -483,3 +483,52 @@ TEST_F(GridTest, printing_goes_to_the_printer_chosen_in_the_dialog_or_to_a_pdf_f
     // Nobody to answer the real dialog: it fails instead of waiting.
     EXPECT_THROW(g.printSheet(true), ui::ScriptError);
 }
+
+TEST_F(GridTest, a_block_of_whole_rows_dragged_by_its_headers_tells_where_it_was_dropped) {
+    FGRILLE f;
+    f.start(1, 1);
+    settle();
+    QList<QList<int>> drops;
+    QObject::connect(f.grid, &ui::Grid::rowsDropped, &f,
+                     [&drops](int first, int last, int drop) { drops.append({first, last, drop}); });
+    QTableView* view = f.grid->view();
+    QWidget* headers = view->verticalHeader()->viewport();
+    auto at = [&](int row) { return QPoint(headers->width() / 2, view->rowViewportPosition(row - 1) + view->rowHeight(row - 1) / 2); };
+    auto mouse = [&](QEvent::Type type, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, at(row), headers->mapToGlobal(at(row)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(headers, &event);
+    };
+    // Off: a press on a header selects its row, as before.
+    f.clickAt(0, 2);
+    mouse(QEvent::MouseButtonPress, 2);
+    mouse(QEvent::MouseButtonRelease, 5);
+    EXPECT_TRUE(drops.isEmpty());
+
+    f.grid->setRowDragEnabled(true);
+    f.clickAt(0, 2);
+    // Shift and a click on a header stretch the block to that row.
+    mouse(QEvent::MouseButtonPress, 3, Qt::ShiftModifier);
+    mouse(QEvent::MouseButtonRelease, 3, Qt::ShiftModifier);
+    EXPECT_EQ(QList<int>({f.grid->selBlockRow(), f.grid->selBlockRow2()}), QList<int>({2, 3}));
+    struct Case {
+        int grab, release;
+        QList<int> dropped;  // empty: nothing told
+    };
+    const Case cases[] = {{2, 2, {}}, {3, 5, {2, 3, 4}}, {2, 1, {2, 3, 1}}, {3, 6, {2, 3, 5}}};
+    for (const Case& c : cases) {
+        drops.clear();
+        mouse(QEvent::MouseButtonPress, c.grab);
+        mouse(QEvent::MouseMove, c.release);
+        mouse(QEvent::MouseButtonRelease, c.release);
+        EXPECT_EQ(drops, c.dropped.isEmpty() ? QList<QList<int>>{} : QList<QList<int>>{c.dropped}) << c.grab << ">" << c.release;
+        // The grid moves nothing itself and keeps the block.
+        EXPECT_EQ(QList<int>({f.grid->selBlockRow(), f.grid->selBlockRow2()}), QList<int>({2, 3}));
+    }
+    // A press outside the block selects as before.
+    drops.clear();
+    mouse(QEvent::MouseButtonPress, 5);
+    mouse(QEvent::MouseButtonRelease, 1);
+    EXPECT_TRUE(drops.isEmpty());
+    EXPECT_EQ(QList<int>({f.grid->selBlockRow(), f.grid->selBlockRow2()}), QList<int>({5, 5}));
+}
