@@ -64,7 +64,7 @@ long long copyPlanHistory(db::Database& local, const QString& productPath, const
     // work table is made from): the work table is named in the local file.
     const QString insert = QStringLiteral("INSERT INTO main.TMP_HISTNP (%1) SELECT %1 FROM %2.THISTNP%3")
                                .arg(columns, kAlias, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql);
-    local.attach(productPath, kAlias);
+    local.attach(productPath, kAlias, db::AttachMode::ReadOnly);
     long long copied = 0;
     try {
         db::Transaction tx;

@@ -13,10 +13,13 @@ namespace movements {
 // The product database's alias while attached to the local work database.
 inline const QString kProduct = QStringLiteral("NOLUPROD");
 
-// Attached while alive.
+// Attached while alive. Read-only unless work is written into it: the local
+// work written meanwhile then keeps no write lock on the product database.
 class AttachedProduct {
 public:
-    AttachedProduct() { shell::DB_Local.attach(shell::Path_Stock + shell::Nom_Base_Stock, kProduct); }
+    explicit AttachedProduct(db::AttachMode how = db::AttachMode::ReadOnly) {
+        shell::DB_Local.attach(shell::Path_Stock + shell::Nom_Base_Stock, kProduct, how);
+    }
     ~AttachedProduct() {
         try {
             shell::DB_Local.detach(kProduct);

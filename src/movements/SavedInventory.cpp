@@ -39,7 +39,7 @@ LineKey keyOf(const db::Value& codart, const db::Value& allee, const db::Value& 
 }  // namespace
 
 void saveInventoryEntry(const QDate& date) {
-    AttachedProduct product;
+    AttachedProduct product(db::AttachMode::ReadWrite);
     db::Transaction tx;
     db::Database& local = shell::DB_Local;
     local.execute(QStringLiteral("DELETE FROM %1.TSAVEINV").arg(kProduct), {}, db::Exec::FailOnError);

@@ -204,7 +204,7 @@ bool Calcul_Suggestions(const SuggestionChoices& c, QString& libelle) {
         // The work table and the list, all at once; the product database is
         // attached by its file name, bound.
         if (!shell::DB_Local.hasTable(QStringLiteral("RREAPLST"))) shell::DB_Local.createTable(rreaplstTable());
-        shell::DB_Local.attach(shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("PROD"));
+        shell::DB_Local.attach(shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("PROD"), db::AttachMode::ReadOnly);
         try {
             db::Transaction tx;
             for (const Row& r : rows)

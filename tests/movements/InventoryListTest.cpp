@@ -437,6 +437,11 @@ TEST_F(InventoryListTest, lists_are_built_while_another_workstation_posts_entrie
     peer.start(QStringLiteral(STOCK_PEER), {shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("1"),
                                             QStringLiteral("400")});
     ASSERT_TRUE(peer.waitForStarted());
+    // The first list is built once the other workstation's first entry is in.
+    const auto posted = [] { return shell::DB_Stock.scalar(QStringLiteral("SELECT count(*) FROM TMVTS")).num(); };
+    const double none = posted();
+    while (posted() == none && peer.state() != QProcess::NotRunning) peer.waitForFinished(5);
+    const bool postingWhileBuilt = peer.state() != QProcess::NotRunning;
     const InventoryChoices atDate{.datInvent = QStringLiteral("30/04/2026")};
     int built = 0;
     while (peer.state() != QProcess::NotRunning || built == 0) {
@@ -451,7 +456,7 @@ TEST_F(InventoryListTest, lists_are_built_while_another_workstation_posts_entrie
     const QString messages = peer.readAllStandardError();
     // Nothing refused, no message shown to the other workstation.
     EXPECT_EQ(words.mid(10), QStringList({"0", "0"})) << messages.left(2000).toStdString();
-    EXPECT_GT(built, 1);
+    EXPECT_TRUE(postingWhileBuilt);
 
     ASSERT_TRUE(build(atDate));
     ASSERT_TRUE(movements::Traiter_Inven(atDate, QDate(2026, 4, 30)));

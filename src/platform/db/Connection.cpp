@@ -4,6 +4,7 @@
 #include "Workspace.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -13,6 +14,20 @@
 namespace db {
 
 namespace {
+
+// A file name SQLite cannot take for a URI.
+QString plainFileName(const QString& path) {
+    return path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QStringLiteral("./") + path : path;
+}
+
+// The file opened read-only, as a URI: every character that a URI gives a
+// meaning to is escaped.
+QString readOnlyUri(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/")) +
+           QStringLiteral("?mode=ro");
+}
+
 std::atomic<int> g_busyTimeoutMs{3000};
 
 QString sqliteMessage(sqlite3* h) {
@@ -77,10 +92,13 @@ Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(
         break;
     }
 
-    int flags = SQLITE_OPEN_NOMUTEX;
+    // File names are read as URIs only where the layer writes one itself (a
+    // read-only attachment): a name of ours beginning with "file:" is a plain
+    // relative name.
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     flags |= mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create) flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h_, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(plainFileName(path)).constData(), &h_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = rc == SQLITE_NOTADB ? err::NotADatabase : err::CannotOpenFile;
         sqlite3_close(h_);
@@ -237,7 +255,7 @@ void Connection::beforeWrite() {
     }
 }
 
-void Connection::attach(const QString& path, const QString& alias) {
+void Connection::attach(const QString& path, const QString& alias, AttachMode how) {
     checkOpen();
     endReadScope();
     if (!levels_.empty())
@@ -250,11 +268,11 @@ void Connection::attach(const QString& path, const QString& alias) {
     {
         sqlite3_stmt* s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + alias);
         StmtGuard g(s);
-        bindValue(s, 1, path);
+        bindValue(s, 1, how == AttachMode::ReadOnly ? readOnlyUri(path) : plainFileName(path));
         step(s);
     }
     // A file left in another journal mode would lose the all-or-nothing commit.
-    if (mode_ != OpenMode::ReadOnly) {
+    if (mode_ != OpenMode::ReadOnly && how == AttachMode::ReadWrite) {
         try {
             execSimple(("PRAGMA \"" + alias.toUtf8() + "\".journal_mode=DELETE").constData());
         } catch (const Error&) {

@@ -21,6 +21,11 @@ namespace db {
 
 enum class OpenMode { Shared, Exclusive, ReadOnly };
 
+// How a file is attached to a connection: read-only, a transaction of the
+// connection takes no write lock on it, so that work written in one file
+// while reading another never keeps the other's writers waiting.
+enum class AttachMode { ReadWrite, ReadOnly };
+
 namespace detail {
 
 // A column as the layer reads and writes it.
@@ -128,7 +133,7 @@ public:
     // Another file reachable as alias.table (alias checked by the caller):
     // opened as a shared open is, kept in rollback-journal mode; refused
     // inside a transaction.
-    void attach(const QString& path, const QString& alias);
+    void attach(const QString& path, const QString& alias, AttachMode how = AttachMode::ReadWrite);
     void detach(const QString& alias);
 
 private:

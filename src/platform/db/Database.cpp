@@ -351,11 +351,11 @@ void checkAlias(const QString& alias) {
 }
 }  // namespace
 
-void Database::attach(const QString& path, const QString& alias) {
+void Database::attach(const QString& path, const QString& alias, AttachMode how) {
     detail::Connection& c = conn();
     checkAlias(alias);
     if (!QFileInfo::exists(path)) throw Error::make(err::FileNotFound, path);
-    c.attach(path, alias);
+    c.attach(path, alias, how);
 }
 
 void Database::detach(const QString& alias) {

@@ -71,8 +71,10 @@ public:
     // transaction writes, and held open as a shared open is (3045 while it
     // is open exclusively elsewhere). Statements and record sets through
     // this database reach its tables as alias.TABLE, and change several
-    // files as one transaction (see Workspace.h).
-    void attach(const QString& path, const QString& alias);
+    // files as one transaction (see Workspace.h). Attached read-only, its
+    // tables are only read, and a transaction writing this database leaves
+    // the other file's writers free (it takes no write lock there).
+    void attach(const QString& path, const QString& alias, AttachMode how = AttachMode::ReadWrite);
     void detach(const QString& alias);
 
     // Layer internals.

@@ -335,3 +335,40 @@ TEST_F(Concurrency, ConflictsInsideOneTransaction) {
     }
     EXPECT_EQ(qte("A1"), 5.0);
 }
+
+// A file attached read-only is only read: while another workstation holds a
+// write transaction on it, a transaction writing the first file still runs
+// (attached for writing, it waits for the lock); it cannot write the attached
+// file. Its name may hold what a URI gives a meaning to.
+TEST_F(Concurrency, ReadOnlyAttachmentIsNotHeldBackByTheOtherFilesWriters) {
+    const QString name = QStringLiteral("B #1?%20 é.MDB");
+    {
+        Database second = createWith({dbtest::articleTable()}, name);
+        addArticle(second, QStringLiteral("B1"), 10);
+    }
+    d.setBusyTimeout(200);
+    for (const AttachMode how : {AttachMode::ReadOnly, AttachMode::ReadWrite}) {
+        const bool readOnly = how == AttachMode::ReadOnly;
+        d.attach(file(name), QStringLiteral("B"), how);
+        Peer holder({QStringLiteral("hold"), file(name)});
+        ASSERT_EQ(holder.line(), QStringLiteral("held"));
+        const int failure = errorOf([&] {
+            Transaction tx;
+            d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART = 'A1'"),
+                      {readOnly ? 7 : 8}, Exec::FailOnError);
+            EXPECT_EQ(d.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM B.TARTI WHERE TARTI_CODART = 'B1'")).toDouble(),
+                      10.0);
+            EXPECT_NE(errorOf([&] {
+                          d.execute(QStringLiteral("UPDATE B.TARTI SET TARTI_QTEDISP = 1"), {}, Exec::FailOnError);
+                      }),
+                      0);
+            tx.commit();
+        });
+        EXPECT_EQ(failure, readOnly ? 0 : err::Locked);
+        holder.release();
+        d.detach(QStringLiteral("B"));
+    }
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'A1'")).toDouble(), 7.0);
+    Database seen = Database::open(file(name));
+    EXPECT_EQ(seen.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'B1'")).toDouble(), 10.0);
+}
