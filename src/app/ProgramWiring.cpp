@@ -15,6 +15,8 @@
 #include "services/FMACRO.h"
 #include "services/Macros.h"
 #include "settings/EvolutionOpener.h"
+#include "settings/FARCHIVE.h"
+#include "settings/FRESTAURE.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
@@ -33,6 +35,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("F_INIMDP"), []() -> ui::Form& { return ui::form<accessctl::F_INIMDP>(); });
     shell::registerWindowOpener(QStringLiteral("FARTI0"), []() -> ui::Form& { return ui::form<article::FARTI0>(); });
     settings::wireReleaseNotesWindow();
+    shell::registerWindowOpener(QStringLiteral("FARCHIVE"), []() -> ui::Form& { return ui::form<settings::FARCHIVE>(); });
+    shell::registerWindowOpener(QStringLiteral("FRESTAURE"), []() -> ui::Form& { return ui::form<settings::FRESTAURE>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTNP"), []() -> ui::Form& { return ui::form<article::FHISTNP>(); });
     shell::registerWindowOpener(QStringLiteral("FINVLST0"), []() -> ui::Form& { return ui::form<movements::FINVLST0>(); });
