@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QTimer>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -27,6 +28,7 @@ public:
     std::unique_ptr<testsupport::TempDir> files;
 
     void SetUp() override {
+        clearEndedLoops();
         MainWindowTest::SetUp();
         shell::registerWindowOpener(QStringLiteral("FARCHIVE"), []() -> ui::Form& { return ui::form<settings::FARCHIVE>(); });
         shell::registerWindowOpener(QStringLiteral("FRESTAURE"),
@@ -38,6 +40,14 @@ public:
         script.reset();
         MainWindowTest::TearDown();
         files.reset();
+    }
+
+    // A program ended from inside a window's modal loop told every event loop
+    // to stop, which keeps later loops from running; the application's own
+    // loop, run once and stopped, clears that.
+    static void clearEndedLoops() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     void start() {
