@@ -19,30 +19,36 @@
 
 namespace settings {
 
-ArchiveBoxes::ArchiveBoxes(ui::Form& form, int top, const QString& folderLabel) : QObject(&form) {
-    ui::placedLabel(&form, QStringLiteral("Nom du fichier archive"), QRect(240, top + 20, 3500, 285));
+namespace {
+constexpr int kWidth = 8200;  // twips, both windows
+}
+
+ArchiveBoxes::ArchiveBoxes(ui::Form& form, int top, const QString& folderLabel)
+    : QObject(&form), form_(form), compactHeight_(top + 2100), fullHeight_(top + 4950) {
+    form.resizeTwips(kWidth, compactHeight_);
+    ui::placedLabel(&form, QStringLiteral("Nom du fichier archive"), QRect(240, top + 20, 3700, 285));
     CTX_NomArchive = ui::placed(new QLineEdit(QStringLiteral("ARCHIVE_RANK"), &form), "CTX_NomArchive",
-                                QRect(3800, top, 3600, 315));
+                                QRect(4000, top, 3400, 315));
     ui::setTag(CTX_NomArchive, QStringLiteral("Nom du fichier"));
-    ui::placedLabel(&form, folderLabel, QRect(240, top + 460, 3500, 285));
+    ui::placedLabel(&form, folderLabel, QRect(240, top + 460, 3700, 285));
     // The folder box starts at the user's home folder.
     CTX_PathArchive = ui::placed(new QLineEdit(folderLeft(QDir::homePath()), &form), "CTX_PathArchive",
-                                 QRect(3800, top + 440, 3600, 315));
+                                 QRect(4000, top + 440, 3400, 315));
     ui::setTag(CTX_PathArchive, QStringLiteral("Dossier d'archivage"));
     Cmd_Explore = ui::placed(new QPushButton(QStringLiteral("..."), &form), "Cmd_Explore", QRect(7450, top + 440, 450, 315));
     ui::setTag(Cmd_Explore, QStringLiteral("Explorateur"));
 
-    Cmd_OK = ui::placed(new QPushButton(QStringLiteral("Exécuter"), &form), "Cmd_OK", QRect(3800, top + 1100, 1900, 420));
+    Cmd_OK = ui::placed(new QPushButton(QStringLiteral("Exécuter"), &form), "Cmd_OK", QRect(3900, top + 1100, 1900, 420));
     ui::setTag(Cmd_OK, QStringLiteral("Exécuter"));
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), &form), "Cmd_Quitter", QRect(5900, top + 1100, 1900, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), &form), "Cmd_Quitter", QRect(6000, top + 1100, 1900, 420));
 
-    // The browse panel covers the buttons while it is shown.
-    Frm_Explore = ui::placed(new QFrame(&form), "Frm_Explore", QRect(240, top + 820, 7660, 2900));
+    // The browse panel lies under the buttons; the window grows to show it.
+    Frm_Explore = ui::placed(new QFrame(&form), "Frm_Explore", QRect(240, top + 1700, 7660, 2700));
     Frm_Explore->setFrameShape(QFrame::StyledPanel);
     Frm_Explore->setAutoFillBackground(true);
     Drive1 = ui::placed(new ui::DriveList(Frm_Explore), "Drive1", QRect(120, 120, 5400, 315));
-    Dir1 = ui::placed(new ui::FolderList(Frm_Explore), "Dir1", QRect(120, 520, 5400, 2260));
-    Cmd_Fermer = ui::placed(new QPushButton(QStringLiteral("Fermer"), Frm_Explore), "Cmd_Fermer", QRect(5700, 2360, 1800, 420));
+    Dir1 = ui::placed(new ui::FolderList(Frm_Explore), "Dir1", QRect(120, 520, 5400, 2000));
+    Cmd_Fermer = ui::placed(new QPushButton(QStringLiteral("Fermer"), Frm_Explore), "Cmd_Fermer", QRect(5700, 2100, 1800, 420));
     ui::setTag(Cmd_Fermer, QStringLiteral("Créer"));
     Frm_Explore->hide();
 
@@ -96,6 +102,7 @@ void ArchiveBoxes::driveChosen(const QString& root) {
 }
 
 void ArchiveBoxes::showPanel(bool shown) {
+    form_.resizeTwips(kWidth, shown ? fullHeight_ : compactHeight_);
     if (shown) Frm_Explore->raise();
     else Frm_Explore->lower();
     Frm_Explore->setVisible(shown);

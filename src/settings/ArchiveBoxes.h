@@ -51,6 +51,9 @@ protected:
 private:
     void driveChosen(const QString& root);
     void showPanel(bool shown);
+
+    ui::Form& form_;
+    int compactHeight_, fullHeight_;  // twips: the window without and with the panel
 };
 
 }  // namespace settings

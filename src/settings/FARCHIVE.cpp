@@ -37,15 +37,14 @@ QString stopMessage() {
 FARCHIVE::FARCHIVE() : ui::Form(QStringLiteral("FARCHIVE")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("NOLURANK: Archivage des mouvements"));
-    resizeTwips(8200, 4500);
-    ui::placedLabel(this, QStringLiteral("Archiver pour la période du :"), QRect(240, 260, 3500, 285));
-    CTX_DateDeb = ui::placed(new QLineEdit(this), "CTX_DateDeb", QRect(3800, 240, 1300, 315));
+    ui::placedLabel(this, QStringLiteral("Archiver pour la période du :"), QRect(240, 260, 3700, 285));
+    CTX_DateDeb = ui::placed(new QLineEdit(this), "CTX_DateDeb", QRect(4000, 240, 1300, 315));
     ui::setTag(CTX_DateDeb, QStringLiteral("Date de début de période"));
-    Cmd_Cal_DatDeb = ui::placed(new QPushButton(QStringLiteral("..."), this), "Cmd_Cal_DatDeb", QRect(5130, 240, 400, 315));
-    ui::placedLabel(this, QStringLiteral("au :"), QRect(5650, 260, 450, 285));
-    CTX_DateFin = ui::placed(new QLineEdit(this), "CTX_DateFin", QRect(6100, 240, 1300, 315));
+    Cmd_Cal_DatDeb = ui::placed(new QPushButton(QStringLiteral("..."), this), "Cmd_Cal_DatDeb", QRect(5330, 240, 400, 315));
+    ui::placedLabel(this, QStringLiteral("au :"), QRect(5800, 260, 400, 285));
+    CTX_DateFin = ui::placed(new QLineEdit(this), "CTX_DateFin", QRect(6200, 240, 1200, 315));
     ui::setTag(CTX_DateFin, QStringLiteral("Date de fin de période"));
-    Cmd_Cal_DatFin = ui::placed(new QPushButton(QStringLiteral("..."), this), "Cmd_Cal_DatFin", QRect(7430, 240, 400, 315));
+    Cmd_Cal_DatFin = ui::placed(new QPushButton(QStringLiteral("..."), this), "Cmd_Cal_DatFin", QRect(7450, 240, 450, 315));
     for (QLineEdit* box : {CTX_DateDeb, CTX_DateFin}) box->setMaxLength(10);
 
     boxes = new ArchiveBoxes(*this, 800, QStringLiteral("Destination du fichier archive (chemin)"));

@@ -27,7 +27,6 @@ constexpr int kArticleGone = 3201;
 FRESTAURE::FRESTAURE() : ui::Form(QStringLiteral("FRESTAURE")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("NOLURANK: Restauration d'archive (mouvements)"));
-    resizeTwips(8200, 3900);
     boxes = new ArchiveBoxes(*this, 240, QStringLiteral("Chemin d'accès au fichier d'archive"));
     connect(boxes->Cmd_OK, &QPushButton::clicked, this, [this] { Cmd_OK_Click(); });
     connect(boxes->Cmd_Quitter, &QPushButton::clicked, this, [this] {

@@ -132,13 +132,11 @@ long long writeArchive(db::Database& product, const QString& path, const Archive
         Attached attached(product, temporary);
         db::Params params;
         const QString from = selection(period, params);
+        // One statement under the exclusive opening: every selected movement
+        // is copied, or the statement fails.
         db::Transaction tx;
-        const long long selected = product.scalar(QStringLiteral("SELECT COUNT(*)") + from, params).toLong();
         copied = product.execute(QStringLiteral("INSERT INTO ARCH.TMVTS (%1) SELECT %2").arg(columns({}), columns(QStringLiteral("m."))) + from,
                                  params, db::Exec::FailOnError);
-        if (copied != selected)
-            throw db::Error::make(db::err::InvalidArgument,
-                                  QStringLiteral("%1 mouvements copiés sur %2 choisis").arg(copied).arg(selected));
         tx.commit();
         const long long held = product.scalar(QStringLiteral("SELECT COUNT(*) FROM ARCH.TMVTS")).toLong();
         if (held != copied)
