@@ -244,6 +244,33 @@ TEST_F(ArchiveWindows, the_boxes_complete_their_text_and_the_browse_panel_fills_
         settle();
         EXPECT_EQ(ctl(f, "CTX_PathArchive")->text(), files->path() + QLatin1Char('/'));
 
+        // A date box left with no date: its own message, the focus back in it.
+        struct DateCase {
+            const char* box;
+            const char* message;
+        };
+        for (const DateCase& c : {DateCase{"CTX_DateDeb", "Saisie d'une date attendue (JJ/MM/AA)."},
+                                  DateCase{"CTX_DateFin", "Saisie d'une date attendue (jj/mm/aa)."}}) {
+            QLineEdit* box = ctl(f, c.box);
+            f.activateWindow();
+            QApplication::setActiveWindow(&f);
+            box->setFocus();
+            settle();
+            box->setText(QStringLiteral("3/13/26"));
+            script->answer(ui::vbOK);
+            ui::sendKeys(QStringLiteral("{TAB}"));
+            settle();
+            EXPECT_EQ(texts().last(), QString::fromUtf8(c.message));
+            EXPECT_EQ(f.focusWidget(), static_cast<QWidget*>(box));
+            QApplication::setActiveWindow(&f);
+            box->setFocus();
+            settle();
+            box->setText(QStringLiteral("3/3/26"));
+            ui::sendKeys(QStringLiteral("{TAB}"));
+            settle();
+            EXPECT_EQ(box->text(), QStringLiteral("03/03/2026"));
+        }
+
         // The panel: hidden, shown, a folder chosen, an unreadable volume refused.
         auto* panel = ctl<QFrame>(f, "Frm_Explore");
         EXPECT_FALSE(panel->isVisible());
