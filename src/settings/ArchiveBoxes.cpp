@@ -5,9 +5,12 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "services/InputHelpers.h"
+#include "services/WindowSetup.h"
 #include "settings/MovementArchive.h"
 #include "shell/Globals.h"
 #include "shell/M_WINDOWS.h"
+#include "shell/ProgramExit.h"
+#include "shell/ScreenFit.h"
 #include "shell/Translation.h"
 
 #include <QDir>
@@ -61,6 +64,25 @@ ArchiveBoxes::ArchiveBoxes(ui::Form& form, int top, const QString& folderLabel)
     connect(Cmd_Fermer, &QPushButton::clicked, this, [this] { showPanel(false); });
     watch(CTX_NomArchive);
     watch(CTX_PathArchive);
+}
+
+void ArchiveBoxes::wire(std::function<void()> run) {
+    connect(Cmd_OK, &QPushButton::clicked, this, std::move(run));
+    connect(Cmd_Quitter, &QPushButton::clicked, this, [this] {
+        shell::runEvent([this] {
+            reopenProduct();
+            services::Liberer_Listes(form_);
+            form_.unload();
+        });
+    });
+    form_.declareWriteCommand(Cmd_OK);
+}
+
+void ArchiveBoxes::open() {
+    shell::centreUnderMenu(form_);
+    shell::Traduire_Feuille(form_);
+    form_.setCaption(form_.ownCaption() + QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees);
+    ui::MsgBox(warning(), ui::vbOKOnly);
 }
 
 void ArchiveBoxes::watch(QLineEdit* box) { box->installEventFilter(this); }

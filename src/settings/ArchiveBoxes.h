@@ -7,6 +7,7 @@
 // shared when either is quitted, live here too.
 
 #include <QObject>
+#include <functional>
 #include <QString>
 
 class QFrame;
@@ -28,6 +29,13 @@ public:
     // Builds the controls on `form`, the name box at `top` (twips), the
     // folder box under it with `folderLabel`.
     ArchiveBoxes(ui::Form& form, int top, const QString& folderLabel);
+
+    // Cmd_OK, a write command, runs `run`; Cmd_Quitter reopens the product
+    // database shared and unloads the window.
+    void wire(std::function<void()> run);
+    // The opening: the window centred, translated, its caption followed by
+    // the data folder, then the warning. Throws what fails.
+    void open();
 
     // Enter moves on from the box, entering it selects its text.
     void watch(QLineEdit* box);

@@ -7,14 +7,12 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 #include "services/DateBoxes.h"
-#include "services/WindowSetup.h"
 #include "settings/ArchiveBoxes.h"
 #include "settings/MovementArchive.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/ProgramExit.h"
-#include "shell/ScreenFit.h"
 #include "shell/Translation.h"
 
 #include <QFileInfo>
@@ -56,23 +54,12 @@ FARCHIVE::FARCHIVE() : ui::Form(QStringLiteral("FARCHIVE")) {
     setTabOrder(CTX_DateFin, boxes->CTX_NomArchive);
     setTabOrder(boxes->CTX_NomArchive, boxes->CTX_PathArchive);
 
-    connect(boxes->Cmd_OK, &QPushButton::clicked, this, [this] { Cmd_OK_Click(); });
-    connect(boxes->Cmd_Quitter, &QPushButton::clicked, this, [this] {
-        shell::runEvent([this] {
-            ArchiveBoxes::reopenProduct();
-            services::Liberer_Listes(*this);
-            unload();
-        });
-    });
-    declareWriteCommand(boxes->Cmd_OK);
+    boxes->wire([this] { Cmd_OK_Click(); });
 }
 
 void FARCHIVE::onLoad() {
     try {
-        shell::centreUnderMenu(*this);
-        shell::Traduire_Feuille(*this);
-        setCaption(ownCaption() + QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees);
-        ui::MsgBox(ArchiveBoxes::warning(), ui::vbOKOnly);
+        boxes->open();
     } catch (const std::exception& e) {
         ui::MsgBox(QString::number(shell::errorNumber(e)) +
                        shell::TRAD(QStringLiteral(": Tous les utilisateurs doivent d'abord quitter NOLURANK")),

@@ -3,13 +3,11 @@
 #include "platform/os/EndProgram.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
-#include "services/WindowSetup.h"
 #include "settings/ArchiveBoxes.h"
 #include "settings/MovementArchive.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
 #include "shell/ProgramExit.h"
-#include "shell/ScreenFit.h"
 #include "shell/Translation.h"
 
 #include <QFileInfo>
@@ -28,23 +26,12 @@ FRESTAURE::FRESTAURE() : ui::Form(QStringLiteral("FRESTAURE")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("NOLURANK: Restauration d'archive (mouvements)"));
     boxes = new ArchiveBoxes(*this, 240, QStringLiteral("Chemin d'accès au fichier d'archive"));
-    connect(boxes->Cmd_OK, &QPushButton::clicked, this, [this] { Cmd_OK_Click(); });
-    connect(boxes->Cmd_Quitter, &QPushButton::clicked, this, [this] {
-        shell::runEvent([this] {
-            ArchiveBoxes::reopenProduct();
-            services::Liberer_Listes(*this);
-            unload();
-        });
-    });
-    declareWriteCommand(boxes->Cmd_OK);
+    boxes->wire([this] { Cmd_OK_Click(); });
 }
 
 void FRESTAURE::onLoad() {
     try {
-        shell::centreUnderMenu(*this);
-        shell::Traduire_Feuille(*this);
-        setCaption(ownCaption() + QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees);
-        ui::MsgBox(ArchiveBoxes::warning(), ui::vbOKOnly);
+        boxes->open();
     } catch (const std::exception&) {
         ui::MsgBox(ArchiveBoxes::warning(), ui::vbOKOnly);
     }

@@ -10,7 +10,6 @@
 #include "settings/FRESTAURE.h"
 #include "settings/MovementArchive.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QTimer>
@@ -105,15 +104,6 @@ public:
         return out;
     }
 
-    template <class F>
-    F& show() {
-        F& f = ui::form<F>();
-        f.show();
-        f.activateWindow();
-        QApplication::setActiveWindow(&f);
-        settle();
-        return f;
-    }
     template <class T = QLineEdit>
     static T* ctl(ui::Form& f, const char* name) {
         T* found = f.control<T>(QString::fromLatin1(name));

@@ -10,6 +10,7 @@
 #include "access/ProfileAdmin.h"
 #include "platform/ui/FolderLists.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
