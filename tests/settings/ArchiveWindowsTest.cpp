@@ -115,6 +115,11 @@ TEST_F(ArchiveWindows, refusals_leave_the_window_open_and_nothing_written) {
         ctl(f, "CTX_NomArchive")->clear();
         f.click(QStringLiteral("Cmd_OK"));
         EXPECT_EQ(texts().size(), 5);
+        // A folder that does not exist.
+        boxes(f, files->path() + QStringLiteral("/absent"), QStringLiteral("NEUVE.MDB"));
+        script->answer(ui::vbOK);
+        f.click(QStringLiteral("Cmd_OK"));
+        EXPECT_TRUE(texts().value(5).startsWith(QStringLiteral("Crea_MDBArchive (ERR. "))) << texts().value(5).toStdString();
         EXPECT_FALSE(shell::programEnded());
         EXPECT_TRUE(f.isVisible());
         f.click(QStringLiteral("Cmd_Quitter"));
