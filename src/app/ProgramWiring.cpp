@@ -26,6 +26,8 @@
 #include "settings/EvolutionOpener.h"
 #include "settings/FFAM.h"
 #include "settings/FINDQ.h"
+#include "settings/FARCHIVE.h"
+#include "settings/FRESTAURE.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
@@ -51,6 +53,8 @@ void wireSubsystems() {
     stockops::installStockPanels();
     shell::registerWindowOpener(QStringLiteral("FLSTRESERV2"), []() -> ui::Form& { return ui::form<stockops::FLSTRESERV2>(); });
     settings::wireReleaseNotesWindow();
+    shell::registerWindowOpener(QStringLiteral("FARCHIVE"), []() -> ui::Form& { return ui::form<settings::FARCHIVE>(); });
+    shell::registerWindowOpener(QStringLiteral("FRESTAURE"), []() -> ui::Form& { return ui::form<settings::FRESTAURE>(); });
     shell::registerWindowOpener(QStringLiteral("FHISTO"), []() -> ui::Form& { return ui::form<movements::FHISTO>(); });
     shell::registerWindowOpener(QStringLiteral("FSAIINV"), []() -> ui::Form& { return ui::form<movements::FSAIINV>(); });
     shell::registerWindowOpener(QStringLiteral("FMVTLISTE"), []() -> ui::Form& { return ui::form<movements::FMVTLISTE>(); });

@@ -9,11 +9,13 @@
 #include "access/MenuRights.h"
 #include "access/MenuTree.h"
 #include "access/ProfileAdmin.h"
+#include "platform/db/Workspace.h"
 #include "replenishment/FSUGREAPPRO.h"
 #include "replenishment/SuggestionTransfer.h"
 #include "replenishment/Suggestions.h"
 #include "services/Achats.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -156,6 +158,47 @@ TEST_F(Transfer, creates_and_updates_the_requests_of_origin_s) {
     EXPECT_EQ(replenishment::transferMessage(again), QStringLiteral("Traitement terminé.\n\r3 actualisation(s) effectuée(s)"));
     EXPECT_EQ(replenishment::transferMessage({}),
               QStringLiteral("Traitement terminé.\n\rAucune mise à jour des DA n'a été nécessaire"));
+}
+
+// An article deleted after the list was made is skipped; the others go.
+TEST_F(Transfer, an_article_deleted_since_the_list_gets_no_request) {
+    needs("D1", 5);
+    needs("D2", 6);
+    list();
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'D1'"), {}, db::Exec::FailOnError);
+    const replenishment::TransferOutcome out = replenishment::transferSuggestions(kToday, 3);
+    EXPECT_EQ(out.creations, 1);
+    EXPECT_EQ(out.updates, 0);
+    EXPECT_EQ(requests(), QStringList({"D2=6@0"}));
+}
+
+// Another workstation transfers the same list at the same moment: each
+// article gets one request, created by one of the two transfers, the other
+// finding it written and equal.
+TEST_F(Transfer, two_workstations_transferring_at_once_create_each_request_once) {
+    constexpr int kArticles = 300;
+    for (int a = 0; a < kArticles; ++a) needs(QStringLiteral("W%1").arg(a, 3, 10, QLatin1Char('0')).toLatin1().constData(), 5);
+    list();
+    db::setDefaultBusyTimeout(shell::kBusyWaitMs);  // as the program's start does
+    shell::DB_Stock.setBusyTimeout(shell::kBusyWaitMs);
+    shell::DB_Achat.setBusyTimeout(shell::kBusyWaitMs);
+    for (int round = 0; round < 3; ++round) {
+        shell::DB_Achat.execute(QStringLiteral("DELETE FROM TDEM"), {}, db::Exec::FailOnError);
+        QProcess peer;
+        peer.start(QStringLiteral(TRANSFER_PEER), {shell::DB_Stock.path(), shell::DB_Local.path(), shell::DB_Achat.path()});
+        ASSERT_TRUE(peer.waitForStarted());
+        while (!peer.canReadLine() && peer.state() != QProcess::NotRunning) peer.waitForReadyRead(50);
+        ASSERT_EQ(peer.readLine().trimmed(), QByteArray("ready")) << peer.readAllStandardError().toStdString();
+        const replenishment::TransferOutcome mine = replenishment::transferSuggestions(kToday, 3);
+        ASSERT_TRUE(peer.waitForFinished(60000));
+        ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        const QList<QByteArray> theirs = peer.readAll().simplified().split(' ');
+        ASSERT_EQ(theirs.size(), 2);
+        EXPECT_EQ(mine.creations + theirs[0].toInt(), kArticles) << "round " << round;
+        EXPECT_EQ(mine.updates + theirs[1].toInt(), 0) << "round " << round;
+        EXPECT_EQ(shell::DB_Achat.scalar(QStringLiteral("SELECT COUNT(*) FROM TDEM WHERE TDEM_ORI = 'S'")).toInt(), kArticles);
+        EXPECT_EQ(shell::DB_Achat.scalar(QStringLiteral("SELECT COUNT(DISTINCT TDEM_CODART) FROM TDEM")).toInt(), kArticles);
+    }
 }
 
 TEST_F(Transfer, a_failure_on_the_third_request_writes_nothing) {

@@ -1,0 +1,196 @@
+// The archive and the restore without windows: which movements a period
+// selects, with and without lots; the archive written whole or not at all;
+// the deletion of exactly the archived movements; the restore of the absent
+// ones only, leaving out those of deleted articles; the archive's path.
+
+#include "ArchiveFixture.h"
+
+#include <QFile>
+
+using namespace archivetest;
+
+namespace {
+
+class MovementArchive : public ArchiveTest {
+protected:
+    Numbers m;  // the movements made by firm(), in order
+
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        start();
+    }
+    // Articles A1, A2, L1; L1's lot 1 empty, lot 2 holding 5, lot 3 without row.
+    void firm() {
+        db::Database& d = shell::DB_Stock;
+        for (const char* a : {"A1", "A2", "L1"}) article(d, a);
+        lot(d, "L1", 1, 0);
+        lot(d, "L1", 2, 5);
+        m = {movement(d, "A1", at(1)),     movement(d, "A1", at(10)),    movement(d, "A2", at(15, 17)),
+             movement(d, "A2", at(16, 0)), movement(d, "A1", at(20)),    movement(d, "L1", at(5), 1),
+             movement(d, "L1", at(5), 2),  movement(d, "L1", at(5), 3)};
+    }
+    Numbers pick(std::initializer_list<int> which) const {
+        Numbers out;
+        for (int i : which) out << m[i];
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(MovementArchive, a_period_selects_its_movements_and_the_deletion_takes_exactly_those) {
+    struct Case {
+        const char* what;
+        QDate first, last;
+        bool lots;
+        std::initializer_list<int> expected;
+    };
+    const Case cases[] = {
+        {"no date, no lots: every movement", {}, {}, false, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"up to the 15th: its 17:00 movement in, midnight of the 16th out", {}, QDate(2026, 3, 15), false, {0, 1, 2, 5, 6, 7}},
+        {"from the 10th", QDate(2026, 3, 10), {}, false, {1, 2, 3, 4}},
+        {"10th to 16th", QDate(2026, 3, 10), QDate(2026, 3, 16), false, {1, 2, 3}},
+        {"start after end: nothing", QDate(2026, 3, 16), QDate(2026, 3, 10), false, {}},
+        {"lots: a lot holding stock stays", {}, {}, true, {0, 1, 2, 3, 4, 5, 7}},
+        {"lots and up to the 5th", {}, QDate(2026, 3, 5), true, {0, 5, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        firm();
+        const QStringList before = rows(shell::DB_Stock);
+        const QString path = archiveAt();
+        const Numbers expected = pick(c.expected);
+        EXPECT_EQ(settings::writeArchive(shell::DB_Stock, path, {c.first, c.last, c.lots}), expected.size());
+        EXPECT_EQ(archived(path), expected);
+        EXPECT_EQ(rows(shell::DB_Stock), before);  // nothing deleted yet
+        // The copies are the movements as they were, numbers included.
+        {
+            db::Database a = db::Database::open(path, db::OpenMode::ReadOnly);
+            QStringList copies = rows(a);
+            for (const QString& row : copies) EXPECT_TRUE(before.contains(row)) << row.toStdString();
+        }
+        EXPECT_EQ(settings::deleteArchived(shell::DB_Stock, path), expected.size());
+        Numbers left = numbers(shell::DB_Stock);
+        for (long long n : expected) EXPECT_FALSE(left.contains(n));
+        EXPECT_EQ(left.size() + expected.size(), m.size());
+        EXPECT_FALSE(QFile::exists(QDir(files->path()).filePath(QStringLiteral(".ARCH.MDB.partiel"))));
+        // Every case starts from an empty firm.
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TMVTS"));
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTIS"));
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI"));
+    }
+}
+
+TEST_F(MovementArchive, an_earlier_archive_is_replaced_only_by_a_complete_one) {
+    firm();
+    const QString path = archiveAt();
+    settings::writeArchive(shell::DB_Stock, path, {{}, QDate(2026, 3, 5), false});
+    const Numbers first = archived(path);
+    ASSERT_EQ(first.size(), 4);
+
+    // The temporary file cannot be made: the earlier archive stays as it was.
+    ASSERT_TRUE(QDir(files->path()).mkdir(QStringLiteral(".ARCH.MDB.partiel")));
+    EXPECT_ANY_THROW(settings::writeArchive(shell::DB_Stock, path, {}));
+    EXPECT_ANY_THROW(settings::checkArchiveFolder(path));
+    EXPECT_EQ(archived(path), first);
+    ASSERT_TRUE(QDir(files->path()).rmdir(QStringLiteral(".ARCH.MDB.partiel")));
+
+    // A copy that fails once the new file is made leaves it too.
+    shell::DB_Stock.execute(QStringLiteral("DROP TABLE TARTIS"), {}, db::Exec::FailOnError);
+    EXPECT_ANY_THROW(settings::writeArchive(shell::DB_Stock, path, {{}, {}, true}));
+    EXPECT_EQ(archived(path), first);
+    EXPECT_EQ(QDir(files->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ARCH.MDB"});
+
+    // A complete one replaces it entirely.
+    settings::writeArchive(shell::DB_Stock, path, {QDate(2026, 3, 20), {}, false});
+    EXPECT_EQ(archived(path), pick({4}));
+    settings::checkArchiveFolder(path);
+    EXPECT_EQ(QDir(files->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ARCH.MDB"});
+}
+
+TEST_F(MovementArchive, a_failing_deletion_leaves_every_movement_and_the_archive_whole) {
+    firm();
+    const QString path = archiveAt();
+    settings::writeArchive(shell::DB_Stock, path, {});
+    const QStringList before = rows(shell::DB_Stock);
+    shell::DB_Stock.execute(QStringLiteral("CREATE TRIGGER refus BEFORE DELETE ON TMVTS WHEN old.TMVTS_CODART = 'A2' "
+                                           "BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    EXPECT_ANY_THROW(settings::deleteArchived(shell::DB_Stock, path));
+    EXPECT_EQ(rows(shell::DB_Stock), before);
+    EXPECT_EQ(archived(path), m);
+}
+
+TEST_F(MovementArchive, the_restore_appends_the_absent_movements_once) {
+    firm();
+    const QStringList all = rows(shell::DB_Stock);
+    const QString path = archiveAt();
+    settings::writeArchive(shell::DB_Stock, path, {{}, QDate(2026, 3, 15), false});
+
+    // Not deleted: nothing to restore.
+    EXPECT_EQ(settings::checkRestore(shell::DB_Stock, path), settings::RestoreCheck::AlreadyRestored);
+
+    settings::deleteArchived(shell::DB_Stock, path);
+    // A movement entered later on the last archived date does not block.
+    const long long later = movement(shell::DB_Stock, "A2", at(15, 18));
+    EXPECT_EQ(settings::checkRestore(shell::DB_Stock, path), settings::RestoreCheck::Ready);
+    const settings::RestoreOutcome out = settings::restoreArchive(shell::DB_Stock, path);
+    EXPECT_EQ(out.appended, 6);
+    EXPECT_EQ(out.articleGone, 0);
+    QStringList now = rows(shell::DB_Stock);
+    now.removeLast();  // the later movement
+    EXPECT_EQ(now, all);
+    EXPECT_EQ(numbers(shell::DB_Stock).last(), later);
+
+    // Twice: refused, and the statement itself appends nothing.
+    EXPECT_EQ(settings::checkRestore(shell::DB_Stock, path), settings::RestoreCheck::AlreadyRestored);
+    EXPECT_EQ(settings::restoreArchive(shell::DB_Stock, path).appended, 0);
+    EXPECT_EQ(numbers(shell::DB_Stock).size(), m.size() + 1);
+
+    // Half restored (a movement deleted again): only that one comes back.
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TMVTS WHERE TMVTS_NUM = ?"), {m[1]});
+    EXPECT_EQ(settings::checkRestore(shell::DB_Stock, path), settings::RestoreCheck::Ready);
+    EXPECT_EQ(settings::restoreArchive(shell::DB_Stock, path).appended, 1);
+    EXPECT_EQ(numbers(shell::DB_Stock).size(), m.size() + 1);
+}
+
+TEST_F(MovementArchive, movements_of_a_deleted_article_stay_out_and_an_empty_archive_is_told) {
+    firm();
+    const QString path = archiveAt();
+    settings::writeArchive(shell::DB_Stock, path, {});
+    settings::deleteArchived(shell::DB_Stock, path);
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'A2'"));
+    const settings::RestoreOutcome out = settings::restoreArchive(shell::DB_Stock, path);
+    EXPECT_EQ(out.appended, 6);
+    EXPECT_EQ(out.articleGone, 2);
+    EXPECT_EQ(numbers(shell::DB_Stock), pick({0, 1, 4, 5, 6, 7}));
+
+    const QString empty = archiveAt("VIDE.MDB");
+    EXPECT_EQ(settings::writeArchive(shell::DB_Stock, empty, {QDate(2027, 1, 1), {}, false}), 0);
+    EXPECT_EQ(settings::checkRestore(shell::DB_Stock, empty), settings::RestoreCheck::Empty);
+}
+
+TEST_F(MovementArchive, the_archive_path_and_the_program_databases) {
+    const QString cwd = QDir::currentPath();
+    struct Case {
+        QString folder, name, path;
+    };
+    const Case cases[] = {
+        {"/data", "ARCHIVE.MDB", "/data/ARCHIVE.MDB"},
+        {"/data/", "ARCH.V1", "/data/ARCH.V1"},
+        {"", "ARCHIVE_RANK", cwd + "/ARCHIVE_RANK"},
+        {"/data/", "", "/data/ARCHIVE.MDB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(settings::archivePath(c.folder, c.name), c.path);
+    EXPECT_EQ(settings::nameLeft("ARCHIVE"), "ARCHIVE.MDB");
+    EXPECT_EQ(settings::nameLeft("ARCH.V1"), "ARCH.V1");
+    EXPECT_EQ(settings::nameLeft(""), ".MDB");
+    EXPECT_EQ(settings::folderLeft("/data"), "/data/");
+    EXPECT_EQ(settings::folderLeft("/data/"), "/data/");
+    EXPECT_EQ(settings::folderLeft(""), "/");
+
+    EXPECT_TRUE(settings::isProgramDatabase(productPath()));
+    EXPECT_TRUE(settings::isProgramDatabase(shell::Path_Stock + QStringLiteral("./") + shell::Nom_Base_Stock));
+    EXPECT_TRUE(settings::isProgramDatabase(shell::DB_Local.path()));
+    EXPECT_TRUE(settings::isProgramDatabase(shell::Path_Achat + shell::Nom_Base_Achat));
+    EXPECT_FALSE(settings::isProgramDatabase(archiveAt()));
+}
