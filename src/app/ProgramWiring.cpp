@@ -18,6 +18,8 @@
 #include "services/FMACRO.h"
 #include "services/Macros.h"
 #include "settings/EvolutionOpener.h"
+#include "settings/FNAT.h"
+#include "settings/FSITE.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
@@ -45,6 +47,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FPASSATION"), []() -> ui::Form& { return ui::form<replenishment::FPASSATION>(); });
     shell::registerWindowOpener(QStringLiteral("FPENALIS"), []() -> ui::Form& { return ui::form<replenishment::FPENALIS>(); });
     shell::registerWindowOpener(QStringLiteral("FCALPER"), []() -> ui::Form& { return ui::form<replenishment::FCALPER>(); });
+    shell::registerWindowOpener(QStringLiteral("FNAT"), []() -> ui::Form& { return ui::form<settings::FNAT>(); });
+    shell::registerWindowOpener(QStringLiteral("FSITE"), []() -> ui::Form& { return ui::form<settings::FSITE>(); });
     shell::registerWindowOpener(QStringLiteral("FSUGREAPPRO"), []() -> ui::Form& { return ui::form<replenishment::FSUGREAPPRO>(); });
 }
 
