@@ -21,11 +21,11 @@ namespace settings {
 FNAT::FNAT() : ui::Form(QStringLiteral("FNAT")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Table des natures de mouvements"));
-    resizeTwips(6300, 5400);
+    resizeTwips(5100, 5400);
 
     DBD_NAT = ui::placed(new ui::DataControl(this), "DBD_NAT", QRect(0, 0, 0, 0));
     DBD_NAT->hide();
-    DBG_NAT = ui::placed(new ui::Grid(this), "DBG_NAT", QRect(120, 120, 5880, 4200));
+    DBG_NAT = ui::placed(new ui::Grid(this), "DBG_NAT", QRect(120, 120, 4860, 4200));
     DBG_NAT->setMaxCols(2);
     DBG_NAT->setMaxRows(1);
     const char* headers[] = {"Code", "Libellé"};
@@ -44,7 +44,7 @@ FNAT::FNAT() : ui::Form(QStringLiteral("FNAT")) {
     DBG_NAT->setEditModePermanent(true);
     DBG_NAT->setDataSource(DBD_NAT);
 
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quitter"), this), "Cmd_Quitter", QRect(4620, 4560, 1380, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quitter"), this), "Cmd_Quitter", QRect(3600, 4560, 1380, 420));
 
     connect(DBG_NAT, &ui::Grid::click, this, [this](int col, int row) {
         shell::runEvent([&] { selectRowOnHeaderClick(*DBG_NAT, col, row); });

@@ -66,14 +66,14 @@ void writeSites(const std::vector<SiteRow>& rows) {
 FSITE::FSITE() : ui::Form(QStringLiteral("FSITE")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Table des sites"));
-    resizeTwips(7200, 5700);
+    resizeTwips(6300, 5700);
     build();
 }
 
 void FSITE::build() {
     DBD_SITE = ui::placed(new ui::DataControl(this), "DBD_SITE", QRect(0, 0, 0, 0));
     DBD_SITE->hide();
-    DBG_SITE = ui::placed(new ui::Grid(this), "DBG_SITE", QRect(120, 120, 6840, 4320));
+    DBG_SITE = ui::placed(new ui::Grid(this), "DBG_SITE", QRect(120, 120, 6060, 4320));
     DBG_SITE->setMaxCols(3);
     DBG_SITE->setMaxRows(1);
     const char* headers[] = {"Code", "Libellé", "Inactif"};
@@ -94,13 +94,13 @@ void FSITE::build() {
     DBG_SITE->setAutoSave(false);
     DBG_SITE->setDataSource(DBD_SITE);
 
-    auto* bar = ui::placed(new QFrame(this), "Frm_Boutons_Barre", QRect(0, 4620, 7200, 1080));
+    auto* bar = ui::placed(new QFrame(this), "Frm_Boutons_Barre", QRect(0, 4620, 6300, 1080));
     bar->setFrameShape(QFrame::StyledPanel);
     Cmd_Update = ui::placed(new QPushButton(QStringLiteral("&Enregistrer"), bar), "Cmd_Update", QRect(120, 240, 1500, 420));
     Cmd_Update->setToolTip(QStringLiteral("Enregistrer la saisie (F10)"));
     Cmd_Annul = ui::placed(new QPushButton(QStringLiteral("&Annuler"), bar), "Cmd_Annul", QRect(1740, 240, 1500, 420));
     Cmd_Annul->setToolTip(QStringLiteral("Annuler les modifications"));
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quitter"), bar), "Cmd_Quitter", QRect(5580, 240, 1380, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quitter"), bar), "Cmd_Quitter", QRect(4800, 240, 1380, 420));
 
     connect(DBG_SITE, &ui::Grid::dataFill, this, [this](int row) { lockFetchedRow(row); });
     connect(DBG_SITE, &ui::Grid::click, this, [this](int col, int row) {
