@@ -19,6 +19,7 @@
 #include "services/Macros.h"
 #include "settings/EvolutionOpener.h"
 #include "settings/FNAT.h"
+#include "settings/FPERSstk.h"
 #include "settings/FSITE.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
@@ -49,6 +50,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FCALPER"), []() -> ui::Form& { return ui::form<replenishment::FCALPER>(); });
     shell::registerWindowOpener(QStringLiteral("FNAT"), []() -> ui::Form& { return ui::form<settings::FNAT>(); });
     shell::registerWindowOpener(QStringLiteral("FSITE"), []() -> ui::Form& { return ui::form<settings::FSITE>(); });
+    shell::registerWindowOpener(QStringLiteral("FPERSstk"), []() -> ui::Form& { return ui::form<settings::FPERSstk>(); });
     shell::registerWindowOpener(QStringLiteral("FSUGREAPPRO"), []() -> ui::Form& { return ui::form<replenishment::FSUGREAPPRO>(); });
 }
 
