@@ -19,6 +19,7 @@
 #include "services/Macros.h"
 #include "settings/EvolutionOpener.h"
 #include "settings/FNAT.h"
+#include "settings/FPARGEST.h"
 #include "settings/FPERSstk.h"
 #include "settings/FSITE.h"
 #include "shell/ProgramHooks.h"
@@ -50,6 +51,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FCALPER"), []() -> ui::Form& { return ui::form<replenishment::FCALPER>(); });
     shell::registerWindowOpener(QStringLiteral("FNAT"), []() -> ui::Form& { return ui::form<settings::FNAT>(); });
     shell::registerWindowOpener(QStringLiteral("FSITE"), []() -> ui::Form& { return ui::form<settings::FSITE>(); });
+    shell::registerWindowOpener(QStringLiteral("FPARGEST"), []() -> ui::Form& { return ui::form<settings::FPARGEST>(); });
     shell::registerWindowOpener(QStringLiteral("FPERSstk"), []() -> ui::Form& { return ui::form<settings::FPERSstk>(); });
     shell::registerWindowOpener(QStringLiteral("FSUGREAPPRO"), []() -> ui::Form& { return ui::form<replenishment::FSUGREAPPRO>(); });
 }
