@@ -4,6 +4,7 @@
 #include "services/InputHelpers.h"
 #include "services/WindowSetup.h"
 #include "settings/ModeSwitches.h"
+#include "settings/ParameterControls.h"
 #include "shell/Globals.h"
 #include "shell/M_WINDOWS.h"
 #include "shell/ParamG.h"
@@ -33,11 +34,7 @@ namespace {
 
 ui::BoundTextBox* textBox(QWidget* parent, const char* name, const char* field, ui::DataControl* data, int maxLength,
                           const QRect& twips) {
-    auto* e = ui::placed(new ui::BoundTextBox(parent), name, twips);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    e->setDataField(QString::fromLatin1(field));
-    e->setDataSource(data);
-    return e;
+    return boundTextBox(parent, QString::fromLatin1(name), QString::fromLatin1(field), data, maxLength, twips);
 }
 
 ui::BoundCheckBox* checkBox(QWidget* parent, const char* name, const char* field, ui::DataControl* data,
@@ -47,14 +44,6 @@ ui::BoundCheckBox* checkBox(QWidget* parent, const char* name, const char* field
     b->setDataField(QString::fromLatin1(field));
     b->setDataSource(data);
     return b;
-}
-
-QFrame* frame(QWidget* parent, const QString& title, const QRect& twips) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::StyledPanel);
-    ui::setTwipsGeometry(f, twips);
-    ui::placedLabel(f, title, QRect(120, 60, twips.width() - 240, 285))->setStyleSheet(QStringLiteral("font-weight: bold"));
-    return f;
 }
 
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
@@ -86,12 +75,12 @@ void FPARGEST::build() {
     BXK_TPARA_MultiEmpl = checkBox(this, "BXK_TPARA_MultiEmpl", "TPARA_MultiEmpl", DBD_TPARA,
                                    QStringLiteral("Gestion multi emplacements"), QRect(4920, 1620, 4440, 315));
 
-    QFrame* valo = frame(this, QStringLiteral("Options de valorisation d'inventaire"), QRect(120, 2040, 4680, 1200));
+    QFrame* valo = headedFrame(this, QStringLiteral("Options de valorisation d'inventaire"), QRect(120, 2040, 4680, 1200));
     ui::placedLabel(valo, QStringLiteral("Type (P: PMP,   D: Dernier Prix)"), QRect(120, 440, 3300, 285));
     CTX_TPARA_TYPVALO = textBox(valo, "CTX_TPARA_TYPVALO", "TPARA_TYPVALO", DBD_TPARA, 1, QRect(3600, 420, 600, 315));
     BXK_TPARA_VALOCDE = checkBox(valo, "BXK_TPARA_VALOCDE", "TPARA_VALOCDE", DBD_TPARA,
                                  QStringLiteral("Prendre en compte les commandes non livrées"), QRect(120, 800, 4440, 315));
-    QFrame* prices = frame(this, QStringLiteral("Options de calcul automatique des prix de vente"), QRect(4920, 2040, 4560, 1200));
+    QFrame* prices = headedFrame(this, QStringLiteral("Options de calcul automatique des prix de vente"), QRect(4920, 2040, 4560, 1200));
     BXK_PVauDPA = checkBox(prices, "BXK_PVauDPA", "TPARA_PVauDPA", DBD_TPARA,
                            QStringLiteral("Calcul PVU1/2 en fonction du dernier prix d'achat"), QRect(120, 440, 4320, 315));
 
@@ -100,7 +89,7 @@ void FPARGEST::build() {
     label(QStringLiteral("Chemin d'accés aux fichiers images"), 3740);
     CTX_TPARA_PATH_IMAGE = textBox(this, "CTX_TPARA_PATH_IMAGE", "TPARA_PATH_IMAGE", DBD_TPARA, 40, QRect(5160, 3740, 4200, 315));
 
-    QFrame* reorder = frame(this, QStringLiteral("Options de réapprovisionnement (calcul des suggestions)"),
+    QFrame* reorder = headedFrame(this, QStringLiteral("Options de réapprovisionnement (calcul des suggestions)"),
                             QRect(120, 4200, 9360, 3360));
     ui::placedLabel(reorder, QStringLiteral("Apros à prendre en compte"), QRect(120, 440, 2900, 285));
     CHK_PEC_CDES = checkBox(reorder, "CHK_PEC_CDES", "TPARA_PEC_CDES", DBD_TPARA, QStringLiteral("Commandes en cours"),

@@ -1,6 +1,7 @@
 #include "settings/FPERSstk.h"
 
 #include "access/MDP.h"
+#include "settings/ParameterControls.h"
 #include "services/WindowSetup.h"
 #include "shell/Globals.h"
 #include "shell/M_WINDOWS.h"
@@ -22,29 +23,6 @@
 
 namespace settings {
 
-namespace {
-
-ui::BoundTextBox* box(QWidget* parent, const QString& name, const QString& field, ui::DataControl* data, int maxLength,
-                      const QRect& twips) {
-    auto* e = new ui::BoundTextBox(parent);
-    ui::setControlName(e, name);
-    ui::setTwipsGeometry(e, twips);
-    e->setMaxLength(maxLength);
-    e->setDataField(field);
-    e->setDataSource(data);
-    return e;
-}
-
-QFrame* frame(QWidget* parent, const QString& title, const QRect& twips) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::StyledPanel);
-    ui::setTwipsGeometry(f, twips);
-    ui::placedLabel(f, title, QRect(120, 60, 3000, 285))->setStyleSheet(QStringLiteral("font-weight: bold"));
-    return f;
-}
-
-}  // namespace
-
 FPERSstk::FPERSstk() : ui::Form(QStringLiteral("FPERSstk")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("NOLURANK: Personnalisation"));
@@ -56,14 +34,14 @@ void FPERSstk::build() {
     DBD_TPARA = ui::placed(new ui::DataControl(this), "DBD_TPARA", QRect(0, 0, 0, 0));
     DBD_TPARA->hide();
 
-    QFrame* article = frame(this, QStringLiteral("Fiche Article"), QRect(120, 120, 6660, 3180));
+    QFrame* article = headedFrame(this, QStringLiteral("Fiche Article"), QRect(120, 120, 6660, 3180));
     for (int i = 1; i <= 8; ++i) {
         const int top = 420 + (i - 1) * 340;
         ui::placedLabel(article, QStringLiteral("Infos utilisateurs %1").arg(i), QRect(240, top + 20, 2700, 285));
-        CTX_TPARA_LABART[i - 1] = box(article, QStringLiteral("CTX_TPARA_LABART%1").arg(i),
+        CTX_TPARA_LABART[i - 1] = boundTextBox(article, QStringLiteral("CTX_TPARA_LABART%1").arg(i),
                                       QStringLiteral("TPARA_LABART%1").arg(i), DBD_TPARA, 20, QRect(3000, top, 3300, 315));
     }
-    QFrame* movements = frame(this, QStringLiteral("Mouvements"), QRect(120, 3420, 6660, 2340));
+    QFrame* movements = headedFrame(this, QStringLiteral("Mouvements"), QRect(120, 3420, 6660, 2340));
     const struct {
         const char* caption;
         const char* name;
@@ -77,7 +55,7 @@ void FPERSstk::build() {
         const int top = 420 + i * 440;
         const QString name = QString::fromLatin1(refs[i].name);
         ui::placedLabel(movements, QString::fromUtf8(refs[i].caption), QRect(240, top + 20, 2700, 285));
-        boxes[i] = box(movements, QStringLiteral("CTX_TPARA_") + name, QStringLiteral("TPARA_") + name, DBD_TPARA,
+        boxes[i] = boundTextBox(movements, QStringLiteral("CTX_TPARA_") + name, QStringLiteral("TPARA_") + name, DBD_TPARA,
                        refs[i].length, QRect(3000, top, refs[i].length == 20 ? 3300 : 2500, 315));
     }
     CTX_TPARA_LABIMP1 = boxes[0];
