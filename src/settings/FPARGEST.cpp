@@ -53,63 +53,63 @@ bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 FPARGEST::FPARGEST() : ui::Form(QStringLiteral("FPARGEST")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("NOLURANK: Paramètres de gestion"));
-    resizeTwips(9600, 8400);
+    resizeTwips(10800, 7800);
     build();
 }
 
 void FPARGEST::build() {
     DBD_TPARA = ui::placed(new ui::DataControl(this), "DBD_TPARA", QRect(0, 0, 0, 0));
     DBD_TPARA->hide();
-    auto label = [this](const QString& text, int top) { ui::placedLabel(this, text, QRect(240, top + 20, 4800, 285)); };
+    auto label = [this](const QString& text, int top) { ui::placedLabel(this, text, QRect(240, top + 20, 5400, 285)); };
 
     label(QStringLiteral("Nom de la société"), 120);
-    CTX_TPARA_TitreSoc = textBox(this, "CTX_TPARA_TitreSoc", "TPARA_TitreSoc", DBD_TPARA, 40, QRect(5160, 120, 4200, 315));
+    CTX_TPARA_TitreSoc = textBox(this, "CTX_TPARA_TitreSoc", "TPARA_TitreSoc", DBD_TPARA, 40, QRect(5760, 120, 4800, 315));
     label(QStringLiteral("Nbre de décimales sur les quantités"), 500);
-    CTX_TPARA_NBRDEC = textBox(this, "CTX_TPARA_NBRDEC", "TPARA_NBRDEC", DBD_TPARA, 0, QRect(5160, 500, 600, 315));
+    CTX_TPARA_NBRDEC = textBox(this, "CTX_TPARA_NBRDEC", "TPARA_NBRDEC", DBD_TPARA, 0, QRect(5760, 500, 600, 315));
     label(QStringLiteral("Type d'article (par défaut)"), 880);
-    CTX_TPARA_TYPDEF = textBox(this, "CTX_TPARA_TYPDEF", "TPARA_TYPDEF", DBD_TPARA, 1, QRect(5160, 880, 600, 315));
+    CTX_TPARA_TYPDEF = textBox(this, "CTX_TPARA_TYPDEF", "TPARA_TYPDEF", DBD_TPARA, 1, QRect(5760, 880, 600, 315));
     BXK_TPARA_STNEG = checkBox(this, "BXK_TPARA_STNEG", "TPARA_STNEG", DBD_TPARA,
                                QStringLiteral("Stock négatif autorisé (par défaut)"), QRect(240, 1260, 4600, 315));
     BXK_TPARA_GestLots = checkBox(this, "BXK_TPARA_GestLots", "TPARA_GestLots", DBD_TPARA,
                                   QStringLiteral("Gestion par lots"), QRect(240, 1620, 4600, 315));
     BXK_TPARA_MultiEmpl = checkBox(this, "BXK_TPARA_MultiEmpl", "TPARA_MultiEmpl", DBD_TPARA,
-                                   QStringLiteral("Gestion multi emplacements"), QRect(4920, 1620, 4440, 315));
+                                   QStringLiteral("Gestion multi emplacements"), QRect(5400, 1620, 5160, 315));
 
-    QFrame* valo = headedFrame(this, QStringLiteral("Options de valorisation d'inventaire"), QRect(120, 2040, 4680, 1200));
+    QFrame* valo = headedFrame(this, QStringLiteral("Options de valorisation d'inventaire"), QRect(120, 2040, 5160, 1200));
     ui::placedLabel(valo, QStringLiteral("Type (P: PMP,   D: Dernier Prix)"), QRect(120, 440, 3300, 285));
     CTX_TPARA_TYPVALO = textBox(valo, "CTX_TPARA_TYPVALO", "TPARA_TYPVALO", DBD_TPARA, 1, QRect(3600, 420, 600, 315));
     BXK_TPARA_VALOCDE = checkBox(valo, "BXK_TPARA_VALOCDE", "TPARA_VALOCDE", DBD_TPARA,
-                                 QStringLiteral("Prendre en compte les commandes non livrées"), QRect(120, 800, 4440, 315));
-    QFrame* prices = headedFrame(this, QStringLiteral("Options de calcul automatique des prix de vente"), QRect(4920, 2040, 4560, 1200));
+                                 QStringLiteral("Prendre en compte les commandes non livrées"), QRect(120, 800, 4920, 315));
+    QFrame* prices = headedFrame(this, QStringLiteral("Options de calcul automatique des prix de vente"), QRect(5400, 2040, 5280, 1200));
     BXK_PVauDPA = checkBox(prices, "BXK_PVauDPA", "TPARA_PVauDPA", DBD_TPARA,
-                           QStringLiteral("Calcul PVU1/2 en fonction du dernier prix d'achat"), QRect(120, 440, 4320, 315));
+                           QStringLiteral("Calcul PVU1/2 en fonction du dernier prix d'achat"), QRect(120, 440, 5040, 315));
 
     label(QStringLiteral("Nbre de décimales pour les prix unitaires des articles (PMP):"), 3360);
-    CTX_NBRDECMON = textBox(this, "CTX_NBRDECMON", "TPARA_NBRDEC_MONTANT", DBD_TPARA, 1, QRect(5160, 3360, 600, 315));
+    CTX_NBRDECMON = textBox(this, "CTX_NBRDECMON", "TPARA_NBRDEC_MONTANT", DBD_TPARA, 1, QRect(5760, 3360, 600, 315));
     label(QStringLiteral("Chemin d'accés aux fichiers images"), 3740);
-    CTX_TPARA_PATH_IMAGE = textBox(this, "CTX_TPARA_PATH_IMAGE", "TPARA_PATH_IMAGE", DBD_TPARA, 40, QRect(5160, 3740, 4200, 315));
+    CTX_TPARA_PATH_IMAGE = textBox(this, "CTX_TPARA_PATH_IMAGE", "TPARA_PATH_IMAGE", DBD_TPARA, 40, QRect(5760, 3740, 4800, 315));
 
     QFrame* reorder = headedFrame(this, QStringLiteral("Options de réapprovisionnement (calcul des suggestions)"),
-                            QRect(120, 4200, 9360, 3360));
+                            QRect(120, 4200, 10560, 2640));
     ui::placedLabel(reorder, QStringLiteral("Apros à prendre en compte"), QRect(120, 440, 2900, 285));
     CHK_PEC_CDES = checkBox(reorder, "CHK_PEC_CDES", "TPARA_PEC_CDES", DBD_TPARA, QStringLiteral("Commandes en cours"),
                             QRect(240, 800, 2800, 315));
     CHK_PEC_DA = checkBox(reorder, "CHK_PEC_DA", "TPARA_PEC_DA", DBD_TPARA, QStringLiteral("Demandes d'achat"),
                           QRect(240, 1160, 2800, 315));
-    ui::placedLabel(reorder, QStringLiteral("Seuil de déclenchement"), QRect(3120, 440, 3000, 285));
+    ui::placedLabel(reorder, QStringLiteral("Seuil de déclenchement"), QRect(3600, 440, 3300, 285));
     const char* seuils[] = {"Physique + apros < mini", "Physique + apros < 0", "Dispo + apros < mini", "Dispo + apros < 0"};
     auto* seuilGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         BXO_Seuil[i] = ui::placed(new QRadioButton(QString::fromUtf8(seuils[i]), reorder), "BXO_Seuil",
-                                  QRect(3240, 800 + i * 360, 3000, 315), i);
+                                  QRect(3720, 800 + i * 360, 3300, 315), i);
         seuilGroup->addButton(BXO_Seuil[i], i);
     }
-    ui::placedLabel(reorder, QStringLiteral("Niveau à atteindre"), QRect(6360, 440, 2880, 285));
+    ui::placedLabel(reorder, QStringLiteral("Niveau à atteindre"), QRect(7200, 440, 3200, 285));
     const char* results[] = {"Stock mini", "Stock de protection", "Zéro"};
     auto* resultGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         BXO_Result[i] = ui::placed(new QRadioButton(QString::fromUtf8(results[i]), reorder), "BXO_Result",
-                                   QRect(6480, 800 + i * 360, 2760, 315), i);
+                                   QRect(7320, 800 + i * 360, 3100, 315), i);
         resultGroup->addButton(BXO_Result[i], i);
     }
     CTX_SEUIL = textBox(reorder, "CTX_SEUIL", "TPARA_Seuil", DBD_TPARA, 0, QRect(0, 0, 0, 0));
@@ -119,9 +119,9 @@ void FPARGEST::build() {
     connect(seuilGroup, &QButtonGroup::idClicked, this, [this](int n) { CTX_SEUIL->setText(QString::number(n)); });
     connect(resultGroup, &QButtonGroup::idClicked, this, [this](int n) { CTX_Result->setText(QString::number(n)); });
 
-    Cmd_Update = ui::placed(new QPushButton(QStringLiteral("&Enregistrer"), this), "Cmd_Update", QRect(120, 7800, 1500, 420));
-    Cmd_Annul = ui::placed(new QPushButton(QStringLiteral("&Annuler"), this), "Cmd_Annul", QRect(1740, 7800, 1500, 420));
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quitter"), this), "Cmd_Quitter", QRect(8100, 7800, 1380, 420));
+    Cmd_Update = ui::placed(new QPushButton(QStringLiteral("&Enregistrer"), this), "Cmd_Update", QRect(120, 7020, 1500, 420));
+    Cmd_Annul = ui::placed(new QPushButton(QStringLiteral("&Annuler"), this), "Cmd_Annul", QRect(1740, 7020, 1500, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quitter"), this), "Cmd_Quitter", QRect(9300, 7020, 1380, 420));
     connect(Cmd_Update, &QPushButton::clicked, this, [this] { shell::runEvent([this] { save(); }); });
     connect(Cmd_Annul, &QPushButton::clicked, this, [this] { shell::runEvent([this] { cancel(); }); });
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { shell::runEvent([this] { quit(); }); });
