@@ -121,8 +121,10 @@ TEST_F(ParametersWindowTest, leave_rules_keys_cancel_and_the_quit_check) {
 
 TEST_F(ParametersWindowTest, a_save_without_a_switch_writes_the_row_refreshes_the_copies_and_goes_on) {
     start();
-    shell::DB_Stock.execute(QStringLiteral("UPDATE TPARA SET TPARA_NBRDEC_MONTANT = NULL"));
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TPARA SET TPARA_NBRDEC_MONTANT = NULL, TPARA_Seuil = 7"));
     withWindow([&](FPARGEST& f) {
+        // A stored threshold out of range selects no option and is saved as it is.
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(f.control<QRadioButton>(QStringLiteral("BXO_Seuil"), i)->isChecked());
         box(f, "CTX_TPARA_TitreSoc")->setText(QStringLiteral("Société"));
         box(f, "CTX_TPARA_PATH_IMAGE")->setText(QStringLiteral("/images/"));
         f.click(QStringLiteral("Cmd_Update"));
@@ -138,6 +140,7 @@ TEST_F(ParametersWindowTest, a_save_without_a_switch_writes_the_row_refreshes_th
     EXPECT_EQ(stored("TPARA_TitreSoc"), QStringLiteral("Société"));
     EXPECT_EQ(shell::ParamG.Par_PATH_IMAGE, QStringLiteral("/images/"));
     EXPECT_EQ(shell::ParamG.Par_NBRDEC_MONTANT, 2);
+    EXPECT_EQ(stored("TPARA_Seuil"), QStringLiteral("7"));
     ASSERT_EQ(script->texts().size(), 1);
     EXPECT_TRUE(script->texts().front().startsWith(QStringLiteral("Cmd_Update (Err. "))) << script->texts().front().toStdString();
 }
