@@ -28,6 +28,10 @@
 #include "settings/FINDQ.h"
 #include "settings/FARCHIVE.h"
 #include "settings/FRESTAURE.h"
+#include "settings/FNAT.h"
+#include "settings/FPARGEST.h"
+#include "settings/FPERSstk.h"
+#include "settings/FSITE.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowOpeners.h"
 #include "stock/G_STOCK.h"
@@ -64,6 +68,10 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FPASSATION"), []() -> ui::Form& { return ui::form<replenishment::FPASSATION>(); });
     shell::registerWindowOpener(QStringLiteral("FPENALIS"), []() -> ui::Form& { return ui::form<replenishment::FPENALIS>(); });
     shell::registerWindowOpener(QStringLiteral("FCALPER"), []() -> ui::Form& { return ui::form<replenishment::FCALPER>(); });
+    shell::registerWindowOpener(QStringLiteral("FNAT"), []() -> ui::Form& { return ui::form<settings::FNAT>(); });
+    shell::registerWindowOpener(QStringLiteral("FSITE"), []() -> ui::Form& { return ui::form<settings::FSITE>(); });
+    shell::registerWindowOpener(QStringLiteral("FPARGEST"), []() -> ui::Form& { return ui::form<settings::FPARGEST>(); });
+    shell::registerWindowOpener(QStringLiteral("FPERSstk"), []() -> ui::Form& { return ui::form<settings::FPERSstk>(); });
     shell::registerWindowOpener(QStringLiteral("FSUGREAPPRO"), []() -> ui::Form& { return ui::form<replenishment::FSUGREAPPRO>(); });
     shell::registerWindowOpener(QStringLiteral("FBESB"), []() -> ui::Form& { return ui::form<mrp::FBESB>(); });
     shell::registerWindowOpener(QStringLiteral("FBESN"), []() -> ui::Form& { return ui::form<mrp::FBESN>(); });

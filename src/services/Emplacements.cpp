@@ -88,10 +88,12 @@ void mergeRuns(const QString& code, db::Recordset& rs) {
 
 }  // namespace
 
+void mergeLocationRows(const QString& code, db::Recordset& locations) { mergeRuns(code, locations); }
+
 void Maj_Emplacement(const QString& code, db::Recordset& locations) {
     try {
         db::Transaction tx;
-        mergeRuns(code, locations);
+        mergeLocationRows(code, locations);
         tx.commit();
     } catch (const std::exception& e) {
         ui::MsgBox(shell::errorDescription(e), ui::vbOKOnly);

@@ -23,4 +23,8 @@ namespace services {
 // error's description and the article's rows stay exactly as they were.
 void Maj_Emplacement(const QString& code, db::Recordset& locations);
 
+// The same merges, for a caller that holds the transaction and speaks
+// itself: an error is thrown to it (the layer's db::Error), nothing shown.
+void mergeLocationRows(const QString& code, db::Recordset& locations);
+
 }  // namespace services
