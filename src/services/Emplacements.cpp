@@ -88,14 +88,21 @@ void mergeRuns(const QString& code, db::Recordset& rs) {
 
 }  // namespace
 
-void Maj_Emplacement(const QString& code, db::Recordset& locations) {
+bool Maj_Emplacement(const QString& code, db::Recordset& locations, QString& failure) {
     try {
         db::Transaction tx;
         mergeRuns(code, locations);
         tx.commit();
+        return true;
     } catch (const std::exception& e) {
-        ui::MsgBox(shell::errorDescription(e), ui::vbOKOnly);
+        failure = shell::errorDescription(e);
+        return false;
     }
+}
+
+void Maj_Emplacement(const QString& code, db::Recordset& locations) {
+    QString failure;
+    if (!Maj_Emplacement(code, locations, failure)) ui::MsgBox(failure, ui::vbOKOnly);
 }
 
 }  // namespace services

@@ -23,4 +23,9 @@ namespace services {
 // error's description and the article's rows stay exactly as they were.
 void Maj_Emplacement(const QString& code, db::Recordset& locations);
 
+// The same merge, silent: a failure undoes the article's merges and its
+// description is handed back (false) for the caller to show once it may,
+// e.g. after its own transaction has been rolled back.
+bool Maj_Emplacement(const QString& code, db::Recordset& locations, QString& failure);
+
 }  // namespace services
