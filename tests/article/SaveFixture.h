@@ -6,6 +6,7 @@
 #include "CardFixture.h"
 
 #include "platform/db/Workspace.h"
+#include "services/InputHelpers.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 
