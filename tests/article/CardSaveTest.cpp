@@ -10,6 +10,8 @@
 
 #include "services/InputHelpers.h"
 
+#include "platform/ui/Render.h"
+
 #include <QApplication>
 #include <QDate>
 
@@ -423,4 +425,36 @@ TEST_F(CardSave, a_read_only_profile_saves_nothing_by_button_or_f10) {
     typeKeys(ctl("CTX_TARTI_POIDS"), QStringLiteral("{F10}"));
     EXPECT_TRUE(script->texts().isEmpty());
     EXPECT_EQ(everything(), before);
+    const QString folder = qEnvironmentVariable("NOLU_WINDOW_PICTURES");
+    if (!folder.isEmpty()) ui::renderToPng(*card, folder + QStringLiteral("/save-FARTI0-RO.png"));
+}
+
+TEST_F(CardSave, the_demo_firm_saves_a_changed_label_and_a_new_article) {
+    start(suite::SuiteOptions::demoFirm());
+    openCard();
+    card->onglets()->setTab(1);
+    settle();
+    const QString code = currentCode();
+    ASSERT_FALSE(code.isEmpty());
+    type("CTX_TARTI_LIBART", QStringLiteral("Libellé revu"));
+    save();
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(field(code, "TARTI_LIBART").str(), QStringLiteral("Libellé revu"));
+    const QString folder = qEnvironmentVariable("NOLU_WINDOW_PICTURES");
+    if (!folder.isEmpty()) ui::renderToPng(*card, folder + QStringLiteral("/save-FARTI0.png"));
+    card->click(QStringLiteral("Cmd_ADD"));
+    settle();
+    type("CTX_TARTI_CODART", QStringLiteral("NOUVEAU1"));
+    type("CTX_TARTI_LIBART", QStringLiteral("Nouvel article"));
+    type("CTX_TARTI_TYPE", QStringLiteral("A"));
+    type("CTX_TARTI_UNST_LIB", QStringLiteral("U"));
+    type("CTX_TARTI_UNACH_LIB", QStringLiteral("U"));
+    auto* site = ctl<ui::BoundComboBox>("DBC_TARTI_SITE");
+    site->setCurrentIndex(site->findText(QStringLiteral("01"), Qt::MatchStartsWith));
+    ui::setDataChangedOf(site, true);
+    save();
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC WHERE TARTI_LOC_Codart = 'NOUVEAU1'")), 2);
+    EXPECT_TRUE(card->Nouvel_Article);
+    if (!folder.isEmpty()) ui::renderToPng(*card, folder + QStringLiteral("/save-FARTI0-next.png"));
 }
