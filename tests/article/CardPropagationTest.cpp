@@ -154,10 +154,7 @@ TEST_F(CardPropagation, a_new_code_follows_into_every_table_that_holds_it) {
 
 TEST_F(CardPropagation, a_stock_unit_change_rescales_every_figure_by_the_ratio) {
     start();
-    addSaveable("A1", {{"TARTI_UNST_LIB", QStringLiteral("KG")},
-                       {"TARTI_UNACH_LIB", QStringLiteral("SAC")},
-                       {"TARTI_UNACH_COEF", 10.0},
-                       {"TARTI_PMP", 12.0},
+    addInSacks("A1", {{"TARTI_PMP", 12.0},
                        {"TARTI_QTEDISP", 6.0},
                        {"TARTI_QTERES", 1.0},
                        {"TARTI_POIDS", 1.5},
@@ -205,10 +202,7 @@ TEST_F(CardPropagation, a_purchase_unit_change_rescales_open_orders_requests_and
     for (bool purchasing : {true, false}) {
         SCOPED_TRACE(purchasing ? "with purchasing" : "without purchasing");
         start();
-        addSaveable("A1", {{"TARTI_UNST_LIB", QStringLiteral("KG")},
-                           {"TARTI_UNACH_LIB", QStringLiteral("SAC")},
-                           {"TARTI_UNACH_COEF", 10.0},
-                           {"TARTI_PMP", 12.0}});
+        addInSacks("A1", {{"TARTI_PMP", 12.0}});
         fillSiblings(QStringLiteral("A1"));
         // A settled line keeps its values.
         shell::DB_Achat.execute(QStringLiteral(
@@ -296,10 +290,7 @@ TEST_F(CardPropagation, open_documents_refuse_a_unit_change_of_their_kind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start();
-        addSaveable("A1", {{"TARTI_UNST_LIB", QStringLiteral("KG")},
-                           {"TARTI_UNACH_LIB", QStringLiteral("SAC")},
-                           {"TARTI_UNACH_COEF", 10.0},
-                           {"TARTI_QTEDISP", 4.0}});
+        addInSacks("A1", {{"TARTI_QTEDISP", 4.0}});
         c.fill();
         openCard();
         show(QStringLiteral("A1"));
@@ -358,10 +349,7 @@ TEST_F(CardPropagation, a_failure_at_any_write_leaves_every_database_and_the_car
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start(suite::SuiteOptions{.lots = true, .multiLocation = true});
-        addSaveable("A1", {{"TARTI_UNST_LIB", QStringLiteral("KG")},
-                           {"TARTI_UNACH_LIB", QStringLiteral("SAC")},
-                           {"TARTI_UNACH_COEF", 10.0},
-                           {"TARTI_PMP", 12.0},
+        addInSacks("A1", {{"TARTI_PMP", 12.0},
                            {"TARTI_QTEDISP", 6.0},
                            {"TARTI_GestLots", true}});
         fillSiblings(QStringLiteral("A1"));
@@ -412,10 +400,7 @@ TEST_F(CardPropagation, another_workstation_posting_between_load_and_save) {
     for (bool unitChange : {false, true}) {
         SCOPED_TRACE(unitChange ? "stock unit changed" : "label changed");
         start();
-        addSaveable("C0", {{"TARTI_UNST_LIB", QStringLiteral("KG")},
-                           {"TARTI_UNACH_LIB", QStringLiteral("SAC")},
-                           {"TARTI_UNACH_COEF", 10.0},
-                           {"TARTI_QTEDISP", 4.0},
+        addInSacks("C0", {{"TARTI_QTEDISP", 4.0},
                            {"TARTI_PMP", 2.0},
                            {"TARTI_STKNEG", true}});
         openCard();

@@ -190,10 +190,7 @@ TEST_F(CardSave, the_units_choose_the_kind_of_propagation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start();
-        addSaveable("A1", {{"TARTI_UNST_LIB", QStringLiteral("KG")},
-                           {"TARTI_UNACH_LIB", QStringLiteral("SAC")},
-                           {"TARTI_UNACH_COEF", 10.0},
-                           {"TARTI_QTEDISP", 4.0}});
+        addInSacks("A1", {{"TARTI_QTEDISP", 4.0}});
         openCard();
         show(QStringLiteral("A1"));
         for (const auto& [box, value] : c.typed) type(box, QString::fromUtf8(value));

@@ -19,6 +19,9 @@ class SaveTest : public CardTest {
 public:
     // An article the card saves as it stands: type A, a label, units U / U.
     static void addSaveable(const char* code, std::initializer_list<std::pair<const char*, db::Value>> fields = {}) {
+        addSaveable(code, std::vector<std::pair<const char*, db::Value>>(fields));
+    }
+    static void addSaveable(const char* code, const std::vector<std::pair<const char*, db::Value>>& fields) {
         std::map<QString, db::Value> all = {{QStringLiteral("TARTI_LIBART"), QStringLiteral("Article")},
                                             {QStringLiteral("TARTI_TYPE"), QStringLiteral("A")},
                                             {QStringLiteral("TARTI_SOUS_TYPE"), QStringLiteral("   ")},
@@ -36,6 +39,15 @@ public:
         shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI (%1) VALUES (%2)")
                                     .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                                 values);
+    }
+
+    // An article stocked in KG and bought in sacks of 10 KG.
+    static void addInSacks(const char* code, std::initializer_list<std::pair<const char*, db::Value>> fields) {
+        std::vector<std::pair<const char*, db::Value>> all = {{"TARTI_UNST_LIB", QStringLiteral("KG")},
+                                                              {"TARTI_UNACH_LIB", QStringLiteral("SAC")},
+                                                              {"TARTI_UNACH_COEF", 10.0}};
+        all.insert(all.end(), fields.begin(), fields.end());
+        addSaveable(code, all);
     }
 
     // The card tab on the article, filled as a move fills it.
