@@ -57,6 +57,7 @@ void fillOwn(const QString& code) {
     s.execute(QStringLiteral("INSERT INTO TLIEN (TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI) VALUES (?, 'COMPO', 2)"), {code});
     s.execute(QStringLiteral("INSERT INTO THISTNP (THISTNP_CODART, THISTNP_ANCIEN, THISTNP_NOUVEAU) VALUES (?, 'a', 'b')"),
               {code});
+    s.execute(QStringLiteral("INSERT INTO TBESN (TBESN_CODART, TBESN_CODPERE, TBESN_QTE) VALUES (?, ?, 1)"), {code, code});
 }
 
 long long rowsWith(db::Database& d, const char* table, const char* column, const QString& code) {
@@ -85,7 +86,8 @@ std::vector<Holder> siblingHolders() {
 std::vector<Holder> ownHolders() {
     return {{&shell::DB_Stock, "TMVTS", "TMVTS_CODART"},    {&shell::DB_Stock, "TARTIS", "TARTIS_CODART"},
             {&shell::DB_Stock, "TARTI_LOC", "TARTI_LOC_Codart"}, {&shell::DB_Stock, "TLIEN", "TLIEN_FILS"},
-            {&shell::DB_Stock, "TLIEN", "TLIEN_PERE"},      {&shell::DB_Stock, "THISTNP", "THISTNP_CODART"}};
+            {&shell::DB_Stock, "TLIEN", "TLIEN_PERE"},      {&shell::DB_Stock, "THISTNP", "THISTNP_CODART"},
+            {&shell::DB_Stock, "TBESN", "TBESN_CODART"},    {&shell::DB_Stock, "TBESN", "TBESN_CODPERE"}};
 }
 
 double num(db::Database& d, const char* sql) { return d.scalar(QString::fromUtf8(sql)).num(); }
@@ -107,12 +109,14 @@ TEST_F(CardPropagation, a_new_code_follows_into_every_table_that_holds_it) {
         bool purchasing, sales, production;
         const char* oldCode;
         const char* newCode;
+        bool olderProduction = false;  // a production database without plans
     };
     const Case cases[] = {
         {"every sibling installed", true, true, true, "A1", "A2"},
         {"production only: its six tables", false, false, true, "A1", "A2"},
         {"no sibling", false, false, false, "A1", "A2"},
         {"apostrophes old and new", true, true, true, "L'UN", "L'AUTRE"},
+        {"an older production database", true, true, true, "A1", "A2", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +128,10 @@ TEST_F(CardPropagation, a_new_code_follows_into_every_table_that_holds_it) {
         if (!c.purchasing) shell::Path_Achat.clear();
         if (!c.sales) shell::Path_Com.clear();
         if (!c.production) shell::Path_Prod.clear();
+        if (c.olderProduction) {
+            shell::DB_Prod.dropTable(QStringLiteral("TPLA"));
+            shell::DB_Prod.execute(QStringLiteral("ALTER TABLE TPLA_DETAIL RENAME COLUMN TPLA_DETAIL_CodArt TO AUTRE"));
+        }
         openCard();
         changeCode(oldCode, newCode);
         script->answer(ui::vbYes).answer(ui::vbOK);
@@ -135,6 +143,7 @@ TEST_F(CardPropagation, a_new_code_follows_into_every_table_that_holds_it) {
         EXPECT_EQ(currentCode(), newCode);
         for (const Holder& h : siblingHolders()) {
             SCOPED_TRACE(h.table);
+            if (c.olderProduction && QByteArray(h.table).startsWith("TPLA") && QByteArray(h.table) != "TPLA_DISP") continue;
             const bool installed = h.database == &shell::DB_Achat ? c.purchasing
                                    : h.database == &shell::DB_Com ? c.sales
                                                                   : c.production;
@@ -397,8 +406,10 @@ TEST_F(CardPropagation, a_failure_at_any_write_leaves_every_database_and_the_car
 }
 
 TEST_F(CardPropagation, another_workstation_posting_between_load_and_save) {
-    for (bool unitChange : {false, true}) {
-        SCOPED_TRACE(unitChange ? "stock unit changed" : "label changed");
+    enum Change { Label, StockUnit, Code };
+    for (Change change : {Label, StockUnit, Code}) {
+        const bool unitChange = change == StockUnit;
+        SCOPED_TRACE(change == Label ? "label changed" : unitChange ? "stock unit changed" : "code changed");
         start();
         addInSacks("C0", {{"TARTI_QTEDISP", 4.0},
                            {"TARTI_PMP", 2.0},
@@ -410,6 +421,8 @@ TEST_F(CardPropagation, another_workstation_posting_between_load_and_save) {
             type("CTX_TARTI_UNST_LIB", QStringLiteral("G"));
             type("CTX_TARTI_UNACH_COEF", QStringLiteral("20"));
         }
+        if (change == Code) type("CTX_TARTI_CODART", QStringLiteral("C9"));
+        const QString saved = change == Code ? QStringLiteral("C9") : QStringLiteral("C0");
         // The other workstation posts an entry of 1 on C0.
         QProcess peer;
         peer.start(QStringLiteral(STOCK_PEER), {shell::DB_Stock.path(), QStringLiteral("0"), QStringLiteral("1")});
@@ -419,12 +432,16 @@ TEST_F(CardPropagation, another_workstation_posting_between_load_and_save) {
         const double available = field(QStringLiteral("C0"), "TARTI_QTEDISP").num();
         ASSERT_DOUBLE_EQ(available, 5);
         if (unitChange) script->answer(ui::vbYes);
+        if (change == Code) script->answer(ui::vbYes).answer(ui::vbOK);
         save();
-        EXPECT_EQ(script->texts().size(), unitChange ? 1 : 0);
+        EXPECT_EQ(script->texts().size(), change == Label ? 0 : change == StockUnit ? 1 : 2);
         const double r = unitChange ? 2 : 1;
-        EXPECT_EQ(field(QStringLiteral("C0"), "TARTI_LIBART").str(), QStringLiteral("Changé ici"));
-        EXPECT_DOUBLE_EQ(field(QStringLiteral("C0"), "TARTI_QTEDISP").num(), available * r);  // the entry kept, rescaled once
-        EXPECT_DOUBLE_EQ(num(shell::DB_Stock, "SELECT TMVTS_QTE FROM TMVTS WHERE TMVTS_CODART = 'C0'"), 1 * r);
+        EXPECT_EQ(field(saved, "TARTI_LIBART").str(), QStringLiteral("Changé ici"));
+        EXPECT_DOUBLE_EQ(field(saved, "TARTI_QTEDISP").num(), available * r);  // the entry kept, rescaled once
+        EXPECT_DOUBLE_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT TMVTS_QTE FROM TMVTS WHERE TMVTS_CODART = ?"),
+                                                {saved}).num(),
+                         1 * r);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI")), 1);
         endCase();
     }
 }
@@ -443,4 +460,20 @@ TEST_F(CardPropagation, an_article_deleted_by_another_workstation_is_not_written
     EXPECT_EQ(script->texts(), QStringList{QStringLiteral("L'article vient d'être supprimé par un autre utilisateur")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI")), 0);
     EXPECT_EQ(text("CTX_TARTI_LIBART"), QStringLiteral("Changé"));
+}
+
+TEST_F(CardPropagation, two_saves_of_one_article_keep_what_each_changed) {
+    start();
+    addSaveable("A1", {{"TARTI_LIBART2", QStringLiteral("Ancien commercial")}});
+    openCard();
+    show(QStringLiteral("A1"));
+    type("CTX_TARTI_LIBART", QStringLiteral("Désignation d'ici"));
+    // Another workstation saves its own change of the article first.
+    OtherConnection other(shell::DB_Stock.path());
+    ASSERT_EQ(other.exec("UPDATE TARTI SET TARTI_LIBART2 = 'Commercial d''ailleurs' WHERE TARTI_CODART = 'A1'"),
+              SQLITE_OK);
+    save();
+    EXPECT_TRUE(script->texts().isEmpty());
+    EXPECT_EQ(field(QStringLiteral("A1"), "TARTI_LIBART").str(), QStringLiteral("Désignation d'ici"));
+    EXPECT_EQ(field(QStringLiteral("A1"), "TARTI_LIBART2").str(), QStringLiteral("Commercial d'ailleurs"));
 }
