@@ -193,6 +193,7 @@ private:
         std::map<const QWidget*, bool> userEdited;  // boxes the user typed, kept as typed
     };
     UnitRescale unitRescale_;
+    void saveCard();
     bool saveRefused(const QString& code);
     bool codeTaken(const QString& code);
     void rescaleBoxes();

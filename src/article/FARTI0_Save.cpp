@@ -110,6 +110,16 @@ struct FARTI0::SaveWork {
 
 void FARTI0::Cmd_Update_Click() {
     if (readOnly() || Lecture_Seule || !Cmd_Update->isVisible() || !Cmd_Update->isEnabled()) return;
+    // Anything unexpected outside the writes (a look-up that fails, a box
+    // that does not read as a number) is told; nothing has been written then.
+    try {
+        saveCard();
+    } catch (const std::exception&) {
+        showError(QStringLiteral("Cmd_Update"));
+    }
+}
+
+void FARTI0::saveCard() {
     db::Recordset* rs = DBD_TARTI->recordset();
     if (!rs) return;
     const QString code = CTX_TARTI_CODART->text();
@@ -175,10 +185,16 @@ void FARTI0::Cmd_Update_Click() {
     }
 
     // All articles: the boxes as they will be written.
-    if (CTX_TARTI_POIDS->text().isEmpty())
-        CTX_TARTI_POIDS->setText(QStringLiteral("0"));
-    else
-        CTX_TARTI_POIDS->setText(plainNumber(services::Arrondi(services::Val_Num(CTX_TARTI_POIDS->text()), 3)));
+    try {
+        if (CTX_TARTI_POIDS->text().isEmpty())
+            CTX_TARTI_POIDS->setText(QStringLiteral("0"));
+        else
+            CTX_TARTI_POIDS->setText(plainNumber(services::Arrondi(services::Val_Num(CTX_TARTI_POIDS->text()), 3)));
+    } catch (const std::exception&) {
+        before.restore();
+        unitRescale_ = {};
+        throw;
+    }
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     CTX_TARTI_DATMAJ->setText(today);
     if (Nouvel_Article) CTX_TARTI_DATCREA->setText(today);

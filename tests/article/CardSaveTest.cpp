@@ -211,15 +211,28 @@ TEST_F(CardSave, the_row_takes_the_card_with_its_weight_and_dates) {
         const char* typed;
         double stored;
     };
-    for (const Case& c : {Case{"1,23456", 1.235}, Case{"", 0}, Case{"2.5", 2.5}}) {
+    for (const Case& c : {Case{"1,23456", 1.235}, Case{"", 0}, Case{"2.5", 2.5}, Case{"1,5 kg", 7}}) {
         SCOPED_TRACE(c.typed);
+        const bool number = c.stored != 7;  // 7: the weight stored before
         start();
-        addSaveable("A1", {{"TARTI_DATCREA", QDate(2020, 1, 2)}, {"TARTI_STKNEG", true}});
+        addSaveable("A1", {{"TARTI_DATCREA", QDate(2020, 1, 2)}, {"TARTI_STKNEG", true}, {"TARTI_POIDS", 7.0}});
         openCard();
         show(QStringLiteral("A1"));
         type("CTX_TARTI_POIDS", QString::fromUtf8(c.typed));
         type("CTX_TARTI_LIBART", QStringLiteral("Vis à bois"));
         tick("CHK_Desactive", true);
+        if (!number) {
+            // A weight that is not a number (pasted): told, nothing written, the card as typed.
+            script->answer(ui::vbOK);
+            save();
+            ASSERT_EQ(script->texts().size(), 1);
+            EXPECT_TRUE(script->texts()[0].startsWith(QStringLiteral("Cmd_Update (ERR. 13)"))) << script->texts()[0].toStdString();
+            EXPECT_DOUBLE_EQ(field(QStringLiteral("A1"), "TARTI_POIDS").num(), 7);
+            EXPECT_EQ(field(QStringLiteral("A1"), "TARTI_LIBART").str(), QStringLiteral("Article"));
+            EXPECT_EQ(text("CTX_TARTI_POIDS"), QStringLiteral("1,5 kg"));
+            endCase();
+            continue;
+        }
         save();
         EXPECT_TRUE(script->texts().isEmpty());
         const QString a1 = QStringLiteral("A1");
@@ -400,30 +413,40 @@ TEST_F(CardSave, a_duplicated_article_takes_its_links_under_its_own_code) {
     }
 }
 
-TEST_F(CardSave, a_read_only_profile_saves_nothing_by_button_or_f10) {
-    start();
-    addSaveable("A1");
-    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
-                             accessctl::menuEntries(*menu));
-    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = ? WHERE TZMN_NOM = 'M_ARTI'"),
-                            {accessctl::kAccesLecture});
-    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
-    openCard();
-    ASSERT_TRUE(card->readOnly());
-    show(QStringLiteral("A1"));
-    const QStringList before = everything();
-    for (const char* box : {"CTX_TARTI_LIBART", "CTX_NUMPLAN", "CTX_TARTI_CODART"}) {
-        ctl<QLineEdit>(box)->setText(QStringLiteral("X"));
-        ui::setDataChangedOf(ctl(box), true);
+TEST_F(CardSave, a_read_only_card_or_a_hidden_or_disabled_button_saves_nothing) {
+    enum Lock { ReadOnlyProfile, ButtonHidden, ButtonDisabled };
+    for (Lock lock : {ReadOnlyProfile, ButtonHidden, ButtonDisabled}) {
+        SCOPED_TRACE(lock == ReadOnlyProfile ? "read-only profile" : lock == ButtonHidden ? "button hidden" : "button disabled");
+        start();
+        addSaveable("A1");
+        if (lock == ReadOnlyProfile) {
+            accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
+                                     accessctl::menuEntries(*menu));
+            shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = ? WHERE TZMN_NOM = 'M_ARTI'"),
+                                    {accessctl::kAccesLecture});
+            accessctl::Profil_Courant = QStringLiteral("LECTEUR");
+            accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+        }
+        openCard();
+        EXPECT_EQ(card->readOnly(), lock == ReadOnlyProfile);
+        show(QStringLiteral("A1"));
+        if (lock == ButtonHidden) ctl("Cmd_Update")->hide();
+        if (lock == ButtonDisabled) ctl("Cmd_Update")->setEnabled(false);
+        const QStringList before = everything();
+        for (const char* box : {"CTX_TARTI_LIBART", "CTX_NUMPLAN", "CTX_TARTI_CODART"}) {
+            ctl<QLineEdit>(box)->setText(QStringLiteral("X"));
+            ui::setDataChangedOf(ctl(box), true);
+        }
+        save();
+        card->Cmd_Update_Click();
+        typeKeys(ctl("CTX_TARTI_POIDS"), QStringLiteral("{F10}"));
+        EXPECT_TRUE(script->texts().isEmpty());
+        EXPECT_EQ(everything(), before);
+        const QString folder = qEnvironmentVariable("NOLU_WINDOW_PICTURES");
+        if (lock == ReadOnlyProfile && !folder.isEmpty())
+            ui::renderToPng(*card, folder + QStringLiteral("/save-FARTI0-RO.png"));
+        endCase();
     }
-    save();
-    card->Cmd_Update_Click();
-    typeKeys(ctl("CTX_TARTI_POIDS"), QStringLiteral("{F10}"));
-    EXPECT_TRUE(script->texts().isEmpty());
-    EXPECT_EQ(everything(), before);
-    const QString folder = qEnvironmentVariable("NOLU_WINDOW_PICTURES");
-    if (!folder.isEmpty()) ui::renderToPng(*card, folder + QStringLiteral("/save-FARTI0-RO.png"));
 }
 
 TEST_F(CardSave, the_demo_firm_saves_a_changed_label_and_a_new_article) {
