@@ -116,8 +116,7 @@ QString unitChangeRefusal(UnitChange kind, const Siblings& present, const QStrin
         if (present.production &&
             !shell::DB_Prod
                  .scalar(QStringLiteral("SELECT 1 FROM TOFA_MAT INNER JOIN TOFA ON TOFA_MAT_NUMOF = TOFA_NUMOF "
-                                        "WHERE TOFA_MAT_CodArt = ? AND (TOFA_EtatCloture IS NULL "
-                                        "OR TOFA_EtatCloture <> 'T') LIMIT 1"),
+                                        "WHERE TOFA_MAT_CodArt = ? AND TOFA_EtatCloture <> 'T' LIMIT 1"),
                          {code})
                  .isNull())
             return lines("Cet article est utilisé dans un ou plusieurs OF non clôturés, ",
