@@ -13,7 +13,8 @@
 //   FARTI0_Fields.cpp  what each box of the card does on entering, on a key, on leaving;
 //   FARTI0_Lookups.cpp the look-ups while typing: supplier, purchase account, quality indicators;
 //   FARTI0_Prices.cpp  the cost and sales prices that follow the margins, and the VAT frame;
-//   FARTI0_Record.cpp  the record side (creation, cancel, save, computed fields ...).
+//   FARTI0_Record.cpp  the record side (creation, cancel, computed fields ...);
+//   FARTI0_Save.cpp    the save, with what a new code or a new unit carries into other tables.
 //
 // Read-only (opened from a read-only menu item, or a profile whose right on
 // M_ARTI is read-only): the window's read-only state (ui::Form) locks the
@@ -113,6 +114,10 @@ public:
     void Cmd_ADD_Click();
     void Cmd_Annul_Click();
     void Cmd_Update_Click();
+    // The checks and question of a unit change (1: stock unit, 2: purchase
+    // unit) and, for the stock unit, the card's boxes in the new unit; the
+    // stored rows follow in the save's transaction. False: nothing is saved.
+    bool Repercut_UnachCoef(int mode);
     void Cmd_RefreshNom_Click();
     void Cmd_ToolBar_Click(int index);
     void Affiche_Image();
@@ -177,6 +182,24 @@ private:
     static void showError(const QString& procedure);
     void Cmd_Quitter_Click();
     bool focusCatcher(QObject* watched);  // true: the control was a catcher
+
+    // The save (FARTI0_Save.cpp).
+    struct SaveWork;
+    struct UnitRescale {
+        int mode = 0;  // 0: no unit change to carry
+        double r = 1;
+        QString purchaseUnit;
+        bool onOrderDone = false;                  // the on-order box is rescaled once
+        std::map<const QWidget*, bool> userEdited;  // boxes the user typed, kept as typed
+    };
+    UnitRescale unitRescale_;
+    void saveCard();
+    bool saveRefused(const QString& code);
+    bool codeTaken(const QString& code);
+    void rescaleBoxes();
+    void writeSave(SaveWork& work);
+    void writeArticleRow();
+    void afterSave(bool unitChanged);
 
     // Grids, tree, fields (FARTI0_Grids.cpp).
     void connectGrids();

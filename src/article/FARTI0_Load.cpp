@@ -55,7 +55,12 @@ void FARTI0::onLoad() {
     });
     runLoadStep([this] { shell::Ajuste_Ecran(*this, -1); });                             // 2
     runLoadStep([] { shell::Allumer_Menu(QStringLiteral("CMD_M_ARTI")); });             // 3
-    runLoadStep([&] { services::Init_Data_Base(*this, productDatabase); });             // 4
+    runLoadStep([&] {                                                                   // 4
+        services::Init_Data_Base(*this, productDatabase);
+        // The article row is written inside the save's transaction, through
+        // the product database the other tables of that save are written by.
+        if (shell::DB_Stock.isOpen()) DBD_TARTI->setDatabase(shell::DB_Stock);
+    });
     runLoadStep([this] {                                                                // 5
         Titre_Fenetre = ownCaption();
         Colonne_Active = 1;
@@ -237,8 +242,12 @@ void FARTI0::activate() {
     for (int r = 1; r <= DBG_INDQ->maxRows(); ++r) DBG_INDQ->setRowHeight(r, 42.7);
     for (QWidget* panel : {Frm_tarifs, Frm_Decomp, FRM_FOURN}) panel->move(0, panel->y());
     if (Premiere_Activation) {
-        Pic_boutons_2->hide();
-        Pic_Boutons_7->hide();
+        // The card's own buttons belong to the card tab: a first article
+        // begun at once on an empty file keeps them.
+        if (SST_Onglet->tab() == 0) {
+            Pic_boutons_2->hide();
+            Pic_Boutons_7->hide();
+        }
         if (RS_TARTI_Controle) {
             const int field = RS_TARTI_Controle->fieldIndex(QStringLiteral("TARTI_LIBART"));
             if (field >= 0) CTX_TARTI_LIBART->setMaxLength(RS_TARTI_Controle->fieldSize(field));

@@ -1,8 +1,7 @@
 // The record side of the article card: the layout of the grids, the checks
 // of a card before its save, the computed fields and the economics of the
-// period; the creation and cancel of an article. The save, the composition
-// tree and the attached picture do, for now, only what the window's own
-// rules rely on.
+// period; the creation and cancel of an article. The composition tree and
+// the attached picture do, for now, only what the window's own rules rely on.
 
 #include "article/FARTI0.h"
 
@@ -352,9 +351,6 @@ void FARTI0::Cmd_Annul_Click() {
     Nouvel_Article = false;
     Article_Duplique = false;
 }
-
-// The save of the card (the button and F10 on the card tab).
-void FARTI0::Cmd_Update_Click() {}
 
 // The list tool bar: select, search, sort, print, export the list; a
 // selection or a sort is pushed on the query stack.

@@ -90,14 +90,21 @@ void mergeRuns(const QString& code, db::Recordset& rs) {
 
 void mergeLocationRows(const QString& code, db::Recordset& locations) { mergeRuns(code, locations); }
 
-void Maj_Emplacement(const QString& code, db::Recordset& locations) {
+bool Maj_Emplacement(const QString& code, db::Recordset& locations, QString& failure) {
     try {
         db::Transaction tx;
         mergeLocationRows(code, locations);
         tx.commit();
+        return true;
     } catch (const std::exception& e) {
-        ui::MsgBox(shell::errorDescription(e), ui::vbOKOnly);
+        failure = shell::errorDescription(e);
+        return false;
     }
+}
+
+void Maj_Emplacement(const QString& code, db::Recordset& locations) {
+    QString failure;
+    if (!Maj_Emplacement(code, locations, failure)) ui::MsgBox(failure, ui::vbOKOnly);
 }
 
 }  // namespace services

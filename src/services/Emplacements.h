@@ -27,4 +27,9 @@ void Maj_Emplacement(const QString& code, db::Recordset& locations);
 // itself: an error is thrown to it (the layer's db::Error), nothing shown.
 void mergeLocationRows(const QString& code, db::Recordset& locations);
 
+// The same merge, silent: a failure undoes the article's merges and its
+// description is handed back (false) for the caller to show once it may,
+// e.g. after its own transaction has been rolled back.
+bool Maj_Emplacement(const QString& code, db::Recordset& locations, QString& failure);
+
 }  // namespace services

@@ -142,5 +142,27 @@ TEST_F(LocationMerge, a_merge_failing_half_way_leaves_every_row_as_before) {
     EXPECT_EQ(rowsOf(QStringLiteral("B1")), after);
 }
 
+TEST_F(LocationMerge, the_silent_form_hands_its_failure_back_and_shows_nothing) {
+    const std::vector<Loc> before{{S1, A1, P1, 0, 5}, {S1, A1, P1, 0, 3}};
+    write(QStringLiteral("B1"), before);
+    shell::DB_Stock.execute(QStringLiteral(
+        "CREATE TRIGGER refuse_delete BEFORE DELETE ON TARTI_LOC "
+        "BEGIN SELECT RAISE(ABORT, 'suppression refusée'); END"));
+    auto rs = locations();
+    ui::Script script;  // any box fails the test
+    script.onFailure([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    QString failure;
+    EXPECT_FALSE(services::Maj_Emplacement(QStringLiteral("B1"), *rs, failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("suppression refusée"))) << failure.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("B1")), before);
+
+    shell::DB_Stock.execute(QStringLiteral("DROP TRIGGER refuse_delete"));
+    failure.clear();
+    EXPECT_TRUE(services::Maj_Emplacement(QStringLiteral("B1"), *rs, failure));
+    EXPECT_TRUE(failure.isEmpty());
+    const std::vector<Loc> after{{S1, A1, P1, 0, 8}};
+    EXPECT_EQ(rowsOf(QStringLiteral("B1")), after);
+}
+
 }  // namespace
 }  // namespace lookupstest
