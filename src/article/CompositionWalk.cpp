@@ -1,0 +1,209 @@
+#include "article/CompositionWalk.h"
+
+#include "services/Achats.h"
+#include "services/Numbers.h"
+#include "shell/Globals.h"
+#include "shell/ParamG.h"
+#include "shell/Translation.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Workspace.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDate>
+
+namespace article {
+
+using shell::TRAD;
+
+namespace {
+
+// Links read through the parent's index, in the bill's order. Codes compare
+// without regard to case here, as the link window's searches do; the walk
+// then keeps only the links that name the parent exactly.
+const QString kLinks = QStringLiteral(
+    "SELECT TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN "
+    "WHERE TLIEN_PERE = ? AND TLIEN_VARPERE = '00' AND TLIEN_VARFILS = '00' ORDER BY TLIEN_PERE, TLIEN_NUMORD");
+const QString kArticle = QStringLiteral(
+    "SELECT TARTI_TYPE, TARTI_LIBART, TARTI_PMP, TARTI_COEFFRG, TARTI_QTE_LANC FROM TARTI WHERE TARTI_CODART = ?");
+const QString kOperations = QStringLiteral(
+    "SELECT TGAM_CODART, TGAM_TmpPrep, TGAM_TmpPie, TGAM_CODSEC, TGAM_LIBOPE FROM TGAM "
+    "WHERE TGAM_CODART = ? AND TGAM_VARGAM = '00' AND TGAM_NUMOPE >= 0 ORDER BY TGAM_NUMOPE");
+const QString kSection = QStringLiteral("SELECT TSEC_CoutHRevient FROM TSEC WHERE TSEC_CodSec = ?");
+
+QString blanks(int n) { return QString(std::max(0, n), QLatin1Char(' ')); }
+
+bool validOn(const db::Value& from, const db::Value& to, const QDate& day) {
+    return (from.isNull() || from.toDate() <= day) && (to.isNull() || to.toDate() >= day);
+}
+
+}  // namespace
+
+QString alignRight8(const QString& figure) { return figure.rightJustified(8, QLatin1Char(' '), false); }
+
+CompositionWalk::CompositionWalk(int mode, AddNode addNode) : mode_(mode), addNode_(std::move(addNode)) {}
+
+CompositionWalk::~CompositionWalk() = default;
+
+std::vector<CompositionWalk::Link> CompositionWalk::linksOf(const QString& parent, Start& first) {
+    std::vector<Link> links;
+    const auto rows = shell::DB_Stock.rows(kLinks, {parent});
+    db::idleFreeLocks();
+    first = rows.empty() ? Start::NoComposition : rows.front()[0].str() == parent ? Start::Built : Start::OtherCase;
+    const QDate today = QDate::currentDate();
+    for (const auto& r : rows) {
+        if (r[0].str() != parent) break;  // the parent's links end at the first other spelling
+        links.push_back({r[1].str(), r[2].num(), validOn(r[3], r[4], today)});
+    }
+    return links;
+}
+
+const CompositionWalk::Article& CompositionWalk::article(const QString& code) {
+    auto it = articles_.find(code);
+    if (it != articles_.end()) return it->second;
+    Article a;
+    const auto rows = shell::DB_Stock.rows(kArticle, {code});
+    db::idleFreeLocks();
+    if (!rows.empty()) {
+        const auto& r = rows.front();
+        a = {true, r[0].str(), r[1].str(), r[2].num(), r[3].num(), r[4].num()};
+    }
+    return articles_.emplace(code, a).first->second;
+}
+
+CompositionWalk::Start CompositionWalk::run(const QString& code) {
+    material_ = labour_ = 0;
+    Start start = Start::NoComposition;
+    std::vector<Level> levels;
+    levels.push_back({linksOf(code, start), 0, code, 1, 0});
+    if (start != Start::Built) return start;
+
+    const bool routings = !shell::Path_Prod.isEmpty();
+    levels.back().node = lastNode_ = addNode_(0, code);
+    if (mode_ != MaterialsOnly && routings) {
+        double cost = 0;
+        Cout_Gamme(code, levels.back().node, 2, 1, cost);
+        labour_ += cost;
+    }
+
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const int depth = int(levels.size());
+        if (level.next >= level.links.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const Link link = level.links[level.next++];
+        if (!link.validToday) continue;
+        level.quantity = link.quantity * (depth > 1 ? levels[size_t(depth) - 2].quantity : 1.0);
+        const double quantity = level.quantity;
+        const Article& a = article(link.component);
+
+        Start own = Start::NoComposition;
+        std::vector<Link> components;
+        if (a.found && a.type == QLatin1String("F")) components = linksOf(link.component, own);
+        if (own != Start::Built) {
+            addComponent(link.component, depth, quantity, level.node);
+            continue;
+        }
+        for (int i = 0; i < depth; ++i) {
+            if (link.component != levels[size_t(i)].parent) continue;
+            // A loop through the article itself at the first level ends the walk silently.
+            if (depth > 1) {
+                ui::Beep();
+                ui::MsgBox(TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + levels[size_t(i)].parent +
+                               TRAD(QStringLiteral(" et ")) + levels[size_t(depth) - 2].parent,
+                           ui::vbOKOnly);
+            }
+            return Start::Built;
+        }
+        if (depth == kMaxLevels) {
+            ui::MsgBox(TRAD(QStringLiteral("Nomenclature de plus de 10 niveaux : décomposition arrêtée à l'article ")) +
+                           link.component,
+                       ui::vbOKOnly);
+            return Start::Built;
+        }
+        const int node = addComponent(link.component, depth, quantity, level.node);
+        levels.push_back({std::move(components), 0, link.component, 0, node});
+    }
+    return Start::Built;
+}
+
+double CompositionWalk::boughtPrice(const QString& code, const Article& a) {
+    double price = a.pmp;
+    const shell::ParamGBlock& par = shell::ParamG;
+    if (par.Par_TYPVALO == QLatin1String("D")) {
+        if (par.Par_VALOCDE) {
+            // Without the purchasing database the weighted average cost stays.
+            if (!purchasingOpen_) purchasingOpen_ = services::Controle_Base_Achats();
+            if (*purchasingOpen_) {
+                if (!lastPrices_) {
+                    lastPrices_ = shell::DB_Achat.openRecordset(QStringLiteral("TCMD_DETAIL"), db::RecordsetType::Table);
+                    lastPrices_->setIndex(QStringLiteral("NTX_CODART"));
+                }
+                services::Dernier_Prix_Commande(*lastPrices_, code, price);
+            }
+        } else {
+            if (!lastPrices_) {
+                lastPrices_ = shell::DB_Stock.openRecordset(QStringLiteral("TMVTS"), db::RecordsetType::Table);
+                lastPrices_->setIndex(QStringLiteral("NTX_CODART"));
+            }
+            services::Dernier_Prix_Entree(*lastPrices_, code, price);
+        }
+        db::idleFreeLocks();
+    }
+    return price * (1 + a.overhead / 100);
+}
+
+int CompositionWalk::addComponent(const QString& code, int level, double quantity, int parentNode) {
+    const Article& a = article(code);
+    const bool bought = a.found && a.type == QLatin1String("A");
+    const double price = bought ? boughtPrice(code, a) : 0.0;
+    int node = 0;
+    if (!(mode_ == LabourOnly && bought)) {
+        const QString figure = services::Format_Qte(quantity, shell::ParamG.Par_NBRDEC).str();
+        node = lastNode_ = addNode_(parentNode, code + blanks(50 - code.trimmed().size() - 3 * level) +
+                                                    alignRight8(figure) + blanks(3) + a.label);
+    }
+    if (bought) {
+        if (mode_ != LabourOnly)
+            material_ += services::Arrondi(services::Arrondi(price, 2) * quantity, 2);
+    } else if (mode_ != MaterialsOnly && !shell::Path_Prod.isEmpty()) {
+        double cost = 0;
+        Cout_Gamme(code, node, 3 * level + 3, quantity, cost);
+        labour_ += cost;
+    }
+    return node;
+}
+
+int CompositionWalk::Cout_Gamme(const QString& code, int parentNode, int indent, double quantity, double& cost) {
+    cost = 0;
+    const Article& a = article(code);
+    const double launch = a.found && a.launchQuantity != 0 ? a.launchQuantity : 1.0;
+    const auto operations = shell::DB_Prod.rows(kOperations, {code});
+    db::idleFreeLocks();
+    int count = 0;
+    for (const auto& op : operations) {
+        if (op[0].str() != code) break;
+        const double time = (op[1].num() / launch + op[2].num()) * quantity;
+        const QString section = op[3].str();
+        const auto rate = shell::DB_Prod.rows(kSection, {section});
+        db::idleFreeLocks();
+        if (!rate.empty()) {
+            cost += time * rate.front()[0].num();
+        } else {
+            ui::MsgBox(TRAD(QStringLiteral("La section inexistante ")) + section +
+                           TRAD(QStringLiteral(" est utilisée dans la gamme de l'article ")) + code,
+                       ui::vbOKOnly);
+        }
+        lastNode_ = addNode_(parentNode, QStringLiteral("***") + blanks(40 - indent) +
+                                             alignRight8(services::Format_Qte(time, 2).str()) + blanks(10) +
+                                             op[4].str());
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace article
