@@ -9,7 +9,7 @@
 //    straight from SQLite (target: at most twice as long);
 //  - the history panel of the article with the most movements up to its
 //    first screen, against a raw read of the same first rows (target: at most
-//    twice as long).
+//    twice as long), and against those rows put into a plain table and painted.
 #include "MainWindowStart.h"
 #include "RawCollation.h"
 #include "SuiteFolder.h"
@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -166,7 +167,7 @@ Firm& firm() {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-double g_treeMs = 0, g_walkMs = 0, g_rawWalkMs = 0, g_historyMs = 0, g_rawHistoryMs = 0;
+double g_treeMs = 0, g_walkMs = 0, g_rawWalkMs = 0, g_historyMs = 0, g_rawHistoryMs = 0, g_plainHistoryMs = 0;
 int g_treeNodes = 0;
 double g_walkTotal = 0, g_rawTotal = 0;
 
@@ -260,6 +261,9 @@ void CompositionWalkRaw(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        // One read transaction on each file, as the walk holds one lock on each.
+        stock.exec("BEGIN");
+        make.exec("BEGIN");
         double material = 0, labourTotal = labour(kTop, 50, 1);
         std::function<void(const QString&, double)> walk = [&](const QString& parent, double quantity) {
             for (const Child& c : childrenOf(parent)) {
@@ -283,6 +287,8 @@ void CompositionWalkRaw(benchmark::State& state) {
             }
         };
         walk(kTop, 1);
+        make.exec("COMMIT");
+        stock.exec("COMMIT");
         best = std::min(best, msSince(t));
         g_rawTotal = material + labourTotal;
     }
@@ -310,27 +316,41 @@ void HistoryFirstScreen(benchmark::State& state) {
     state.counters["rows"] = card.control<ui::Grid>(QStringLiteral("DBG_TMVTS"))->maxRows();
 }
 
-void HistoryFirstRowsRaw(benchmark::State& state) {
+// The same first rows read raw; with `shown`, also put into a plain table of
+// the panel's size and painted.
+void historyFloor(benchmark::State& state, bool shown, double& result) {
     Firm& f = firm();
     if (!f.ready || f.busiest.isEmpty()) return state.SkipWithError("the firm could not be made");
     Raw stock(shell::Path_Stock + shell::Nom_Base_Stock);
     sqlite3_stmt* rows = stock.prepare("SELECT * FROM TMVTS WHERE TMVTS_CODART = ? COLLATE NOCASE ORDER BY TMVTS_NUM DESC");
+    QTableWidget table(kFirstScreenRows, sqlite3_column_count(rows));
+    table.resize(770, 260);
+    if (shown) table.show();
+    ui::DoEvents();
     double best = 1e9;
     for (auto _ : state) {
+        table.clearContents();
+        ui::DoEvents();
         QElapsedTimer t;
         t.start();
         bindText(rows, 1, f.busiest);
-        QStringList cells;
         for (int r = 0; r < kFirstScreenRows && sqlite3_step(rows) == SQLITE_ROW; ++r)
-            for (int c = 0; c < sqlite3_column_count(rows); ++c) cells << columnText(rows, c);
+            for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+                const QString text = columnText(rows, c);
+                if (shown) table.setItem(r, c, new QTableWidgetItem(text));
+                else benchmark::DoNotOptimize(text);
+            }
         sqlite3_reset(rows);
+        if (shown) ui::DoEvents();
         best = std::min(best, msSince(t));
-        benchmark::DoNotOptimize(cells);
     }
     sqlite3_finalize(rows);
-    g_rawHistoryMs = best;
+    result = best;
     state.counters["best_ms"] = best;
 }
+
+void HistoryFirstRowsRaw(benchmark::State& state) { historyFloor(state, false, g_rawHistoryMs); }
+void HistoryFirstRowsPlainTable(benchmark::State& state) { historyFloor(state, true, g_plainHistoryMs); }
 
 }  // namespace
 
@@ -339,6 +359,7 @@ BENCHMARK(CompositionWalkAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(CompositionWalkRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(HistoryFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(HistoryFirstRowsRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(HistoryFirstRowsPlainTable)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -357,6 +378,9 @@ int main(int argc, char** argv) {
     if (g_historyMs > 0 && g_rawHistoryMs > 0)
         std::printf("history of %s: first screen %.2f ms, raw first %d rows %.2f ms: ratio %.2f (target <= 2)\n",
                     qPrintable(f.busiest), g_historyMs, kFirstScreenRows, g_rawHistoryMs, g_historyMs / g_rawHistoryMs);
+    if (g_historyMs > 0 && g_plainHistoryMs > 0)
+        std::printf("history against the raw rows shown in a plain table: %.2f ms, ratio %.2f\n", g_plainHistoryMs,
+                    g_historyMs / g_plainHistoryMs);
     ui::forms().discardAll();
     return 0;
 }

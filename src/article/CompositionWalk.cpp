@@ -47,6 +47,23 @@ CompositionWalk::CompositionWalk(int mode, AddNode addNode) : mode_(mode), addNo
 
 CompositionWalk::~CompositionWalk() = default;
 
+void CompositionWalk::holdReads() {
+    if (shell::DB_Stock.isOpen()) stockReads_ = std::make_unique<db::ReadScope>(shell::DB_Stock);
+    if (!shell::Path_Prod.isEmpty() && shell::DB_Prod.isOpen())
+        productionReads_ = std::make_unique<db::ReadScope>(shell::DB_Prod);
+}
+
+void CompositionWalk::releaseReads() {
+    productionReads_.reset();
+    stockReads_.reset();
+}
+
+void CompositionWalk::tell(const QString& text) {
+    releaseReads();
+    ui::MsgBox(text, ui::vbOKOnly);
+    holdReads();
+}
+
 std::vector<CompositionWalk::Link> CompositionWalk::linksOf(const QString& parent, Start& first) {
     std::vector<Link> links;
     const auto rows = shell::DB_Stock.rows(kLinks, {parent});
@@ -75,6 +92,11 @@ const CompositionWalk::Article& CompositionWalk::article(const QString& code) {
 
 CompositionWalk::Start CompositionWalk::run(const QString& code) {
     material_ = labour_ = 0;
+    holdReads();
+    struct Release {
+        CompositionWalk* walk;
+        ~Release() { walk->releaseReads(); }
+    } release{this};
     Start start = Start::NoComposition;
     std::vector<Level> levels;
     levels.push_back({linksOf(code, start), 0, code, 1, 0});
@@ -113,16 +135,14 @@ CompositionWalk::Start CompositionWalk::run(const QString& code) {
             // A loop through the article itself at the first level ends the walk silently.
             if (depth > 1) {
                 ui::Beep();
-                ui::MsgBox(TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + levels[size_t(i)].parent +
-                               TRAD(QStringLiteral(" et ")) + levels[size_t(depth) - 2].parent,
-                           ui::vbOKOnly);
+                tell(TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + levels[size_t(i)].parent +
+                     TRAD(QStringLiteral(" et ")) + levels[size_t(depth) - 2].parent);
             }
             return Start::Built;
         }
         if (depth == kMaxLevels) {
-            ui::MsgBox(TRAD(QStringLiteral("Nomenclature de plus de 10 niveaux : décomposition arrêtée à l'article ")) +
-                           link.component,
-                       ui::vbOKOnly);
+            tell(TRAD(QStringLiteral("Nomenclature de plus de 10 niveaux : décomposition arrêtée à l'article ")) +
+                 link.component);
             return Start::Built;
         }
         const int node = addComponent(link.component, depth, quantity, level.node);
@@ -137,7 +157,11 @@ double CompositionWalk::boughtPrice(const QString& code, const Article& a) {
     if (par.Par_TYPVALO == QLatin1String("D")) {
         if (par.Par_VALOCDE) {
             // Without the purchasing database the weighted average cost stays.
-            if (!purchasingOpen_) purchasingOpen_ = services::Controle_Base_Achats();
+            if (!purchasingOpen_) {
+                releaseReads();  // its opening may tell the user that the database is out of reach
+                purchasingOpen_ = services::Controle_Base_Achats();
+                holdReads();
+            }
             if (*purchasingOpen_) {
                 if (!lastPrices_) {
                     lastPrices_ = shell::DB_Achat.openRecordset(QStringLiteral("TCMD_DETAIL"), db::RecordsetType::Table);
@@ -194,9 +218,8 @@ int CompositionWalk::Cout_Gamme(const QString& code, int parentNode, int indent,
         if (!rate.empty()) {
             cost += time * rate.front()[0].num();
         } else {
-            ui::MsgBox(TRAD(QStringLiteral("La section inexistante ")) + section +
-                           TRAD(QStringLiteral(" est utilisée dans la gamme de l'article ")) + code,
-                       ui::vbOKOnly);
+            tell(TRAD(QStringLiteral("La section inexistante ")) + section +
+                 TRAD(QStringLiteral(" est utilisée dans la gamme de l'article ")) + code);
         }
         lastNode_ = addNode_(parentNode, QStringLiteral("***") + blanks(40 - indent) +
                                              alignRight8(services::Format_Qte(time, 2).str()) + blanks(10) +

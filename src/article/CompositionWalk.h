@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace db {
+class ReadScope;
 class Recordset;
 }
 
@@ -77,6 +78,10 @@ private:
     // The node of a component and its costs; returns the node (0: none).
     int addComponent(const QString& code, int level, double quantity, int parentNode);
     double boughtPrice(const QString& code, const Article& a);
+    // The reads of the walk share one lock per database, released while a box waits for the user.
+    void holdReads();
+    void releaseReads();
+    void tell(const QString& text);
 
     int mode_;
     AddNode addNode_;
@@ -85,6 +90,7 @@ private:
     std::map<QString, Article> articles_;  // read once a walk; references stay valid
     std::unique_ptr<db::Recordset> lastPrices_;  // TMVTS or TCMD_DETAIL, opened on first need
     std::optional<bool> purchasingOpen_;
+    std::unique_ptr<db::ReadScope> stockReads_, productionReads_;
 };
 
 // A figure right-aligned in 8 characters; a longer one is kept whole.

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -60,7 +61,10 @@ void FARTI0::Affiche_Composition(int mode) {
     db::idleFreeLocks();
 
     CompositionWalk walk(mode, [this](int parent, const QString& text) { return Trw_NOM->addNode(parent, text); });
-    switch (walk.run(code)) {
+    Trw_NOM->setUpdatesEnabled(false);  // painted once, when complete
+    const auto paint = qScopeGuard([this] { Trw_NOM->setUpdatesEnabled(true); });
+    const CompositionWalk::Start start = walk.run(code);
+    switch (start) {
     case CompositionWalk::Start::NoComposition:
         if (ui::MsgBox(TRAD(QStringLiteral("L'article ") + code + QStringLiteral(" est sans décomposition ...")) +
                            QStringLiteral("\n\n") + TRAD(QStringLiteral("Désirez-vous créer sa nomenclature ?")),

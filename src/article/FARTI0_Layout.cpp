@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -391,12 +392,12 @@ void FARTI0::buildDetailPages() {
     OLE1->setFrameShape(QFrame::Box);
     OLE1->setScaledContents(true);
     Cmd_NumPlan = button(p3, "Cmd_NumPlan", QStringLiteral("Historique"), QRect(4300, 2160, 1300, 360));
-    Cmd_Images = button(p3, "Cmd_Images", QStringLiteral("Documents"), QRect(1820, 2980, 1500, 360));
-    Frm_HistNP = frame(p3, "Frm_HistNP", QRect(4400, 2180, 6000, 2400), false);
+    Cmd_Images = button(p3, "Cmd_Images", QStringLiteral("Documents"), QRect(4300, 2560, 1300, 360));
+    Frm_HistNP = frame(p3, "Frm_HistNP", QRect(4400, 2180, 6000, 2050), false);
     label(Frm_HistNP, nullptr, QStringLiteral("N° de plan"), QRect(120, 40, 3000, 285));
-    Frm_Boutons_HistNP = frame(Frm_HistNP, "Frm_Boutons_HistNP", QRect(0, 1920, 6000, 480));
+    Frm_Boutons_HistNP = frame(Frm_HistNP, "Frm_Boutons_HistNP", QRect(0, 1570, 6000, 480));
     Cmd_Fermer_HistNP = button(Frm_Boutons_HistNP, "Cmd_Fermer_HistNP", QStringLiteral("Fermer"), QRect(4500, 60, 1300, 360));
-    DBG_HISTNP = grid(Frm_HistNP, "DBG_HISTNP", QRect(60, 360, 5880, 1520),
+    DBG_HISTNP = grid(Frm_HistNP, "DBG_HISTNP", QRect(60, 360, 5880, 1180),
                       {{"THISTNP_DATE", "Date", 10, Dat},
                        {"THISTNP_ANCIEN", "Ancien n°", 14, Txt},
                        {"THISTNP_NOUVEAU", "Nouveau n°", 14, Txt},
@@ -421,6 +422,7 @@ void FARTI0::buildDetailPages() {
     DBC_Entree_Site = named(new QComboBox(Pic_Entree), "DBC_Entree_Site");
     ui::setTwipsGeometry(DBC_Entree_Site, QRect(800, 80, 1600, 315));
     Cmd_Deplacement = button(p4, "Cmd_Deplacement", QStringLiteral("Transfert"), QRect(7600, 500, 1500, 360));
+    Cmd_Histo = button(p4, "Cmd_Histo", QStringLiteral("Historique"), QRect(9300, 500, 1500, 360));
     label(p4, nullptr, QStringLiteral("Stock tampon"), QRect(5600, 1420, 1400, 285));
     CTX_TARTI_STKTAMP = bound(p4, "CTX_TARTI_STKTAMP", "TARTI_STKTAMP", DBD_TARTI, QRect(7100, 1400, 1200, 315));
     CTX_TARTI_STKTAMP->setReadOnly(true);
@@ -459,7 +461,6 @@ void FARTI0::buildRecordFields() {
         e->setReadOnly(true);
     CMD_Nomenc = button(card, "CMD_Nomenc", QStringLiteral("Nomenclature"), QRect(9330, 1280, 1200, 360));
     Cmd_DetStk = button(card, "Cmd_DetStk", QStringLiteral("Stock détaillé"), QRect(10580, 1280, 1200, 360));
-    Cmd_Histo = button(card, "Cmd_Histo", QStringLiteral("Historique"), QRect(9330, 880, 1000, 360));
 
     // Page 0: purchases (left) and sales (right).
     QWidget* p0 = SST_DETAIL->page(0);
@@ -586,16 +587,16 @@ void FARTI0::buildPanels() {
     Frm_boutons_Histo = frame(FRM1_HISTO, "Frm_boutons_Histo", QRect(0, 3520, 11600, 480));
     Cmd_Fermer_Histo = button(Frm_boutons_Histo, "Cmd_Fermer_Histo", QStringLiteral("Fermer"), QRect(10100, 60, 1300, 360));
     DBG_TMVTS = grid(FRM1_HISTO, "DBG_TMVTS", QRect(60, 360, 11480, 3120),
-                     {{"TMVTS_DATE", "Date", 10, Dat},
+                     {{"TMVTS_DATE", "Date", 12, Dat},
                       {"TMVTS_CODMVT", "Type", 4, Txt},
                       {"TMVTS_QTE", "Quantité", 9, Num},
                       {"TMVTS_PU", "Prix Unit.", 9, Num},
                       {"TMVTS_Site1", "", 5, Txt},
-                      {"TMVTS_MAG1", "Origine", 7, Txt},
+                      {"TMVTS_MAG1", "Origine", 9, Txt},
                       {"TMVTS_Site2", "", 5, Txt},
-                      {"TMVTS_MAG2", "Destin.", 7, Txt},
-                      {"TMVTS_IMP1", "Imput. 1", 10, Txt},
-                      {"TMVTS_IMP2", "Imput. 2", 10, Txt},
+                      {"TMVTS_MAG2", "Destin.", 9, Txt},
+                      {"TMVTS_IMP1", "Imput. 1", 12, Txt},
+                      {"TMVTS_IMP2", "Imput. 2", 12, Txt},
                       {"TMVTS_LOT", "Lot", 6, Txt},
                       {"TMVTS_Nature", "Nature", 8, Txt}},
                      DBD_Tmvts_Liste);
@@ -612,14 +613,14 @@ void FARTI0::buildPanels() {
     Frm_Boutons_Tarifs = frame(Frm_tarifs, "Frm_Boutons_Tarifs", QRect(0, 2520, 11600, 480));
     Cmd_Fermer_Tarifs = button(Frm_Boutons_Tarifs, "Cmd_Fermer_Tarifs", QStringLiteral("Fermer"), QRect(10100, 60, 1300, 360));
     DBG_Tarifs = grid(Frm_tarifs, "DBG_Tarifs", QRect(60, 360, 11480, 2120),
-                      {{"TTRF_CodFourn", "Fournisseur", 10, Txt},
+                      {{"TTRF_CodFourn", "Fournisseur", 12, Txt},
                        {"TTRF_Reffourn", "Référence", 12, Txt},
                        {"TTRF_PUnit", "Prix 1", 9, Num},
                        {"TTRF_MaxTranche1", "Max Tr 1", 9, Num},
                        {"TTRF_PUnit2", "Prix 2", 9, Num},
                        {"TTRF_MaxTranche2", "Max Tr 2", 9, Num},
                        {"TTRF_Punit3", "Prix 3", 9, Num},
-                       {"TTRF_DELAI", "Délai (jours)", 9, Num},
+                       {"TTRF_DELAI", "Délai (jours)", 12, Num},
                        {"TTRF_DatMaj", "A jour au", 10, Dat}},
                       DBD_TARIFS);
     // Below sales price 2, over the boxes of the next rows.
@@ -633,6 +634,8 @@ void FARTI0::buildPanels() {
           QRect(120, 40, 11300, 285));
     Trw_NOM = new ui::TreeView(QStringLiteral("Trw_NOM"), Frm_Decomp);
     ui::setTwipsGeometry(Trw_NOM, QRect(60, 360, 11480, 4160));
+    // Codes, quantities and labels of the nodes stand in columns made of blanks.
+    Trw_NOM->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Cmd_RefreshNom = button(Frm_Decomp, "Cmd_RefreshNom", QStringLiteral("Rafraîchir"), QRect(60, 4580, 1500, 360));
     Chk_MatOnly = named(new QCheckBox(QStringLiteral("Seulement les matières"), Frm_Decomp), "Chk_MatOnly");
     ui::setTwipsGeometry(Chk_MatOnly, QRect(1700, 4610, 2800, 300));
