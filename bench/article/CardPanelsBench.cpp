@@ -12,6 +12,7 @@
 //    twice as long), and against those rows put into a plain table and painted.
 #include "MainWindowStart.h"
 #include "RawCollation.h"
+#include "RawSqlite.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
 #include "article/CompositionWalk.h"
@@ -31,7 +32,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -48,27 +48,9 @@ constexpr int kFirstScreenRows = 20;  // rows of the history grid shown at once
 
 QString articleCode(int i) { return QStringLiteral("SYN%1").arg(i, 8, 10, QLatin1Char('0')); }
 
-struct Raw {
-    sqlite3* h = nullptr;
-    explicit Raw(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
-    ~Raw() { sqlite3_close_v2(h); }
-    void exec(const char* sql) const { sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
-    sqlite3_stmt* prepare(const char* sql) const {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(h));
-        return s;
-    }
-};
-
-void bindText(sqlite3_stmt* s, int i, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString columnText(sqlite3_stmt* s, int i) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
-}
+using benchsupport::bindText;
+using benchsupport::columnText;
+using benchsupport::Raw;
 
 struct Firm {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/nolu-bench-XXXXXX")};
