@@ -5,8 +5,9 @@
 // bought ones), has three operations, and every operation's section has a cost.
 //  - Affiche_Composition in mode 0 filling Trw_NOM offscreen (target: well
 //    under 100 ms);
-//  - the walk alone, without the tree, against the same reads and sums
-//    straight from SQLite (target: at most twice as long);
+//  - the walk alone, without the tree, against the same reads (a parent's
+//    links with their articles, a routing's operations with their sections)
+//    and sums straight from SQLite (target: at most twice as long);
 //  - the history panel of the article with the most movements up to its
 //    first screen, against a raw read of the same first rows (target: at most
 //    twice as long), and against those rows put into a plain table and painted.
@@ -206,24 +207,29 @@ void CompositionWalkRaw(benchmark::State& state) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the firm or its bill could not be made");
     Raw stock(shell::Path_Stock + shell::Nom_Base_Stock), make(shell::Path_Prod + shell::Nom_Base_Prod);
+    // The same joined reads as the walk: a parent's links with their articles,
+    // a routing's operations with their sections.
     sqlite3_stmt* links = stock.prepare(
-        "SELECT TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN WHERE TLIEN_PERE = ? "
-        "COLLATE NOCASE AND TLIEN_VARPERE = '00' AND TLIEN_VARFILS = '00' ORDER BY TLIEN_PERE COLLATE NOCASE, TLIEN_NUMORD");
-    sqlite3_stmt* article = stock.prepare(
-        "SELECT TARTI_TYPE, TARTI_LIBART, TARTI_PMP, TARTI_COEFFRG, TARTI_QTE_LANC FROM TARTI WHERE TARTI_CODART = ? "
-        "COLLATE NOCASE");
+        "SELECT L.TLIEN_PERE, L.TLIEN_FILS, L.TLIEN_QTEUNI, L.TLIEN_DebApplic, L.TLIEN_FinApplic, A.TARTI_CODART, "
+        "A.TARTI_TYPE, A.TARTI_LIBART, A.TARTI_PMP, A.TARTI_COEFFRG, A.TARTI_QTE_LANC "
+        "FROM TLIEN L LEFT JOIN TARTI A ON A.TARTI_CODART = L.TLIEN_FILS "
+        "WHERE L.TLIEN_PERE = ? AND L.TLIEN_VARPERE = '00' AND L.TLIEN_VARFILS = '00' "
+        "ORDER BY L.TLIEN_PERE, L.TLIEN_NUMORD");
     sqlite3_stmt* operations = make.prepare(
-        "SELECT TGAM_CODART, TGAM_TmpPrep, TGAM_TmpPie, TGAM_CODSEC, TGAM_LIBOPE FROM TGAM WHERE TGAM_CODART = ? "
-        "COLLATE NOCASE AND TGAM_VARGAM = '00' AND TGAM_NUMOPE >= 0 ORDER BY TGAM_NUMOPE");
-    sqlite3_stmt* section = make.prepare("SELECT TSEC_CoutHRevient FROM TSEC WHERE TSEC_CodSec = ? COLLATE NOCASE");
+        "SELECT G.TGAM_CODART, G.TGAM_TmpPrep, G.TGAM_TmpPie, G.TGAM_CODSEC, G.TGAM_LIBOPE, S.TSEC_CodSec, "
+        "S.TSEC_CoutHRevient FROM TGAM G LEFT JOIN TSEC S ON S.TSEC_CodSec = G.TGAM_CODSEC "
+        "WHERE G.TGAM_CODART = ? AND G.TGAM_VARGAM = '00' AND G.TGAM_NUMOPE >= 0 ORDER BY G.TGAM_NUMOPE");
     struct Child {
-        QString code;
-        double quantity;
+        QString code, type;
+        double quantity, pmp, overhead, launch;
     };
     auto childrenOf = [&](const QString& code) {
         std::vector<Child> out;
         bindText(links, 1, code);
-        while (sqlite3_step(links) == SQLITE_ROW) out.push_back({columnText(links, 1), sqlite3_column_double(links, 2)});
+        while (sqlite3_step(links) == SQLITE_ROW)
+            out.push_back({columnText(links, 1), columnText(links, 6), sqlite3_column_double(links, 2),
+                           sqlite3_column_double(links, 8), sqlite3_column_double(links, 9),
+                           sqlite3_column_double(links, 10)});
         sqlite3_reset(links);
         return out;
     };
@@ -232,9 +238,7 @@ void CompositionWalkRaw(benchmark::State& state) {
         bindText(operations, 1, code);
         while (sqlite3_step(operations) == SQLITE_ROW) {
             const double time = (sqlite3_column_double(operations, 1) / launch + sqlite3_column_double(operations, 2)) * quantity;
-            bindText(section, 1, columnText(operations, 3));
-            if (sqlite3_step(section) == SQLITE_ROW) cost += time * sqlite3_column_double(section, 0);
-            sqlite3_reset(section);
+            cost += time * sqlite3_column_double(operations, 6);
         }
         sqlite3_reset(operations);
         return cost;
@@ -250,20 +254,11 @@ void CompositionWalkRaw(benchmark::State& state) {
         std::function<void(const QString&, double)> walk = [&](const QString& parent, double quantity) {
             for (const Child& c : childrenOf(parent)) {
                 const double q = c.quantity * quantity;
-                bindText(article, 1, c.code);
-                QString type;
-                double pmp = 0, overhead = 0, launch = 0;
-                if (sqlite3_step(article) == SQLITE_ROW) {
-                    type = columnText(article, 0);
-                    pmp = sqlite3_column_double(article, 2);
-                    overhead = sqlite3_column_double(article, 3);
-                    launch = sqlite3_column_double(article, 4);
-                }
-                sqlite3_reset(article);
-                if (type == QLatin1String("A")) {
-                    material += std::floor(std::floor(pmp * (1 + overhead / 100) * 100 + 0.5) / 100 * q * 100 + 0.5) / 100;
+                if (c.type == QLatin1String("A")) {
+                    material +=
+                        std::floor(std::floor(c.pmp * (1 + c.overhead / 100) * 100 + 0.5) / 100 * q * 100 + 0.5) / 100;
                 } else {
-                    labourTotal += labour(c.code, launch != 0 ? launch : 1, q);
+                    labourTotal += labour(c.code, c.launch != 0 ? c.launch : 1, q);
                     walk(c.code, q);
                 }
             }
@@ -274,7 +269,7 @@ void CompositionWalkRaw(benchmark::State& state) {
         best = std::min(best, msSince(t));
         g_rawTotal = material + labourTotal;
     }
-    for (sqlite3_stmt* s : {links, article, operations, section}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {links, operations}) sqlite3_finalize(s);
     g_rawWalkMs = best;
     state.counters["best_ms"] = best;
 }

@@ -20,18 +20,32 @@ using shell::TRAD;
 
 namespace {
 
-// Links read through the parent's index, in the bill's order. Codes compare
-// without regard to case here, as the link window's searches do; the walk
-// then keeps only the links that name the parent exactly.
+// A parent's links read through its index, in the bill's order, each with
+// its component's article row (none when the article file does not hold it).
+// Codes compare without regard to case here, as the article and link
+// windows' searches do; the walk then keeps only the links that name the
+// parent exactly.
 const QString kLinks = QStringLiteral(
-    "SELECT TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN "
-    "WHERE TLIEN_PERE = ? AND TLIEN_VARPERE = '00' AND TLIEN_VARFILS = '00' ORDER BY TLIEN_PERE, TLIEN_NUMORD");
+    "SELECT L.TLIEN_PERE, L.TLIEN_FILS, L.TLIEN_QTEUNI, L.TLIEN_DebApplic, L.TLIEN_FinApplic, A.TARTI_CODART, "
+    "A.TARTI_TYPE, A.TARTI_LIBART, A.TARTI_PMP, A.TARTI_COEFFRG, A.TARTI_QTE_LANC "
+    "FROM TLIEN L LEFT JOIN TARTI A ON A.TARTI_CODART = L.TLIEN_FILS "
+    "WHERE L.TLIEN_PERE = ? AND L.TLIEN_VARPERE = '00' AND L.TLIEN_VARFILS = '00' ORDER BY L.TLIEN_PERE, L.TLIEN_NUMORD");
 const QString kArticle = QStringLiteral(
-    "SELECT TARTI_TYPE, TARTI_LIBART, TARTI_PMP, TARTI_COEFFRG, TARTI_QTE_LANC FROM TARTI WHERE TARTI_CODART = ?");
+    "SELECT TARTI_CODART, TARTI_TYPE, TARTI_LIBART, TARTI_PMP, TARTI_COEFFRG, TARTI_QTE_LANC FROM TARTI "
+    "WHERE TARTI_CODART = ?");
+// A routing's operations in their order, each with its section's cost (none
+// when the section is missing).
 const QString kOperations = QStringLiteral(
-    "SELECT TGAM_CODART, TGAM_TmpPrep, TGAM_TmpPie, TGAM_CODSEC, TGAM_LIBOPE FROM TGAM "
-    "WHERE TGAM_CODART = ? AND TGAM_VARGAM = '00' AND TGAM_NUMOPE >= 0 ORDER BY TGAM_NUMOPE");
-const QString kSection = QStringLiteral("SELECT TSEC_CoutHRevient FROM TSEC WHERE TSEC_CodSec = ?");
+    "SELECT G.TGAM_CODART, G.TGAM_TmpPrep, G.TGAM_TmpPie, G.TGAM_CODSEC, G.TGAM_LIBOPE, S.TSEC_CodSec, "
+    "S.TSEC_CoutHRevient FROM TGAM G LEFT JOIN TSEC S ON S.TSEC_CodSec = G.TGAM_CODSEC "
+    "WHERE G.TGAM_CODART = ? AND G.TGAM_VARGAM = '00' AND G.TGAM_NUMOPE >= 0 ORDER BY G.TGAM_NUMOPE");
+
+// An article row from its six columns starting at `first`.
+template <class Row>
+CompositionWalk::Article articleFrom(const Row& r, size_t first) {
+    if (r[first].isNull()) return {};
+    return {true, r[first + 1].str(), r[first + 2].str(), r[first + 3].num(), r[first + 4].num(), r[first + 5].num()};
+}
 
 QString blanks(int n) { return QString(std::max(0, n), QLatin1Char(' ')); }
 
@@ -73,6 +87,7 @@ std::vector<CompositionWalk::Link> CompositionWalk::linksOf(const QString& paren
     for (const auto& r : rows) {
         if (r[0].str() != parent) break;  // the parent's links end at the first other spelling
         links.push_back({r[1].str(), r[2].num(), validOn(r[3], r[4], today)});
+        articles_.emplace(links.back().component, articleFrom(r, 5));
     }
     return links;
 }
@@ -80,14 +95,9 @@ std::vector<CompositionWalk::Link> CompositionWalk::linksOf(const QString& paren
 const CompositionWalk::Article& CompositionWalk::article(const QString& code) {
     auto it = articles_.find(code);
     if (it != articles_.end()) return it->second;
-    Article a;
     const auto rows = shell::DB_Stock.rows(kArticle, {code});
     db::idleFreeLocks();
-    if (!rows.empty()) {
-        const auto& r = rows.front();
-        a = {true, r[0].str(), r[1].str(), r[2].num(), r[3].num(), r[4].num()};
-    }
-    return articles_.emplace(code, a).first->second;
+    return articles_.emplace(code, rows.empty() ? Article{} : articleFrom(rows.front(), 0)).first->second;
 }
 
 CompositionWalk::Start CompositionWalk::run(const QString& code) {
@@ -213,10 +223,8 @@ int CompositionWalk::Cout_Gamme(const QString& code, int parentNode, int indent,
         if (op[0].str() != code) break;
         const double time = (op[1].num() / launch + op[2].num()) * quantity;
         const QString section = op[3].str();
-        const auto rate = shell::DB_Prod.rows(kSection, {section});
-        db::idleFreeLocks();
-        if (!rate.empty()) {
-            cost += time * rate.front()[0].num();
+        if (!op[5].isNull()) {
+            cost += time * op[6].num();
         } else {
             tell(TRAD(QStringLiteral("La section inexistante ")) + section +
                  TRAD(QStringLiteral(" est utilisée dans la gamme de l'article ")) + code);

@@ -52,16 +52,17 @@ public:
     // number of operations.
     int Cout_Gamme(const QString& code, int parentNode, int indent, double quantity, double& cost);
 
+    struct Article {
+        bool found = false;
+        QString type, label;
+        double pmp = 0, overhead = 0, launchQuantity = 0;
+    };
+
 private:
     struct Link {
         QString component;
         double quantity = 0;
         bool validToday = true;
-    };
-    struct Article {
-        bool found = false;
-        QString type, label;
-        double pmp = 0, overhead = 0, launchQuantity = 0;
     };
     struct Level {
         std::vector<Link> links;
