@@ -219,17 +219,22 @@ void CompositionWalkRaw(benchmark::State& state) {
         "SELECT G.TGAM_CODART, G.TGAM_TmpPrep, G.TGAM_TmpPie, G.TGAM_CODSEC, G.TGAM_LIBOPE, S.TSEC_CodSec, "
         "S.TSEC_CoutHRevient FROM TGAM G LEFT JOIN TSEC S ON S.TSEC_CodSec = G.TGAM_CODSEC "
         "WHERE G.TGAM_CODART = ? AND G.TGAM_VARGAM = '00' AND G.TGAM_NUMOPE >= 0 ORDER BY G.TGAM_NUMOPE");
+    // Each link read as the walk reads it: the parent's exact spelling, the
+    // dates (none here), the component's code, type and label.
     struct Child {
-        QString code, type;
+        QString code, type, label;
         double quantity, pmp, overhead, launch;
     };
     auto childrenOf = [&](const QString& code) {
         std::vector<Child> out;
         bindText(links, 1, code);
-        while (sqlite3_step(links) == SQLITE_ROW)
-            out.push_back({columnText(links, 1), columnText(links, 6), sqlite3_column_double(links, 2),
-                           sqlite3_column_double(links, 8), sqlite3_column_double(links, 9),
-                           sqlite3_column_double(links, 10)});
+        while (sqlite3_step(links) == SQLITE_ROW) {
+            if (columnText(links, 0) != code) break;
+            if (sqlite3_column_type(links, 3) != SQLITE_NULL || sqlite3_column_type(links, 4) != SQLITE_NULL) continue;
+            out.push_back({columnText(links, 1), columnText(links, 6), columnText(links, 7),
+                           sqlite3_column_double(links, 2), sqlite3_column_double(links, 8),
+                           sqlite3_column_double(links, 9), sqlite3_column_double(links, 10)});
+        }
         sqlite3_reset(links);
         return out;
     };
@@ -237,8 +242,10 @@ void CompositionWalkRaw(benchmark::State& state) {
         double cost = 0;
         bindText(operations, 1, code);
         while (sqlite3_step(operations) == SQLITE_ROW) {
+            if (columnText(operations, 0) != code) break;
             const double time = (sqlite3_column_double(operations, 1) / launch + sqlite3_column_double(operations, 2)) * quantity;
             cost += time * sqlite3_column_double(operations, 6);
+            benchmark::DoNotOptimize(columnText(operations, 4));  // the operation's label
         }
         sqlite3_reset(operations);
         return cost;
@@ -332,8 +339,8 @@ void HistoryFirstRowsPlainTable(benchmark::State& state) { historyFloor(state, t
 }  // namespace
 
 BENCHMARK(CompositionTree)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(CompositionWalkAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(CompositionWalkRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(CompositionWalkRaw)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CompositionWalkAlone)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(HistoryFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(HistoryFirstRowsRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(HistoryFirstRowsPlainTable)->Unit(benchmark::kMillisecond)->Iterations(10);

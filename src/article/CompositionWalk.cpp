@@ -83,10 +83,9 @@ std::vector<CompositionWalk::Link> CompositionWalk::linksOf(const QString& paren
     const auto rows = shell::DB_Stock.rows(kLinks, {parent});
     db::idleFreeLocks();
     first = rows.empty() ? Start::NoComposition : rows.front()[0].str() == parent ? Start::Built : Start::OtherCase;
-    const QDate today = QDate::currentDate();
     for (const auto& r : rows) {
         if (r[0].str() != parent) break;  // the parent's links end at the first other spelling
-        links.push_back({r[1].str(), r[2].num(), validOn(r[3], r[4], today)});
+        links.push_back({r[1].str(), r[2].num(), validOn(r[3], r[4], today_)});
         articles_.emplace(links.back().component, articleFrom(r, 5));
     }
     return links;
@@ -102,6 +101,7 @@ const CompositionWalk::Article& CompositionWalk::article(const QString& code) {
 
 CompositionWalk::Start CompositionWalk::run(const QString& code) {
     material_ = labour_ = 0;
+    today_ = QDate::currentDate();
     holdReads();
     struct Release {
         CompositionWalk* walk;

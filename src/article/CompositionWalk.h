@@ -10,6 +10,7 @@
 // them. Loops, a missing section and a bill deeper than ten levels are told
 // to the user in a box while the walk runs.
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -88,6 +89,7 @@ private:
     AddNode addNode_;
     double material_ = 0, labour_ = 0;
     int lastNode_ = 0;
+    QDate today_;  // links are valid on the day the walk begins
     std::map<QString, Article> articles_;  // read once a walk; references stay valid
     std::unique_ptr<db::Recordset> lastPrices_;  // TMVTS or TCMD_DETAIL, opened on first need
     std::optional<bool> purchasingOpen_;
