@@ -47,15 +47,29 @@ CompositionWalk::Article articleFrom(const Row& r, size_t first) {
     return {true, r[first + 1].str(), r[first + 2].str(), r[first + 3].num(), r[first + 4].num(), r[first + 5].num()};
 }
 
-QString blanks(int n) { return QString(std::max(0, n), QLatin1Char(' ')); }
+// A node's text in one piece: `head`, `width` blanks, the figure
+// right-aligned in 8 characters (a longer one kept whole), `gap` blanks and
+// the tail.
+QString nodeText(const QString& head, int width, const QString& figure, int gap, const QString& tail) {
+    QString text;
+    text.reserve(head.size() + std::max(0, width) + std::max<qsizetype>(8, figure.size()) + gap + tail.size());
+    text += head;
+    auto pad = [&text](qsizetype n) {
+        if (n > 0) text.resize(text.size() + n, QLatin1Char(' '));
+    };
+    pad(width);
+    pad(8 - figure.size());
+    text += figure;
+    pad(gap);
+    text += tail;
+    return text;
+}
 
 bool validOn(const db::Value& from, const db::Value& to, const QDate& day) {
     return (from.isNull() || from.toDate() <= day) && (to.isNull() || to.toDate() >= day);
 }
 
 }  // namespace
-
-QString alignRight8(const QString& figure) { return figure.rightJustified(8, QLatin1Char(' '), false); }
 
 CompositionWalk::CompositionWalk(int mode, AddNode addNode) : mode_(mode), addNode_(std::move(addNode)) {}
 
@@ -198,8 +212,8 @@ int CompositionWalk::addComponent(const QString& code, int level, double quantit
     int node = 0;
     if (!(mode_ == LabourOnly && bought)) {
         const QString figure = services::Format_Qte(quantity, shell::ParamG.Par_NBRDEC).str();
-        node = lastNode_ = addNode_(parentNode, code + blanks(50 - code.trimmed().size() - 3 * level) +
-                                                    alignRight8(figure) + blanks(3) + a.label);
+        node = lastNode_ =
+            addNode_(parentNode, nodeText(code, 50 - int(code.trimmed().size()) - 3 * level, figure, 3, a.label));
     }
     if (bought) {
         if (mode_ != LabourOnly)
@@ -229,9 +243,8 @@ int CompositionWalk::Cout_Gamme(const QString& code, int parentNode, int indent,
             tell(TRAD(QStringLiteral("La section inexistante ")) + section +
                  TRAD(QStringLiteral(" est utilisée dans la gamme de l'article ")) + code);
         }
-        lastNode_ = addNode_(parentNode, QStringLiteral("***") + blanks(40 - indent) +
-                                             alignRight8(services::Format_Qte(time, 2).str()) + blanks(10) +
-                                             op[4].str());
+        lastNode_ = addNode_(parentNode, nodeText(QStringLiteral("***"), 40 - indent,
+                                                  services::Format_Qte(time, 2).str(), 10, op[4].str()));
         ++count;
     }
     return count;

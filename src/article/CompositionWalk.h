@@ -96,7 +96,4 @@ private:
     std::unique_ptr<db::ReadScope> stockReads_, productionReads_;
 };
 
-// A figure right-aligned in 8 characters; a longer one is kept whole.
-QString alignRight8(const QString& figure);
-
 }  // namespace article
