@@ -587,7 +587,7 @@ void FARTI0::buildPanels() {
     Frm_boutons_Histo = frame(FRM1_HISTO, "Frm_boutons_Histo", QRect(0, 3520, 11600, 480));
     Cmd_Fermer_Histo = button(Frm_boutons_Histo, "Cmd_Fermer_Histo", QStringLiteral("Fermer"), QRect(10100, 60, 1300, 360));
     DBG_TMVTS = grid(FRM1_HISTO, "DBG_TMVTS", QRect(60, 360, 11480, 3120),
-                     {{"TMVTS_DATE", "Date", 12, Dat},
+                     {{"TMVTS_DATE", "Date", 14, Dat},
                       {"TMVTS_CODMVT", "Type", 4, Txt},
                       {"TMVTS_QTE", "Quantité", 9, Num},
                       {"TMVTS_PU", "Prix Unit.", 9, Num},
@@ -595,7 +595,7 @@ void FARTI0::buildPanels() {
                       {"TMVTS_MAG1", "Origine", 9, Txt},
                       {"TMVTS_Site2", "", 5, Txt},
                       {"TMVTS_MAG2", "Destin.", 9, Txt},
-                      {"TMVTS_IMP1", "Imput. 1", 12, Txt},
+                      {"TMVTS_IMP1", "Imput. 1", 14, Txt},
                       {"TMVTS_IMP2", "Imput. 2", 12, Txt},
                       {"TMVTS_LOT", "Lot", 6, Txt},
                       {"TMVTS_Nature", "Nature", 8, Txt}},
