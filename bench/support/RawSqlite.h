@@ -9,6 +9,7 @@
 
 namespace benchsupport {
 
+// A raw connection, closed on leaving.
 struct Raw {
     sqlite3* h = nullptr;
     explicit Raw(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
@@ -31,6 +32,10 @@ struct Raw {
 inline void bindText(sqlite3_stmt* s, int i, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+inline QString columnText(sqlite3_stmt* s, int i) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
 }
 
 }  // namespace benchsupport

@@ -14,7 +14,9 @@
 //   FARTI0_Lookups.cpp the look-ups while typing: supplier, purchase account, quality indicators;
 //   FARTI0_Prices.cpp  the cost and sales prices that follow the margins, and the VAT frame;
 //   FARTI0_Record.cpp  the record side (creation, cancel, computed fields ...);
-//   FARTI0_Save.cpp    the save, with what a new code or a new unit carries into other tables.
+//   FARTI0_Save.cpp    the save, with what a new code or a new unit carries into other tables;
+//   FARTI0_Composition.cpp the composition panel (tree and costs: CompositionWalk.cpp);
+//   FARTI0_Panels.cpp  the history and tariff panels, the panel buttons, the attached file, the documents.
 //
 // Read-only (opened from a read-only menu item, or a profile whose right on
 // M_ARTI is read-only): the window's read-only state (ui::Form) locks the
@@ -122,6 +124,17 @@ public:
     void Cmd_ToolBar_Click(int index);
     void Affiche_Image();
 
+    // ---- Composition tree and side panels (FARTI0_Composition.cpp, FARTI0_Panels.cpp) ----
+    // Builds the composition of the card's article: 0 everything, 1 materials
+    // only, 2 labour only.
+    void Affiche_Composition(int mode);
+    void Rafraichir_Composition();
+    void CMD_Nomenc_Click();
+    void Cmd_Fermer_Decomp_Click();
+    void Affiche_Histo();
+    void Affiche_Tarifs();
+    void Cmd_Images_Click();
+
     // Run by loading; writes only the location rows with a Null aisle or position.
     void Nettoie_Emplacements();
 
@@ -215,6 +228,9 @@ private:
     void Trw_NOM_NodeClick(int node);
     bool fieldEvent(QObject* watched, QEvent* event);  // true: consumed
     void closePanel(QWidget* panel);
+    void connectSidePanels();
+    void Lien_Fabrique(const QString& code);  // FLIEN on a made article found in RS_Compo_Articles
+    static void placeStrip(QWidget* panel, QWidget* strip);
     void leaveMovementPage();
 
     // Field rules (FARTI0_Fields.cpp): what a box does on entering, on a key
@@ -316,6 +332,10 @@ private:
     QFrame *FRM1_HISTO, *FRM2_ListeLots, *Frm_tarifs, *FRM_Tampon, *Frm_TVATTC, *Frm_Decomp, *Frm_HistNP,
         *Frm_DetailLoc, *Frm_Deplacement, *FRM_FOURN, *FRM_INDQ;
     QPushButton *Cmd_Tarifs, *Cmd_Deplacement, *Cmd_RefreshNom;
+    QFrame *Frm_DetailCout, *Frm_boutons_Histo, *Frm_Boutons_Tarifs, *Frm_Boutons_HistNP, *Frm_Boutons_Fourn, *Frm_Boutons_Indq;
+    QLineEdit *CTX_CoutTot, *CTX_CoutMat, *CTX_CoutMO;
+    QPushButton *Cmd_Fermer_Decomp, *Cmd_Histo, *Cmd_Fermer_Histo, *Cmd_Fermer_Tarifs, *Cmd_NumPlan, *Cmd_Fermer_HistNP,
+        *Cmd_Lst_Fourn, *Cmd_Fermer_Fourn, *Cmd_Lst_Indq, *Cmd_Fermer_Indq, *Cmd_Images;
     // The button bar.
     QFrame *Frm_Boutons_Barre, *Pic_Boutons_7, *Pic_boutons_2;
     QPushButton *Cmd_Prec, *Cmd_Suiv, *Cmd_Annul, *Cmd_Update, *Cmd_ADD, *CMD_REFRESH, *Cmd_Delete, *Cmd_Dupli,

@@ -10,7 +10,6 @@
 #include "shell/Globals.h"
 #include "shell/M_WINDOWS.h"
 #include "shell/Translation.h"
-#include "shell/WindowOpeners.h"
 
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
@@ -239,29 +238,6 @@ void FARTI0::DBG_HISTNP_LeaveCell(int, int row) {
     if (DBG_HISTNP->text(4, row) == code) return;
     DBG_HISTNP->setText(4, row, code);
     DBG_HISTNP->setCellChanged(4, row);
-}
-
-// ---- The composition tree -------------------------------------------------------------------
-
-void FARTI0::Trw_NOM_NodeClick(int node) {
-    shell::Lien_Pere = Trw_NOM->nodeText(node).left(20).trimmed();
-    try {
-        if (!RS_Compo_Articles) {
-            RS_Compo_Articles = shell::DB_Stock.openRecordset(QStringLiteral("TARTI"), db::RecordsetType::Table);
-            RS_Compo_Articles->setIndex(QStringLiteral("PrimaryKey"));
-        }
-        RS_Compo_Articles->seek(QStringLiteral("="), {shell::Lien_Pere});
-        db::idleFreeLocks();
-        if (RS_Compo_Articles->noMatch() || RS_Compo_Articles->value(QStringLiteral("TARTI_TYPE")).str() != "F")
-            return;
-    } catch (const db::Error& e) {
-        DBD_TARTI->reportError(e);
-        return;
-    }
-    // The bill-of-materials window takes Lien_Pere as its parent article.
-    if (ui::Form* links = shell::openWindowInstance(
-            QStringLiteral("FLIEN"), readOnly() ? shell::kRightReadOnly : shell::kRightReadWrite))
-        links->showModal();
 }
 
 // ---- Fields of the card ---------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +194,7 @@ FARTI0::FARTI0() : ui::Form(QStringLiteral("FARTI0")) {
     buildButtonBar();
     connectHandlers();
     connectGrids();
+    connectSidePanels();
     buildFieldRules();
     connectFieldChanges();
 
@@ -311,7 +313,8 @@ void FARTI0::buildDetailPages() {
     QWidget* p0 = SST_DETAIL->page(0);
     label(p0, nullptr, QStringLiteral("Fournisseur usuel"), QRect(120, 160, 1800, 285));
     CTX_TARTI_FOURN = bound(p0, "CTX_TARTI_FOURN", "TARTI_FOURN", DBD_TARTI, QRect(2000, 140, 1600, 315));
-    CTL_RSFOURN = label(p0, "CTL_RSFOURN", QString(), QRect(3700, 160, 3500, 285));
+    Cmd_Lst_Fourn = button(p0, "Cmd_Lst_Fourn", QStringLiteral("..."), QRect(3650, 140, 400, 315));
+    CTL_RSFOURN = label(p0, "CTL_RSFOURN", QString(), QRect(4150, 160, 3200, 285));
     Cmd_Tarifs = button(p0, "Cmd_Tarifs", QStringLiteral("Tarifs"), QRect(7400, 120, 1200, 360));
     CTL_TARTI_FOURN2 = label(p0, "CTL_TARTI_FOURN2", QStringLiteral("Autres fourn."), QRect(120, 560, 1800, 285));
     CTX_TARTI_FOURN2 = bound(p0, "CTX_TARTI_FOURN2", "TARTI_FOURN2", DBD_TARTI, QRect(2000, 540, 3000, 315));
@@ -319,6 +322,7 @@ void FARTI0::buildDetailPages() {
         label(p0, "CTL_TARTI_CODINDQ", QStringLiteral("Indicateurs qualité"), QRect(120, 960, 1800, 285));
     CTX_TARTI_CODINDQ = bound(p0, "CTX_TARTI_CODINDQ", "TARTI_CODINDQ", DBD_TARTI, QRect(2000, 940, 1600, 315));
     Pic_IndQ = frame(p0, "Pic_IndQ", QRect(3650, 940, 400, 315));
+    Cmd_Lst_Indq = button(Pic_IndQ, "Cmd_Lst_Indq", QStringLiteral("..."), QRect(0, 0, 400, 315));
     CTX_TARTI_UNST_LIB = field(p0, "CTX_TARTI_UNST_LIB", "TARTI_UNST_LIB", DBD_TARTI,
                                QStringLiteral("Libellé unité stock."), 120, 1340, 1820, 800, 4);
     CTX_TARTI_UNACH_LIB = field(p0, "CTX_TARTI_UNACH_LIB", "TARTI_UNACH_LIB", DBD_TARTI,
@@ -387,8 +391,13 @@ void FARTI0::buildDetailPages() {
     OLE1 = label(p3, "OLE1", QString(), QRect(120, 3420, 4100, 800));
     OLE1->setFrameShape(QFrame::Box);
     OLE1->setScaledContents(true);
-    Frm_HistNP = frame(p3, "Frm_HistNP", QRect(4400, 2180, 6000, 2400), false);
-    DBG_HISTNP = grid(Frm_HistNP, "DBG_HISTNP", QRect(60, 60, 5880, 2280),
+    Cmd_NumPlan = button(p3, "Cmd_NumPlan", QStringLiteral("Historique"), QRect(4300, 2160, 1300, 360));
+    Cmd_Images = button(p3, "Cmd_Images", QStringLiteral("Documents"), QRect(4300, 2560, 1300, 360));
+    Frm_HistNP = frame(p3, "Frm_HistNP", QRect(4400, 2180, 6000, 2050), false);
+    label(Frm_HistNP, nullptr, QStringLiteral("N° de plan"), QRect(120, 40, 3000, 285));
+    Frm_Boutons_HistNP = frame(Frm_HistNP, "Frm_Boutons_HistNP", QRect(0, 1570, 6000, 480));
+    Cmd_Fermer_HistNP = button(Frm_Boutons_HistNP, "Cmd_Fermer_HistNP", QStringLiteral("Fermer"), QRect(4500, 60, 1300, 360));
+    DBG_HISTNP = grid(Frm_HistNP, "DBG_HISTNP", QRect(60, 360, 5880, 1180),
                       {{"THISTNP_DATE", "Date", 10, Dat},
                        {"THISTNP_ANCIEN", "Ancien n°", 14, Txt},
                        {"THISTNP_NOUVEAU", "Nouveau n°", 14, Txt},
@@ -413,6 +422,7 @@ void FARTI0::buildDetailPages() {
     DBC_Entree_Site = named(new QComboBox(Pic_Entree), "DBC_Entree_Site");
     ui::setTwipsGeometry(DBC_Entree_Site, QRect(800, 80, 1600, 315));
     Cmd_Deplacement = button(p4, "Cmd_Deplacement", QStringLiteral("Transfert"), QRect(7600, 500, 1500, 360));
+    Cmd_Histo = button(p4, "Cmd_Histo", QStringLiteral("Historique"), QRect(9300, 500, 1500, 360));
     label(p4, nullptr, QStringLiteral("Stock tampon"), QRect(5600, 1420, 1400, 285));
     CTX_TARTI_STKTAMP = bound(p4, "CTX_TARTI_STKTAMP", "TARTI_STKTAMP", DBD_TARTI, QRect(7100, 1400, 1200, 315));
     CTX_TARTI_STKTAMP->setReadOnly(true);
@@ -573,17 +583,20 @@ void FARTI0::buildRecordFields() {
 void FARTI0::buildPanels() {
     QWidget* page = SST_Onglet->page(1);
     FRM1_HISTO = frame(page, "FRM1_HISTO", QRect(60, 1380, 11600, 4000), false);
-    DBG_TMVTS = grid(FRM1_HISTO, "DBG_TMVTS", QRect(60, 60, 11480, 3880),
-                     {{"TMVTS_DATE", "Date", 10, Dat},
+    label(FRM1_HISTO, nullptr, QStringLiteral("Historique des mouvements"), QRect(120, 40, 4000, 285));
+    Frm_boutons_Histo = frame(FRM1_HISTO, "Frm_boutons_Histo", QRect(0, 3520, 11600, 480));
+    Cmd_Fermer_Histo = button(Frm_boutons_Histo, "Cmd_Fermer_Histo", QStringLiteral("Fermer"), QRect(10100, 60, 1300, 360));
+    DBG_TMVTS = grid(FRM1_HISTO, "DBG_TMVTS", QRect(60, 360, 11480, 3120),
+                     {{"TMVTS_DATE", "Date", 14, Dat},
                       {"TMVTS_CODMVT", "Type", 4, Txt},
                       {"TMVTS_QTE", "Quantité", 9, Num},
                       {"TMVTS_PU", "Prix Unit.", 9, Num},
                       {"TMVTS_Site1", "", 5, Txt},
-                      {"TMVTS_MAG1", "Origine", 7, Txt},
+                      {"TMVTS_MAG1", "Origine", 9, Txt},
                       {"TMVTS_Site2", "", 5, Txt},
-                      {"TMVTS_MAG2", "Destin.", 7, Txt},
-                      {"TMVTS_IMP1", "Imput. 1", 10, Txt},
-                      {"TMVTS_IMP2", "Imput. 2", 10, Txt},
+                      {"TMVTS_MAG2", "Destin.", 9, Txt},
+                      {"TMVTS_IMP1", "Imput. 1", 14, Txt},
+                      {"TMVTS_IMP2", "Imput. 2", 12, Txt},
                       {"TMVTS_LOT", "Lot", 6, Txt},
                       {"TMVTS_Nature", "Nature", 8, Txt}},
                      DBD_Tmvts_Liste);
@@ -596,15 +609,18 @@ void FARTI0::buildPanels() {
                                nullptr);
     DBG_MvtsLots_Invent->hide();
     Frm_tarifs = frame(page, "Frm_tarifs", QRect(0, 1380, 11600, 3000), false);
-    DBG_Tarifs = grid(Frm_tarifs, "DBG_Tarifs", QRect(60, 60, 11480, 2880),
-                      {{"TTRF_CodFourn", "Fournisseur", 10, Txt},
+    label(Frm_tarifs, nullptr, QStringLiteral("Tarifs d'achat"), QRect(120, 40, 4000, 285));
+    Frm_Boutons_Tarifs = frame(Frm_tarifs, "Frm_Boutons_Tarifs", QRect(0, 2520, 11600, 480));
+    Cmd_Fermer_Tarifs = button(Frm_Boutons_Tarifs, "Cmd_Fermer_Tarifs", QStringLiteral("Fermer"), QRect(10100, 60, 1300, 360));
+    DBG_Tarifs = grid(Frm_tarifs, "DBG_Tarifs", QRect(60, 360, 11480, 2120),
+                      {{"TTRF_CodFourn", "Fournisseur", 12, Txt},
                        {"TTRF_Reffourn", "Référence", 12, Txt},
                        {"TTRF_PUnit", "Prix 1", 9, Num},
                        {"TTRF_MaxTranche1", "Max Tr 1", 9, Num},
                        {"TTRF_PUnit2", "Prix 2", 9, Num},
                        {"TTRF_MaxTranche2", "Max Tr 2", 9, Num},
                        {"TTRF_Punit3", "Prix 3", 9, Num},
-                       {"TTRF_DELAI", "Délai (jours)", 9, Num},
+                       {"TTRF_DELAI", "Délai (jours)", 12, Num},
                        {"TTRF_DatMaj", "A jour au", 10, Dat}},
                       DBD_TARIFS);
     // Below sales price 2, over the boxes of the next rows.
@@ -612,14 +628,25 @@ void FARTI0::buildPanels() {
     Frm_TVATTC->setToolTip(QStringLiteral("F5 : TVA / TTC"));
     CTX_TARTI_PVU2_TVA = shown(Frm_TVATTC, "CTX_TARTI_PVU2_TVA", QStringLiteral("TVA"), 120, 140, 500, 1900);
     CTX_TARTI_PVU2_TTC = shown(Frm_TVATTC, "CTX_TARTI_PVU2_TTC", QStringLiteral("TTC"), 120, 560, 500, 1900);
-    Frm_Decomp = frame(page, "Frm_Decomp", QRect(0, 1380, 8000, 4000), false);
+    Frm_Decomp = frame(page, "Frm_Decomp", QRect(0, 1380, 11600, 5400), false);
+    label(Frm_Decomp, nullptr,
+          QStringLiteral("Composition de l'article     (Un clic sur un article composé renvoie à la gestion des liens)"),
+          QRect(120, 40, 11300, 285));
     Trw_NOM = new ui::TreeView(QStringLiteral("Trw_NOM"), Frm_Decomp);
-    ui::setTwipsGeometry(Trw_NOM, QRect(60, 60, 7880, 3400));
-    Cmd_RefreshNom = button(Frm_Decomp, "Cmd_RefreshNom", QStringLiteral("Rafraîchir"), QRect(60, 3520, 1500, 360));
+    ui::setTwipsGeometry(Trw_NOM, QRect(60, 360, 11480, 4160));
+    // Codes, quantities and labels of the nodes stand in columns made of blanks.
+    Trw_NOM->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Cmd_RefreshNom = button(Frm_Decomp, "Cmd_RefreshNom", QStringLiteral("Rafraîchir"), QRect(60, 4580, 1500, 360));
     Chk_MatOnly = named(new QCheckBox(QStringLiteral("Seulement les matières"), Frm_Decomp), "Chk_MatOnly");
-    ui::setTwipsGeometry(Chk_MatOnly, QRect(1700, 3550, 2800, 300));
+    ui::setTwipsGeometry(Chk_MatOnly, QRect(1700, 4610, 2800, 300));
     CHK_MOOnly = named(new QCheckBox(QStringLiteral("Seulement la main d'oeuvre"), Frm_Decomp), "CHK_MOOnly");
-    ui::setTwipsGeometry(CHK_MOOnly, QRect(4600, 3550, 3300, 300));
+    ui::setTwipsGeometry(CHK_MOOnly, QRect(4600, 4610, 3300, 300));
+    Cmd_Fermer_Decomp = button(Frm_Decomp, "Cmd_Fermer_Decomp", QStringLiteral("Fermer"), QRect(10100, 4580, 1300, 360));
+    CTX_CoutTot = shown(Frm_Decomp, "CTX_CoutTot", QStringLiteral("Coût total"), 60, 5000, 1100, 1700);
+    Frm_DetailCout = frame(Frm_Decomp, "Frm_DetailCout", QRect(3100, 4970, 8440, 380));
+    Frm_DetailCout->setFrameShape(QFrame::NoFrame);
+    CTX_CoutMat = shown(Frm_DetailCout, "CTX_CoutMat", QStringLiteral("dont matières"), 0, 30, 1400, 1700);
+    CTX_CoutMO = shown(Frm_DetailCout, "CTX_CoutMO", QStringLiteral("dont main d'oeuvre"), 3400, 30, 1900, 1700);
     Frm_DetailLoc = frame(page, "Frm_DetailLoc", QRect(60, 1380, 11600, 4000), false);
     DBG_DetailLOC = grid(Frm_DetailLoc, "DBG_DetailLOC", QRect(60, 60, 6000, 3880),
                          {{"TARTI_LOC_Site", "Site", 6, Stat}, {"TARTI_LOC_Allee", "Allée", 5, Stat},
@@ -629,7 +656,9 @@ void FARTI0::buildPanels() {
                        {{"", "Lot", 8, Stat}, {"", "Qté lot", 9, Num}}, nullptr);
     FRM_FOURN = frame(page, "FRM_FOURN", QRect(0, 1380, 9000, 3000), false);
     label(FRM_FOURN, nullptr, QStringLiteral("Choix d'un fournisseur :"), QRect(120, 40, 4000, 285));
-    DBG_TFOU = grid(FRM_FOURN, "DBG_TFOU", QRect(60, 360, 8880, 2580),
+    Frm_Boutons_Fourn = frame(FRM_FOURN, "Frm_Boutons_Fourn", QRect(0, 2520, 9000, 480));
+    Cmd_Fermer_Fourn = button(Frm_Boutons_Fourn, "Cmd_Fermer_Fourn", QStringLiteral("Fermer"), QRect(7500, 60, 1300, 360));
+    DBG_TFOU = grid(FRM_FOURN, "DBG_TFOU", QRect(60, 360, 8880, 2120),
                     {{"TFOU_CodFourn", "Code", 13, Stat},
                      {"TFOU_RSFourn", "Raison sociale", 22, Stat},
                      {"TFOU_CmdeVille", "Ville", 14, Stat},
@@ -639,7 +668,9 @@ void FARTI0::buildPanels() {
     DBG_TFOU->setEnterAction(ui::EnterAction::None);
     FRM_INDQ = frame(page, "FRM_INDQ", QRect(3000, 1380, 6000, 3000), false);
     label(FRM_INDQ, nullptr, QStringLiteral("Indicateurs qualité"), QRect(120, 40, 4000, 285));
-    DBG_INDQ = grid(FRM_INDQ, "DBG_INDQ", QRect(60, 360, 5880, 2580),
+    Frm_Boutons_Indq = frame(FRM_INDQ, "Frm_Boutons_Indq", QRect(0, 2520, 6000, 480));
+    Cmd_Fermer_Indq = button(Frm_Boutons_Indq, "Cmd_Fermer_Indq", QStringLiteral("Fermer"), QRect(4500, 60, 1300, 360));
+    DBG_INDQ = grid(FRM_INDQ, "DBG_INDQ", QRect(60, 360, 5880, 2120),
                     {{"TINDQ_CodIndq", "Code", 5, Stat}, {"TINDQ_Texte", "Texte", 40, Stat}}, DBD_TINDQ);
     DBG_INDQ->setEnterAction(ui::EnterAction::None);
     for (ui::Grid* g : {DBG_TMVTS, DBG_Tarifs, DBG_TFOU, DBG_INDQ}) {

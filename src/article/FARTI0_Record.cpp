@@ -361,10 +361,4 @@ void FARTI0::Cmd_ToolBar_Click(int index) {
     if (index == services::OpSelect || index == services::OpSort) Empiler_SQL(*DBD_TARTI);
 }
 
-// The composition tree of the current article.
-void FARTI0::Cmd_RefreshNom_Click() {}
-
-// The article's attached picture.
-void FARTI0::Affiche_Image() {}
-
 }  // namespace article
