@@ -470,7 +470,9 @@ TEST_F(CardFields, each_quality_indicator_typed_is_sought_in_its_table) {
         EXPECT_EQ(box("CTX_TARTI_CODINDQ")->text(), QString::fromLatin1(c.after));
         EXPECT_EQ(script->beeps() - beeps, c.messages);
         ASSERT_EQ(int(script->shown().size()) - shown, c.messages);
-        if (c.messages) EXPECT_EQ(script->texts().back(), QStringLiteral("Indicateur qualité inconnu !"));
+        if (c.messages) {
+            EXPECT_EQ(script->texts().back(), QStringLiteral("Indicateur qualité inconnu !"));
+        }
     }
     // F4 offers the list, read when the card was loaded.
     typeKeys(box("CTX_TARTI_CODINDQ"), QStringLiteral("{F4}"));
