@@ -3,6 +3,7 @@
 
 #include "SuiteFixture.h"
 #include "bom/Explosion.h"
+#include "bom/ExplosionPrint.h"
 #include "bom/WhereUsed.h"
 #include "platform/db/Workspace.h"
 #include "shell/ParamG.h"
@@ -228,6 +229,40 @@ TEST_F(ExplosionTest, where_used_tells_a_loop_through_the_searched_article_and_g
                      {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'))});
     tx.commit();
     EXPECT_EQ(bom::whereUsed(base, QStringLiteral("L"), std::nullopt).rows.size(), 600u);
+}
+
+TEST_F(ExplosionTest, the_prints_fill_the_buffer_from_the_rows_and_title_the_report) {
+    add({{"R", "F"}, {"A", "F"}, {"B", "A", 1.006, 0, 0.5, "KG"}});
+    base.execute(QStringLiteral("UPDATE TARTI SET TARTI_NUMPLAN = 'PL-7' WHERE TARTI_CODART = 'B'"));
+    link({{"R", "A", 2}, {"A", "B", 50}, {"R", "ABCDEFGHIJKLMNOPQRST", 1}});
+    bom::ExplosionRequest request;
+    request.code = QStringLiteral("R");
+    request.unite = QStringLiteral("U");
+    const bom::Explosion e = bom::explode(base, request, prices);
+    bom::fillExplosionBuffer(base, base, e.rows);
+    const auto rows = base.rows(QStringLiteral("SELECT Codart, UNITE, VALEUR, POIDS, NUMPLAN, Qte FROM TMP_NOM ORDER BY rowid"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0].str(), QStringLiteral("0 : R"));
+    EXPECT_DOUBLE_EQ(rows[0][2].num(), 0);
+    EXPECT_EQ(rows[2][0].str(), QStringLiteral("2 :     B"));
+    EXPECT_EQ(rows[2][1].str(), QStringLiteral("   KG"));  // right-aligned in five characters
+    EXPECT_DOUBLE_EQ(rows[2][2].num(), 100 * 1.01);
+    EXPECT_DOUBLE_EQ(rows[2][3].num(), 50);  // 0.5 for each of 100
+    EXPECT_EQ(rows[2][4].str(), QStringLiteral("PL-7"));
+    EXPECT_EQ(rows[3][0].str(), QStringLiteral("1 :   ABCDEFGHIJKLMNOPQRST").left(30));
+    EXPECT_TRUE(rows[1][4].isNull());
+    EXPECT_EQ(bom::explosionTitle(QStringLiteral("ABC"), QStringLiteral("6")),
+              QStringLiteral("EXPLOSION DE L'ARTICLE ABC  jusqu'au niveau  6 inclus"));
+    EXPECT_EQ(bom::explosionTitle(QString(), QString()), QStringLiteral("EXPLOSION DE L'ARTICLE   "));
+
+    const bom::WhereUsed w = bom::whereUsed(base, QStringLiteral("B"), std::nullopt);
+    bom::fillWhereUsedBuffer(base, QStringLiteral("B"), QStringLiteral("Vis"), QStringLiteral("U"), w.rows);
+    const auto used = base.rows(QStringLiteral("SELECT libart, UNITE FROM TMP_NOM ORDER BY rowid"));
+    ASSERT_EQ(used.size(), 3u);
+    EXPECT_EQ(used[0][0].str(), QStringLiteral("B    Vis"));
+    EXPECT_EQ(used[0][1].str(), QStringLiteral("    U"));
+    EXPECT_EQ(used[2][0].str(), QStringLiteral("   2: R    Lib R"));
+    EXPECT_EQ(bom::whereUsedTitle(QStringLiteral("B")), QStringLiteral("CAS D'EMPLOI DE L'ARTICLE B"));
 }
 
 }  // namespace
