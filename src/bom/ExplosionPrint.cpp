@@ -61,9 +61,13 @@ void fillExplosionBuffer(db::Database& local, db::Database& product, const std::
 QString whereUsedTitle(const QString& code) { return TRAD(QStringLiteral("CAS D'EMPLOI DE L'ARTICLE")) + QLatin1Char(' ') + code; }
 
 void fillWhereUsedBuffer(db::Database& local, const QString& code, const QString& libelle, const QString& unite,
-                         const std::vector<WhereUsedRow>& rows) {
+                         const std::vector<WhereUsedRow>& rows, bool searched) {
     db::Transaction tx;
     local.execute(QStringLiteral("DELETE FROM TMP_NOM"), {}, db::Exec::FailOnError);
+    if (!searched) {
+        tx.commit();
+        return;
+    }
     const QString insert = QStringLiteral("INSERT INTO TMP_NOM (libart, UNITE, debappli, finappli) VALUES (?,?,?,?)");
     local.execute(insert, {code + QStringLiteral("    ") + libelle, printedUnit(unite), db::Value::null(), db::Value::null()},
                   db::Exec::FailOnError);

@@ -24,8 +24,9 @@ void fillExplosionBuffer(db::Database& local, db::Database& product, const std::
 QString whereUsedTitle(const QString& code);
 
 // Empties TMP_NOM of `local` and writes the searched article's row, then
-// one row per parent, in one transaction.
+// one row per parent, in one transaction; without a search shown
+// (`searched` false) the buffer is only emptied.
 void fillWhereUsedBuffer(db::Database& local, const QString& code, const QString& libelle, const QString& unite,
-                         const std::vector<WhereUsedRow>& rows);
+                         const std::vector<WhereUsedRow>& rows, bool searched = true);
 
 }  // namespace bom
