@@ -6,6 +6,8 @@
 #include "article/FARTI0.h"
 #include "article/FHISTNP.h"
 #include "bom/FLIEN.h"
+#include "bom/FAPPART.h"
+#include "bom/FEXPL.h"
 #include "bom/FREPLCOMP.h"
 #include "movements/FHISTO.h"
 #include "movements/FINVLST0.h"
@@ -84,6 +86,8 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FFAM"), []() -> ui::Form& { return ui::form<settings::FFAM>(); });
     shell::registerWindowOpener(QStringLiteral("FLIEN"), []() -> ui::Form& { return ui::form<bom::FLIEN>(); });
     shell::registerWindowOpener(QStringLiteral("FREPLCOMP"), []() -> ui::Form& { return ui::form<bom::FREPLCOMP>(); });
+    shell::registerWindowOpener(QStringLiteral("FEXPL"), []() -> ui::Form& { return ui::form<bom::FEXPL>(); });
+    shell::registerWindowOpener(QStringLiteral("FAPPART"), []() -> ui::Form& { return ui::form<bom::FAPPART>(); });
 }
 
 }  // namespace app

@@ -1,0 +1,316 @@
+#include "bom/FAPPART.h"
+
+#include "bom/BomControls.h"
+#include "bom/ExplosionPrint.h"
+#include "bom/FLIEN.h"
+#include "bom/WhereUsed.h"
+
+#include "access/MDP.h"
+#include "services/Choix_Modele.h"
+#include "services/FCOMPART.h"
+#include "services/F_RPT.h"
+#include "services/FormulaLiterals.h"
+#include "services/ListOperations.h"
+#include "services/ProgramFolder.h"
+#include "services/RptParams.h"
+#include "services/WindowSetup.h"
+#include "shell/Globals.h"
+#include "shell/M_WINDOWS.h"
+#include "shell/ScreenFit.h"
+#include "shell/Translation.h"
+
+#include "platform/db/Error.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace bom {
+
+using shell::TRAD;
+
+FAPPART::FAPPART() : ui::Form(QStringLiteral("FAPPART")) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCaption(QStringLiteral("NOLURANK: Cas d'emploi"));
+    resizeTwips(11400, 8400);
+    build();
+    qApp->installEventFilter(this);
+}
+
+FAPPART::~FAPPART() { qApp->removeEventFilter(this); }
+
+void FAPPART::build() {
+    ui::placedLabel(this, QStringLiteral("Code article"), QRect(120, 150, 1400, 300));
+    CTX_CODART = textBox(this, "CTX_CODART", QRect(1560, 120, 2700, 345), 20);
+    Cmd_Lst_Codart = ui::placed(new QPushButton(QStringLiteral("..."), this), "Cmd_Lst_Codart", QRect(4300, 120, 450, 345));
+    Cmd_Lst_Codart->setFocusPolicy(Qt::NoFocus);
+    ui::placedLabel(this, QStringLiteral("Libellé"), QRect(4900, 150, 900, 300));
+    CTX_LIBART = textBox(this, "CTX_LIBART", QRect(5800, 120, 5400, 345), 0, true);
+    ui::placedLabel(this, QStringLiteral("Unité"), QRect(120, 600, 1400, 300));
+    CTX_UNITE = textBox(this, "CTX_UNITE", QRect(1560, 570, 1000, 345), 0, true);
+    ui::placedLabel(this, QStringLiteral("Développement jusqu'au niveau"), QRect(4900, 600, 3300, 300));
+    CTX_NIVMAX = textBox(this, "CTX_NIVMAX", QRect(8300, 570, 600, 345), 6);
+    CTX_NIVMAX->setAlignment(Qt::AlignCenter);
+
+    DBG_Expl = ui::placed(new ui::Grid(this), "DBG_Expl", QRect(120, 1050, 11160, 6300));
+    DBG_Expl->setToolTip(QStringLiteral("Cas emploi"));
+    ui::Grid* g = DBG_Expl;
+    g->setMaxCols(4);
+    g->setMaxRows(500);
+    const char* headers[] = {"Code article", "Unité", "Deb. appl.", "Fin appl."};
+    const double widths[] = {70, 7, 11, 11};
+    for (int c = 1; c <= 4; ++c) {
+        g->setText(c, 0, QString::fromUtf8(headers[c - 1]));
+        g->setColWidth(c, widths[c - 1]);
+    }
+    g->setRow(-1);
+    g->setCol(-1);
+    g->setLock(true);
+    g->setCol(1);
+    g->setFontBold(true);
+
+    Cmd_OK_ = ui::placed(new QPushButton(QStringLiteral("E&xécuter"), this), "Cmd_OK", QRect(120, 7600, 1600, 450));
+    Cmd_OK_->setToolTip(QStringLiteral("Exécuter"));
+    Cmd_Imprimer_ = ui::placed(new QPushButton(QStringLiteral("&Impr"), this), "Cmd_Imprimer", QRect(1800, 7600, 1600, 450));
+    Cmd_Imprimer_->setToolTip(QStringLiteral("Impression de la liste"));
+    cmd_Excel = ui::placed(new QPushButton(QStringLiteral("E&xport"), this), "cmd_Excel", QRect(3480, 7600, 1600, 450));
+    cmd_Excel->setToolTip(QStringLiteral("Export sous Excel"));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quit"), this), "Cmd_Quitter", QRect(9680, 7600, 1600, 450));
+    DBD_CHXARTI = ui::placed(new ui::DataControl(this), "DBD_CHXARTI", QRect(0, 0, 0, 0));
+    DBD_CHXARTI->hide();
+    DBD_CHXARTI->setReadOnly(true);
+    FRM_ARTI = ui::placed(new QGroupBox(QStringLiteral("Liste des articles"), this), "FRM_ARTI", QRect(1200, 900, 10000, 6200));
+    FRM_ARTI->setAutoFillBackground(true);
+    DBG_ListeArti = ui::placed(new ui::Grid(FRM_ARTI), "DBG_ListeArti", QRect(60, 300, 9880, 5200));
+    ui::Grid* l = DBG_ListeArti;
+    l->setMaxCols(6);
+    const char* fields[] = {"TARTI_CODART", "TARTI_LIBART", "TARTI_QTEDISP", "TARTI_UNST_LIB", "TARTI_INITOPER", "TARTI_POIDS"};
+    const char* titles[] = {"Code article", "Libellé", "Qte disp.", "Unité", "Gest.", "Poids"};
+    const double listWidths[] = {16, 30, 10, 6, 6, 9};
+    for (int c = 1; c <= 6; ++c) {
+        l->setText(c, 0, QString::fromUtf8(titles[c - 1]));
+        l->setDataField(c, QString::fromLatin1(fields[c - 1]));
+        l->setColWidth(c, listWidths[c - 1]);
+    }
+    l->setRow(-1);
+    l->setCol(-1);
+    l->setLock(true);
+    l->setEnterAction(ui::EnterAction::None);
+    l->setDataSource(DBD_CHXARTI);
+    static const char* const tags[] = {"Sélection de lignes de la liste", "Recherche dans la liste", "Classement de la liste",
+                                       "Restauration de la liste initiale"};
+    static const char* const texts[] = {"Sélection", "Recherche", "Tri", "Restaurer"};
+    for (int i = 0; i < 4; ++i) {
+        Cmd_Op_ListeArti[i] = ui::placed(new QPushButton(QString::fromUtf8(texts[i]), FRM_ARTI), "Cmd_Op_ListeArti",
+                                         QRect(60 + i * 1500, 5600, 1440, 420), i);
+        Cmd_Op_ListeArti[i]->setToolTip(QString::fromUtf8(tags[i]));
+        connect(Cmd_Op_ListeArti[i], &QPushButton::clicked, this,
+                [this, i] { services::Recherche_Rapide(*DBD_CHXARTI, *DBG_ListeArti, qint16(i)); });
+    }
+    Cmd_FermerArti = ui::placed(new QPushButton(QStringLiteral("&Fermer"), FRM_ARTI), "Cmd_FermerArti", QRect(8400, 5600, 1440, 420));
+    Cmd_FermerArti->setToolTip(QStringLiteral("Fermer la fenêtre"));
+
+    connect(Cmd_OK_, &QPushButton::clicked, this, [this] { Cmd_OK(); });
+    connect(Cmd_Imprimer_, &QPushButton::clicked, this, [this] { Cmd_Imprimer(); });
+    connect(cmd_Excel, &QPushButton::clicked, this, [this] { services::Operation_liste(4, *DBG_Expl, nullptr); });
+    connect(Cmd_Quitter, &QPushButton::clicked, this, [this] {
+        services::Liberer_Listes(*this);
+        unload();
+    });
+    connect(Cmd_Lst_Codart, &QPushButton::clicked, this, [this] {
+        CTX_CODART->setFocus();
+        openList();
+    });
+    connect(Cmd_FermerArti, &QPushButton::clicked, this, [this] { closeList(); });
+    connect(l, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
+        QString typed;
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) typed = QString(QChar('0' + key - Qt::Key_0));
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) typed = QString(QChar('A' + key - Qt::Key_A));
+        if (!typed.isEmpty()) {
+            key = 0;
+            findAtOrAfter(*DBD_CHXARTI, *DBG_ListeArti, typed, true);
+        } else if (isEnterKey(key)) {
+            key = 0;
+            listChoice();
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            closeList();
+        }
+    });
+    connect(l, &ui::Grid::dblClick, this, [this](int, int row) {
+        if (row > 0) listChoice();
+    });
+}
+
+void FAPPART::onLoad() {
+    try {
+        shell::centreUnderMenu(*this);
+        services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
+        DBD_CHXARTI->setRecordSource(QStringLiteral("SELECT * FROM TARTI ORDER BY TARTI_CODART;"));
+        DBD_CHXARTI->refresh();
+        services::Code_Compose.clear();
+        Code_Imprime.clear();
+        FRM_ARTI->hide();
+        setCaption(ownCaption() + QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees);
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("FAPPART/Form_Load : ") + e.description(), ui::vbOKOnly);
+    }
+}
+
+void FAPPART::onActivate() {
+    if (services::Code_Compose.isEmpty()) return;
+    CTX_CODART->setText(services::Code_Compose);
+    services::Code_Compose.clear();
+    CTX_CODART->setFocus();
+}
+
+bool FAPPART::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == this || isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
+            setState(state() == ui::vbMaximized ? ui::vbNormal : ui::vbMaximized);
+            return true;
+        }
+    }
+    if (watched == CTX_CODART) {
+        if (event->type() == QEvent::FocusIn && !services::Code_Compose.isEmpty()) {
+            CTX_CODART->setText(services::Code_Compose);
+            services::Code_Compose.clear();
+        } else if (event->type() == QEvent::FocusOut && !CTX_CODART->text().isEmpty()) {
+            Code_Imprime = CTX_CODART->text();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_F4) {
+                openList();
+                return true;
+            }
+            if (isEnterKey(key)) {
+                lookUpCode();
+                return true;
+            }
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+void FAPPART::lookUpCode() {
+    const QString code = CTX_CODART->text();
+    if (code.isEmpty()) return;
+    try {
+        if (isFamilyCode(code)) {
+            services::Code_Compose = code;
+            ui::form<services::FCOMPART>().showModal();
+            return;
+        }
+        CTX_LIBART->clear();
+        CTX_UNITE->clear();
+        findAtOrAfter(*DBD_CHXARTI, *DBG_ListeArti, code, true);
+        db::Recordset* rs = DBD_CHXARTI->recordset();
+        if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
+            CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
+            CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
+            shell::Envoi_Touches(QStringLiteral("{TAB}"));
+            return;
+        }
+        ui::Beep();
+        openList();
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("Ctx_Codart_Keypress : ") + e.description(), ui::vbOKOnly);
+    }
+}
+
+void FAPPART::Cmd_OK() {
+    ui::Grid* g = DBG_Expl;
+    if (CTX_CODART->text().isEmpty()) {
+        CTX_CODART->setFocus();
+        return;
+    }
+    const QString code = CTX_CODART->text();
+    WhereUsed w;
+    {
+        ui::Hourglass wait;
+        w = whereUsed(shell::DB_Stock, code, whereUsedLimit(CTX_NIVMAX->text()));
+    }
+    g->setUpdatesEnabled(false);
+    searched_.clear();
+    rows_.clear();
+    g->setMaxRows(0);
+    g->setMaxRows(std::max(500, int(w.rows.size()) + 1));
+    if (!w.used) {
+        g->setUpdatesEnabled(true);
+        ui::MsgBox(code + TRAD(QStringLiteral(" n'est le composant de personne!")), ui::vbOKOnly);
+        CTX_CODART->setFocus();
+        return;
+    }
+    searched_ = code;
+    searchedLabel_ = CTX_LIBART->text();
+    searchedUnit_ = CTX_UNITE->text();
+    rows_ = w.rows;
+    g->setText(1, 1, code + QStringLiteral("    ") + CTX_LIBART->text());
+    g->setText(2, 1, CTX_UNITE->text());
+    int row = 2;
+    for (const WhereUsedRow& r : w.rows) {
+        g->setText(1, row, whereUsedText(r));
+        g->setText(2, row, r.unite);
+        g->setText(3, row, r.debApplic);
+        g->setText(4, row, r.finApplic);
+        ++row;
+    }
+    g->setUpdatesEnabled(true);
+    if (!w.stop.isEmpty()) {
+        if (w.beep) ui::Beep();
+        ui::MsgBox(w.stop, ui::vbOKOnly);
+    }
+    CTX_CODART->setFocus();
+}
+
+void FAPPART::Cmd_Imprimer() {
+    try {
+        ui::Hourglass wait;
+        fillWhereUsedBuffer(shell::DB_Local, searched_, searchedLabel_, searchedUnit_, rows_, !searched_.isEmpty());
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("Cmd_Imprimer_Click : ") + e.description(), ui::vbOKOnly);
+        return;
+    }
+    services::RptParams& p = services::RPT_Params;
+    p.RPT_Fichier = services::Choix_Modele(services::programFolder() + QLatin1Char('/'), QStringLiteral("IMPAPPART"));
+    p.RPT_Table.fill(QString());
+    p.RPT_Loc[1] = shell::DB_Local.path();
+    p.RPT_Selection.clear();
+    p.RPT_Mode = 0;
+    p.RPT_Formule_Nom[1] = QStringLiteral("{@TITRE}");
+    p.RPT_Formule_Val[1] = services::formulaString(whereUsedTitle(Code_Imprime));
+    ui::form<services::F_RPT>().showModal();
+}
+
+void FAPPART::openList() {
+    FRM_ARTI->raise();
+    FRM_ARTI->show();
+    DBG_ListeArti->setFocus();
+}
+
+void FAPPART::listChoice() {
+    ui::Grid* l = DBG_ListeArti;
+    const int row = l->activeRow();
+    if (row < 1 || l->text(1, row).isEmpty()) return;
+    CTX_CODART->setText(l->text(1, row));
+    CTX_LIBART->setText(l->text(2, row));
+    CTX_UNITE->setText(l->text(4, row));
+    closeList();
+}
+
+void FAPPART::closeList() {
+    FRM_ARTI->hide();
+    CTX_CODART->setFocus();
+}
+
+}  // namespace bom

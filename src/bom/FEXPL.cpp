@@ -1,0 +1,452 @@
+#include "bom/FEXPL.h"
+
+#include "bom/BomControls.h"
+#include "bom/ExplosionPrint.h"
+#include "bom/FLIEN.h"
+
+#include "access/MDP.h"
+#include "services/Choix_Modele.h"
+#include "services/FCOMPART.h"
+#include "services/F_RPT.h"
+#include "services/FormulaLiterals.h"
+#include "services/InputHelpers.h"
+#include "services/ListOperations.h"
+#include "services/Numbers.h"
+#include "services/ProgramFolder.h"
+#include "services/RptParams.h"
+#include "services/WindowSetup.h"
+#include "shell/Globals.h"
+#include "shell/M_WINDOWS.h"
+#include "shell/ParamG.h"
+#include "shell/ScreenFit.h"
+#include "shell/Translation.h"
+
+#include "platform/db/Error.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Placement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace bom {
+
+using shell::TRAD;
+
+namespace {
+
+const QColor kRoot(0xC0, 0xC0, 0xC0), kLevel1(0xE2, 0xE2, 0xE2), kLevel2(0xEE, 0xEE, 0xEE);
+
+}  // namespace
+
+FEXPL::FEXPL() : ui::Form(QStringLiteral("FEXPL")) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCaption(QStringLiteral("NOLURANK: Explosion"));
+    resizeTwips(13200, 8400);
+    build();
+    qApp->installEventFilter(this);
+}
+
+FEXPL::~FEXPL() { qApp->removeEventFilter(this); }
+
+void FEXPL::build() {
+    ui::placedLabel(this, QStringLiteral("Code article"), QRect(120, 150, 1400, 300));
+    CTX_CODART = textBox(this, "CTX_CODART", QRect(1560, 120, 2700, 345), 20);
+    QFont bold = CTX_CODART->font();
+    bold.setBold(true);
+    CTX_CODART->setFont(bold);
+    Cmd_Lst_Codart = ui::placed(new QPushButton(QStringLiteral("..."), this), "Cmd_Lst_Codart", QRect(4300, 120, 450, 345));
+    Cmd_Lst_Codart->setFocusPolicy(Qt::NoFocus);
+    ui::placedLabel(this, QStringLiteral("Libellé"), QRect(4900, 150, 900, 300));
+    CTX_LIBART = textBox(this, "CTX_LIBART", QRect(5800, 120, 7200, 345), 0, true);
+    ui::placedLabel(this, QStringLiteral("Variante"), QRect(120, 600, 1400, 300));
+    CTX_VARPERE = textBox(this, "CTX_VARPERE", QRect(1560, 570, 600, 345), 2);
+    CTX_VARPERE->setText(QStringLiteral("00"));
+    ui::placedLabel(this, QStringLiteral("Unité"), QRect(2400, 600, 800, 300));
+    CTX_UNITE = textBox(this, "CTX_UNITE", QRect(3200, 570, 1000, 345), 0, true);
+    ui::placedLabel(this, QStringLiteral("Explosion jusqu'au niveau"), QRect(4900, 600, 2900, 300));
+    CTX_NIVMAX = textBox(this, "CTX_NIVMAX", QRect(7800, 570, 600, 345), 6);
+    CTX_NIVMAX->setAlignment(Qt::AlignCenter);
+    CTX_NIVMAX->setText(QStringLiteral("6"));
+    ui::placedLabel(this, QStringLiteral("(inclus)"), QRect(8500, 600, 1000, 300));
+
+    BXK_Valeur = ui::placed(new QCheckBox(QStringLiteral("&Valorisation"), this), "BXK_Valeur", QRect(120, 1050, 1800, 300));
+    CTL_TYPVALO = ui::placedLabel(this, QStringLiteral("(P)"), QRect(1950, 1050, 500, 300));
+    BXK_Poids = ui::placed(new QCheckBox(QStringLiteral("&Poids"), this), "BXK_Poids", QRect(2700, 1050, 1400, 300));
+
+    DBG_Expl = ui::placed(new ui::Grid(this), "DBG_Expl", QRect(120, 1450, 12960, 5500));
+    DBG_Expl->setToolTip(QStringLiteral("Nomenclature"));
+    ui::Grid* g = DBG_Expl;
+    g->setMaxCols(kCols);
+    g->setMaxRows(0);
+    const char* headers[] = {"Code article", "Libellé", "Var.", "Quantité", "Unité", "PMP",
+                             "Valeur",       "Poids",   "Deb. appl.", "Fin appl.", "Poste"};
+    const double widths[] = {22, 30, 4, 11, 6, 9, 9, 9, 10, 10, 5};
+    for (int c = 1; c <= kCols; ++c) {
+        g->setText(c, 0, QString::fromUtf8(headers[c - 1]));
+        g->setColWidth(c, widths[c - 1]);
+    }
+    g->setRow(-1);
+    g->setCol(-1);
+    g->setLock(true);
+    g->setColHidden(cValeur, true);
+    g->setColHidden(cPoids, true);
+
+    CTL_TotValeur = ui::placedLabel(this, QStringLiteral("Valeur matières"), QRect(6000, 7080, 1800, 300));
+    CTX_TotValeur = textBox(this, "CTX_TotValeur", QRect(7800, 7050, 1700, 345), 0, true);
+    CTX_TotValeur->setAlignment(Qt::AlignRight);
+    CTL_TotPoids = ui::placedLabel(this, QStringLiteral("Poids"), QRect(9800, 7080, 800, 300));
+    CTX_TotPoids = textBox(this, "CTX_TotPoids", QRect(10600, 7050, 1700, 345), 0, true);
+    CTX_TotPoids->setAlignment(Qt::AlignRight);
+    for (QWidget* w : {static_cast<QWidget*>(CTL_TotValeur), static_cast<QWidget*>(CTX_TotValeur),
+                       static_cast<QWidget*>(CTL_TotPoids), static_cast<QWidget*>(CTX_TotPoids)})
+        w->hide();
+
+    Cmd_OK_ = ui::placed(new QPushButton(QStringLiteral("E&xécuter"), this), "Cmd_OK", QRect(120, 7600, 1600, 450));
+    Cmd_OK_->setToolTip(QStringLiteral("Calculer et afficher la nomenclature"));
+    Cmd_Imprimer_ = ui::placed(new QPushButton(QStringLiteral("&Impr"), this), "Cmd_Imprimer", QRect(1800, 7600, 1600, 450), 3);
+    Cmd_Imprimer_->setToolTip(QStringLiteral("Impression nomenclature"));
+    cmd_Excel = ui::placed(new QPushButton(QStringLiteral("E&xport"), this), "cmd_Excel", QRect(3480, 7600, 1600, 450));
+    cmd_Excel->setToolTip(QStringLiteral("Export sous Excel"));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quit"), this), "Cmd_Quitter", QRect(11480, 7600, 1600, 450));
+
+    DBD_CHXARTI = ui::placed(new ui::DataControl(this), "DBD_CHXARTI", QRect(0, 0, 0, 0));
+    DBD_CHXARTI->hide();
+    DBD_CHXARTI->setReadOnly(true);
+    FRM_ARTI = ui::placed(new QGroupBox(QStringLiteral("Liste des articles"), this), "FRM_ARTI", QRect(1200, 900, 10000, 6200));
+    FRM_ARTI->setAutoFillBackground(true);
+    DBG_ListeArti = ui::placed(new ui::Grid(FRM_ARTI), "DBG_ListeArti", QRect(60, 300, 9880, 5200));
+    ui::Grid* l = DBG_ListeArti;
+    l->setMaxCols(6);
+    const char* fields[] = {"TARTI_CODART", "TARTI_LIBART", "TARTI_QTEDISP", "TARTI_UNST_LIB", "TARTI_INITOPER", "TARTI_POIDS"};
+    const char* titles[] = {"Code article", "Libellé", "Qte disp.", "Unité", "Gest.", "Poids"};
+    const double listWidths[] = {16, 30, 10, 6, 6, 9};
+    for (int c = 1; c <= 6; ++c) {
+        l->setText(c, 0, QString::fromUtf8(titles[c - 1]));
+        l->setDataField(c, QString::fromLatin1(fields[c - 1]));
+        l->setColWidth(c, listWidths[c - 1]);
+    }
+    l->setRow(-1);
+    l->setCol(-1);
+    l->setLock(true);
+    l->setEnterAction(ui::EnterAction::None);
+    l->setDataSource(DBD_CHXARTI);
+    static const char* const tags[] = {"Sélection de lignes de la liste", "Recherche dans la liste", "Classement de la liste",
+                                       "Restauration de la liste initiale"};
+    static const char* const texts[] = {"Sélection", "Recherche", "Tri", "Restaurer"};
+    for (int i = 0; i < 4; ++i) {
+        Cmd_Op_ListeArti[i] = ui::placed(new QPushButton(QString::fromUtf8(texts[i]), FRM_ARTI), "Cmd_Op_ListeArti",
+                                         QRect(60 + i * 1500, 5600, 1440, 420), i);
+        Cmd_Op_ListeArti[i]->setToolTip(QString::fromUtf8(tags[i]));
+        connect(Cmd_Op_ListeArti[i], &QPushButton::clicked, this,
+                [this, i] { services::Recherche_Rapide(*DBD_CHXARTI, *DBG_ListeArti, qint16(i)); });
+    }
+    Cmd_FermerArti = ui::placed(new QPushButton(QStringLiteral("&Fermer"), FRM_ARTI), "Cmd_FermerArti", QRect(8400, 5600, 1440, 420));
+    Cmd_FermerArti->setToolTip(QStringLiteral("Fermer la fenêtre"));
+
+    connect(Cmd_OK_, &QPushButton::clicked, this, [this] { Cmd_Ok(); });
+    connect(Cmd_Imprimer_, &QPushButton::clicked, this, [this] { Cmd_Imprimer(); });
+    connect(cmd_Excel, &QPushButton::clicked, this, [this] { services::Operation_liste(4, *DBG_Expl, nullptr); });
+    connect(Cmd_Quitter, &QPushButton::clicked, this, [this] {
+        prices_ = {};
+        services::Liberer_Listes(*this);
+        unload();
+    });
+    connect(Cmd_Lst_Codart, &QPushButton::clicked, this, [this] {
+        CTX_CODART->setFocus();
+        openList();
+    });
+    connect(Cmd_FermerArti, &QPushButton::clicked, this, [this] { closeList(); });
+    connect(BXK_Valeur, &QCheckBox::clicked, this, [this](bool on) { showColumn(cValeur, on); });
+    connect(BXK_Poids, &QCheckBox::clicked, this, [this](bool on) { showColumn(cPoids, on); });
+    connect(l, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
+        QString typed;
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) typed = QString(QChar('0' + key - Qt::Key_0));
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) typed = QString(QChar('A' + key - Qt::Key_A));
+        if (!typed.isEmpty()) {
+            key = 0;
+            findAtOrAfter(*DBD_CHXARTI, *DBG_ListeArti, typed, true);
+        } else if (isEnterKey(key)) {
+            key = 0;
+            listChoice();
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            closeList();
+        }
+    });
+    connect(l, &ui::Grid::dblClick, this, [this](int, int row) {
+        if (row > 0) listChoice();
+    });
+}
+
+void FEXPL::onLoad() {
+    try {
+        shell::centreUnderMenu(*this);
+        services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
+        DBD_CHXARTI->setRecordSource(QStringLiteral("SELECT * FROM TARTI WHERE TARTI_TYPE = 'F' ORDER BY TARTI_CODART;"));
+        DBD_CHXARTI->refresh();
+        services::Code_Compose.clear();
+        FRM_ARTI->hide();
+        const shell::ParamGBlock& par = shell::ParamG;
+        if (par.Par_TYPVALO == QLatin1String("P")) {
+            CTL_TYPVALO->setText(QStringLiteral("(P)"));
+            Libelle_Valo = TRAD(QStringLiteral("(*) Valorisation au PMP"));
+        } else if (par.Par_TYPVALO == QLatin1String("D")) {
+            CTL_TYPVALO->setText(par.Par_VALOCDE ? QStringLiteral("(C)") : QStringLiteral("(D)"));
+            Libelle_Valo = TRAD(par.Par_VALOCDE ? QStringLiteral("(*) Valorisation au prix unit. de la dernière cde fournisseur")
+                                                : QStringLiteral("(*) Valorisation au prix unit. de la dernière entrée en stock"));
+        }
+        accessctl::Droits_Champs(shell::DB_Stock, *this, QStringLiteral("M_EXPLOSE"));
+        Cmd_Quitter->setVisible(true);
+        Cmd_Quitter->setEnabled(true);
+        CTX_CODART->setVisible(true);
+        CTX_CODART->setEnabled(true);
+        CTX_CODART->setReadOnly(false);
+        setCaption(ownCaption() + QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees);
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("FEXPL/Form_Load : ") + e.description(), ui::vbOKOnly);
+    }
+}
+
+void FEXPL::onActivate() {
+    if (services::Code_Compose.isEmpty()) return;
+    CTX_CODART->setText(services::Code_Compose);
+    services::Code_Compose.clear();
+    CTX_CODART->setFocus();
+}
+
+bool FEXPL::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == this || isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
+            setState(state() == ui::vbMaximized ? ui::vbNormal : ui::vbMaximized);
+            return true;
+        }
+    }
+    if (watched == CTX_CODART) {
+        if (event->type() == QEvent::FocusIn && !services::Code_Compose.isEmpty()) {
+            CTX_CODART->setText(services::Code_Compose);
+            services::Code_Compose.clear();
+        } else if (event->type() == QEvent::FocusOut && !CTX_CODART->text().isEmpty()) {
+            Code_Saisi = CTX_CODART->text();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_F4) {
+                openList();
+                return true;
+            }
+            if (isEnterKey(key)) {
+                lookUpCode();
+                return true;
+            }
+        }
+    } else if (watched == CTX_NIVMAX) {
+        if (event->type() == QEvent::FocusOut) {
+            checkLevel();
+        } else if (event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent*>(event)->key())) {
+            (Cmd_OK_->isEnabled() && Cmd_OK_->isVisible() ? static_cast<QWidget*>(Cmd_OK_) : Cmd_Quitter)->setFocus();
+            return true;
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+void FEXPL::lookUpCode() {
+    const QString code = CTX_CODART->text();
+    if (code.isEmpty()) return;
+    try {
+        if (isFamilyCode(code)) {
+            services::Code_Compose = code;
+            ui::form<services::FCOMPART>().showModal();
+            return;
+        }
+        CTX_LIBART->clear();
+        CTX_UNITE->clear();
+        findAtOrAfter(*DBD_CHXARTI, *DBG_ListeArti, code, true);
+        db::Recordset* rs = DBD_CHXARTI->recordset();
+        if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
+            CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
+            CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
+            shell::Envoi_Touches(QStringLiteral("{TAB}"));
+            return;
+        }
+        ui::Beep();
+        openList();
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("Ctx_Codart_Keypress : ") + e.description(), ui::vbOKOnly);
+    }
+}
+
+void FEXPL::checkLevel() {
+    const QString text = CTX_NIVMAX->text().trimmed();
+    if (text.isEmpty()) return;
+    double n = 0;
+    try {
+        n = services::Val_Num(text);
+    } catch (const db::Error&) {
+        n = std::nan("");
+    }
+    if (std::isnan(n) || std::floor(n) > 32767) {
+        ui::Beep();
+        CTX_NIVMAX->clear();
+        QTimer::singleShot(0, CTX_NIVMAX, [this] { CTX_NIVMAX->setFocus(); });
+        return;
+    }
+    const int level = int(std::floor(n));
+    if (level <= 0) {
+        ui::Beep();
+        CTX_NIVMAX->clear();
+        return;
+    }
+    CTX_NIVMAX->setText(QString::number(level));
+}
+
+void FEXPL::showColumn(int col, bool shown) {
+    DBG_Expl->setColHidden(col, !shown);
+    if (shown) DBG_Expl->setColWidth(col, 9);
+    DBG_Expl->setFocus();
+    QLabel* label = col == cValeur ? CTL_TotValeur : CTL_TotPoids;
+    QLineEdit* box = col == cValeur ? CTX_TotValeur : CTX_TotPoids;
+    label->setVisible(shown);
+    box->setVisible(shown);
+}
+
+void FEXPL::Cmd_Ok() {
+    if (CTX_CODART->text().isEmpty()) {
+        CTX_CODART->setFocus();
+        return;
+    }
+    const QString purchasing = checkOrderPrices();
+    if (!purchasing.isEmpty()) ui::MsgBox(purchasing, ui::vbOKOnly);
+    ExplosionRequest request;
+    request.code = CTX_CODART->text();
+    if (CTX_VARPERE->text().isEmpty()) CTX_VARPERE->setText(QStringLiteral("00"));
+    request.variante = CTX_VARPERE->text();
+    request.libelle = CTX_LIBART->text();
+    request.unite = CTX_UNITE->text();
+    const QString level = CTX_NIVMAX->text().trimmed();
+    if (!level.isEmpty()) {
+        try {
+            request.levelLimit = int(std::clamp(std::trunc(services::Val_Num(level)), -32768.0, 32767.0));
+        } catch (const db::Error& e) {
+            ui::MsgBox(QStringLiteral("Cmd_Ok (Err. %1): %2").arg(e.number()).arg(e.description()), ui::vbOKOnly);
+        }
+    }
+    Explosion e;
+    {
+        ui::Hourglass wait;
+        e = explode(shell::DB_Stock, request, prices_);
+    }
+    if (e.start != Explosion::Start::Built) {
+        ui::MsgBox(noBillMessage(e, request), ui::vbOKOnly);
+        return;
+    }
+    fillGrid(e);
+    if (!e.stop.isEmpty()) {
+        if (e.beep) ui::Beep();
+        ui::MsgBox(e.stop, ui::vbOKOnly);
+    }
+}
+
+void FEXPL::fillGrid(const Explosion& e) {
+    ui::Grid* g = DBG_Expl;
+    g->setUpdatesEnabled(false);
+    g->setMaxRows(0);
+    g->setMaxRows(int(e.rows.size()));
+    const short decimals = shell::ParamG.Par_NBRDEC;
+    for (int i = 0; i < int(e.rows.size()); ++i) {
+        const ExplosionRow& r = e.rows[size_t(i)];
+        const int row = i + 1;
+        g->setText(0, row, QString::number(r.level));
+        g->setText(cCode, row, QString(2 * r.level, QLatin1Char(' ')) + r.code);
+        g->setText(cLib, row, r.libelle);
+        g->setText(cVar, row, r.variante);
+        g->setText(cUnite, row, r.unite);
+        if (row > 1) {
+            g->setValue(cQte, row, r.qte);
+            g->setValue(cPrix, row, r.prix);
+            g->setValue(cValeur, row, r.valeur);
+            g->setValue(cPoids, row, r.poids);
+            if (!r.debApplic.isNull()) g->setValue(cDeb, row, r.debApplic.toDate());
+            if (!r.finApplic.isNull()) g->setValue(cFin, row, r.finApplic.toDate());
+            g->setText(cPoste, row, r.poste);
+        }
+        g->setRow(row);
+        g->setCol(-1);
+        g->setBackColor(r.level == 0 ? kRoot : r.level == 1 ? kLevel1 : r.level == 2 ? kLevel2 : QColor(Qt::white));
+        g->setForeColor(Qt::black);
+    }
+    Q_UNUSED(decimals);
+    g->setUpdatesEnabled(true);
+    rows_ = e.rows;
+    CTX_TotValeur->setText(formatTotalValue(e.totalValeur));
+    CTX_TotPoids->setText(formatTotalWeight(e.totalPoids));
+}
+
+void FEXPL::Cmd_Imprimer() {
+    const bool valorise = BXK_Valeur->isChecked();
+    const bool weigh = !DBG_Expl->colHidden(cPoids);
+    const QString title = explosionTitle(Code_Saisi, CTX_NIVMAX->text());
+    double total = 0;
+    try {
+        ui::Hourglass wait;
+        fillExplosionBuffer(shell::DB_Local, shell::DB_Stock, rows_);
+        for (const ExplosionRow& r : rows_) total += r.valeur;
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("Cmd_Imprimer : ") + e.description(), ui::vbOKOnly);
+        return;
+    }
+    services::RptParams& p = services::RPT_Params;
+    p.RPT_Fichier = services::Choix_Modele(services::programFolder() + QLatin1Char('/'), QStringLiteral("IMPEXPL"));
+    p.RPT_Table.fill(QString());
+    p.RPT_Loc[1] = shell::DB_Local.path();
+    p.RPT_Selection.clear();
+    p.RPT_Mode = 0;
+    p.RPT_Formule_Nom[1] = QStringLiteral("{@TITRE}");
+    p.RPT_Formule_Val[1] = services::formulaString(title);
+    p.RPT_Formule_Nom[2] = QStringLiteral("{@VALORISER}");
+    p.RPT_Formule_Val[2] = valorise ? QStringLiteral("1") : QStringLiteral("0");
+    p.RPT_Formule_Nom[3] = QStringLiteral("{@PESER}");
+    p.RPT_Formule_Val[3] = weigh ? QStringLiteral("1") : QStringLiteral("0");
+    p.RPT_Formule_Nom[4] = QStringLiteral("{@TOTPOIDS}");
+    p.RPT_Formule_Val[4] = services::formulaString(weigh ? CTX_TotPoids->text() : QString());
+    p.RPT_Formule_Nom[5] = QStringLiteral("{@TOTVALEUR}");
+    p.RPT_Formule_Val[5] = services::formulaString(valorise ? formatTotalValue(total) : QString());
+    p.RPT_Formule_Nom[6] = QStringLiteral("{@TYPEVALO}");
+    p.RPT_Formule_Val[6] = services::formulaString(Libelle_Valo);
+    ui::form<services::F_RPT>().showModal();
+}
+
+void FEXPL::openList() {
+    FRM_ARTI->raise();
+    FRM_ARTI->show();
+    DBG_ListeArti->setFocus();
+}
+
+void FEXPL::listChoice() {
+    ui::Grid* l = DBG_ListeArti;
+    const int row = l->activeRow();
+    if (row < 1 || l->text(1, row).isEmpty()) return;
+    CTX_CODART->setText(l->text(1, row));
+    CTX_LIBART->setText(l->text(2, row));
+    CTX_UNITE->setText(l->text(4, row));
+    closeList();
+}
+
+void FEXPL::closeList() {
+    FRM_ARTI->hide();
+    CTX_CODART->setFocus();
+}
+
+}  // namespace bom

@@ -1,0 +1,66 @@
+#pragma once
+// "NOLURANK: Explosion": the bill of a manufactured article over every
+// level, down to a chosen level, with the quantities for one article, the
+// links' dates and workstation, and for bought components their price,
+// value and weight with the totals; its print and its spreadsheet export.
+// The window writes no shared table: a read-only profile runs, prints and
+// exports as any other.
+
+#include "bom/Explosion.h"
+
+#include "platform/ui/Form.h"
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui { class DataControl; class Grid; }
+
+namespace bom {
+
+class FEXPL : public ui::Form {
+    Q_OBJECT
+
+public:
+    FEXPL();
+    ~FEXPL() override;
+
+    enum Col { cCode = 1, cLib, cVar, cQte, cUnite, cPrix, cValeur, cPoids, cDeb, cFin, cPoste, kCols = cPoste };
+
+    void Cmd_Ok();
+    void Cmd_Imprimer();
+    ui::Grid* grid() const { return DBG_Expl; }
+
+protected:
+    void onLoad() override;
+    void onActivate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void lookUpCode();
+    void checkLevel();
+    void showColumn(int col, bool shown);
+    void fillGrid(const Explosion& e);
+    void openList();
+    void listChoice();
+    void closeList();
+
+    QLineEdit *CTX_CODART, *CTX_LIBART, *CTX_VARPERE, *CTX_UNITE, *CTX_NIVMAX, *CTX_TotValeur, *CTX_TotPoids;
+    QLabel *CTL_TYPVALO, *CTL_TotValeur, *CTL_TotPoids;
+    QCheckBox *BXK_Valeur, *BXK_Poids;
+    QPushButton *Cmd_Lst_Codart, *Cmd_OK_, *Cmd_Imprimer_, *cmd_Excel, *Cmd_Quitter, *Cmd_FermerArti;
+    std::array<QPushButton*, 4> Cmd_Op_ListeArti{};
+    QGroupBox* FRM_ARTI;
+    ui::Grid *DBG_Expl, *DBG_ListeArti;
+    ui::DataControl* DBD_CHXARTI;
+    QString Code_Saisi, Libelle_Valo;
+    PriceSources prices_;
+    std::vector<ExplosionRow> rows_;  // the rows the grid shows, for the print
+};
+
+}  // namespace bom
