@@ -1,6 +1,7 @@
 #include "stockops/StockPanels.h"
 
 #include "stockops/BufferRefillPanel.h"
+#include "stockops/DetailedStockPanel.h"
 #include "stockops/FARTI0_SITU.h"
 #include "stockops/ManualMovementPanel.h"
 #include "stockops/TransferPanel.h"
@@ -19,6 +20,7 @@ void installStockPanels() {
         new ManualMovementPanel(card);
         new BufferRefillPanel(card);
         new TransferPanel(card);
+        new DetailedStockPanel(card);
         // The situation of the article, beside the detailed stock.
         auto* situation = new QPushButton(QStringLiteral("Situation"), card.onglets()->page(1));
         ui::setControlName(situation, QStringLiteral("CMD_Situ"));
