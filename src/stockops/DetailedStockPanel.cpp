@@ -86,13 +86,13 @@ DetailedStockPanel::DetailedStockPanel(article::FARTI0& card) : QObject(&card), 
     column(g, Site, QStringLiteral("Site"), 4, ui::CellType::StaticText);
     column(g, Allee, QStringLiteral("Allee"), 5, ui::CellType::Edit);
     column(g, Poste, QStringLiteral("Poste"), 5, ui::CellType::Edit);
-    column(g, Qte, QStringLiteral("Quantité"), 8, ui::CellType::Float);
+    column(g, Qte, QStringLiteral("Quantité"), 9, ui::CellType::Float);
     g.setMinValue(-999999999);
     g.setMaxValue(999999999);
     column(g, Lot, QStringLiteral("Lot"), 4, ui::CellType::StaticText);
-    column(g, Inventaire, QStringLiteral("Inventorié le"), 8, ui::CellType::StaticText);
+    column(g, Inventaire, QStringLiteral("Inventorié le"), 12, ui::CellType::StaticText);
     column(g, Codart, QString(), 4, ui::CellType::StaticText);
-    column(g, ASuppr, QStringLiteral("A suppr."), 5, ui::CellType::CheckBox);
+    column(g, ASuppr, QStringLiteral("A suppr."), 8, ui::CellType::CheckBox);
     column(g, Code, QString(), 4, ui::CellType::StaticText);
     g.setColHidden(Codart, true);
     g.setColHidden(Code, true);

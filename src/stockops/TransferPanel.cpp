@@ -51,7 +51,7 @@ TransferPanel::TransferPanel(article::FARTI0& card) : QObject(&card), card_(card
     CTX_TARTI_CODART = cardControl<ui::BoundTextBox>(card, "CTX_TARTI_CODART");
 
     // The frame: the destination on top, the origin list, then the buttons.
-    ui::setTwipsGeometry(Frm_Deplacement, QRect(5300, 1000, 6300, 4100));
+    ui::setTwipsGeometry(Frm_Deplacement, QRect(5300, 900, 6300, 3000));
     panelLabel(Frm_Deplacement, nullptr, QStringLiteral("Déplacement entre localisations"), 60, 40, 4000)
         ->setStyleSheet(QStringLiteral("font-weight: bold"));
     panelLabel(Frm_Deplacement, nullptr, QStringLiteral("Cible"), 60, 420, 600);
@@ -62,17 +62,18 @@ TransferPanel::TransferPanel(article::FARTI0& card) : QObject(&card), card_(card
     CTX_AlleeCible = panelBox(Frm_Deplacement, "CTX_AlleeCible", 3550, 400, 800);
     panelLabel(Frm_Deplacement, nullptr, QStringLiteral("Poste"), 4500, 420, 550);
     CTX_PosteCible = panelBox(Frm_Deplacement, "CTX_PosteCible", 5050, 400, 800);
-    ui::setTwipsGeometry(DBG_Depl_Orig, QRect(60, 800, 6180, 2700));
+    ui::setTwipsGeometry(DBG_Depl_Orig, QRect(60, 720, 6180, 1750));
     Cmd_Depl_OK = panelButton(Frm_Deplacement, "Cmd_Depl_OK", QStringLiteral("Déplacer"),
-                              QStringLiteral("Valider le déplacement"), 3500, 3620, 1300);
+                              QStringLiteral("Valider le déplacement"), 3500, 2540, 1300);
     Cmd_Fermer_Depl = panelButton(Frm_Deplacement, "Cmd_Fermer_Depl", QStringLiteral("Fermer"),
-                                  QStringLiteral("Fermer le déplacement"), 4900, 3620, 1300);
+                                  QStringLiteral("Fermer le déplacement"), 4900, 2540, 1300);
 
     // The quantity to move, the only column typed in.
     ui::Grid& g = *DBG_Depl_Orig;
     g.setMaxCols(kToMove);
     g.setText(kToMove, 0, QStringLiteral("Qté à déplacer"));
-    g.setColWidth(kToMove, 10);
+    const double widths[] = {4, 5, 5, 4, 12, 14};
+    for (int c = 1; c <= kToMove; ++c) g.setColWidth(c, widths[c - 1]);
     g.setRow(-1);
     g.setCol(kToMove);
     g.setCellType(ui::CellType::Float);
