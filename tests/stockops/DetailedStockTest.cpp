@@ -11,12 +11,6 @@ using namespace panelstest;
 
 namespace {
 
-void addPlaces(const QString& values) {
-    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, "
-                                           "TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) VALUES ") +
-                            values);
-}
-
 const QString kQuestion = QStringLiteral(
     "Le stock physique diffère du cumul des quantités des emplacements !!\nAjuster le disponible de la fiche ??");
 

@@ -17,6 +17,19 @@
 
 using namespace panelstest;
 
+namespace {
+
+// The program's profile from now on only reads the article file.
+void readOnlyProfile(shell::MENUSTK& menu) {
+    accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
+                             accessctl::menuEntries(menu));
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = 1 WHERE TZMN_NOM = 'M_ARTI'"));
+    accessctl::Profil_Courant = QStringLiteral("LECTEUR");
+    accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+}
+
+}  // namespace
+
 TEST_F(PanelsTest, a_read_only_profile_writes_nothing_through_the_stock_panels) {
     struct Case {
         const char* name;
@@ -54,11 +67,7 @@ TEST_F(PanelsTest, a_read_only_profile_writes_nothing_through_the_stock_panels) 
         SCOPED_TRACE(c.name);
         restart();
         addStock("A1", 10, 4);
-        accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
-                                 accessctl::menuEntries(*menu));
-        shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = 1 WHERE TZMN_NOM = 'M_ARTI'"));
-        accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-        accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+        readOnlyProfile(*menu);
         showArticle("A1");
         ASSERT_TRUE(card->readOnly());
         for (const char* button : {"Cmd_Entree", "Cmd_Sortie", "Cmd_MvtsOK", "Cmd_Tampon", "CMD_OKTamp"})
@@ -108,14 +117,8 @@ TEST_F(PanelsTest, a_read_only_profile_writes_nothing_through_the_transfer_and_t
         SCOPED_TRACE(c.name);
         restart(suite::SuiteOptions::severalLocations());
         addStock("A1", 10, 4);
-        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, "
-                                               "TARTI_LOC_Allee, TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) VALUES "
-                                               "('A1', '', 'A', '1', 0, 3), ('A1', '', 'B', '1', 0, 0)"));
-        accessctl::createProfile(shell::DB_Stock, QStringLiteral("LECTEUR"), QStringLiteral("ABCD"),
-                                 accessctl::menuEntries(*menu));
-        shell::DB_Stock.execute(QStringLiteral("UPDATE TZMN SET TZMN_ACCES = 1 WHERE TZMN_NOM = 'M_ARTI'"));
-        accessctl::Profil_Courant = QStringLiteral("LECTEUR");
-        accessctl::applyMenuRights(shell::DB_Stock, accessctl::Profil_Courant);
+        addPlaces(QStringLiteral("('A1', '', 'A', '1', 0, 3), ('A1', '', 'B', '1', 0, 0)"));
+        readOnlyProfile(*menu);
         showArticle("A1");
         ASSERT_TRUE(card->readOnly());
         for (const char* control : {"Cmd_Deplacement", "Cmd_Depl_OK", "Chk_TARTI_GestLots"})

@@ -43,12 +43,6 @@ QStringList dRows() {
     return out;
 }
 
-void addPlaces(const QString& values) {
-    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, "
-                                           "TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) VALUES ") +
-                            values);
-}
-
 }  // namespace
 
 class Transfer : public PanelsTest {
