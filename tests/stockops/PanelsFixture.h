@@ -49,6 +49,14 @@ public:
                                 {value, QString::fromLatin1(code)});
     }
 
+    // Location rows: "(article, site, aisle, position, lot, quantity), ...".
+    static void addPlaces(const QString& values) {
+        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, "
+                                               "TARTI_LOC_Allee, TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) "
+                                               "VALUES ") +
+                                values);
+    }
+
     static db::Value stored(const char* code, const char* field) {
         return shell::DB_Stock.scalar(
             QStringLiteral("SELECT %1 FROM TARTI WHERE TARTI_CODART = ?").arg(QLatin1String(field)),

@@ -1,0 +1,85 @@
+#include "stockops/DetailedStock.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Workspace.h"
+#include "services/Numbers.h"
+#include "shell/Globals.h"
+#include "stock/Emplacement.h"
+
+#include <QDateTime>
+#include <unordered_map>
+
+namespace stockops {
+
+using shell::DB_Stock;
+
+std::vector<LotLine> lotLines(const QString& codart) {
+    std::vector<LotLine> lots;
+    db::ReadScope scope(DB_Stock);
+    for (const auto& r : DB_Stock.rows(QStringLiteral("SELECT TARTIS_LOT, TARTIS_QTE FROM TARTIS WHERE TARTIS_CODART = ? "
+                                                      "ORDER BY TARTIS_LOT"),
+                                       {codart}))
+        lots.push_back({static_cast<int>(r[0].toInt64()), r[1].toDouble()});
+    if (lots.empty()) return lots;
+    std::unordered_map<int, size_t> byLot;
+    for (size_t i = 0; i < lots.size(); ++i) byLot.emplace(lots[i].lot, i);
+    std::vector<bool> found(lots.size(), false);
+    for (const auto& r : DB_Stock.rows(
+             QStringLiteral("SELECT TMVTS_LOT, TMVTS_IMP1, TMVTS_IMP2, TMVTS_DATE FROM TMVTS WHERE TMVTS_CODART = ? "
+                            "AND TMVTS_CODMVT = 'E' ORDER BY TMVTS_DATE DESC"),
+             {codart})) {
+        const auto it = byLot.find(static_cast<int>(r[0].toInt64()));
+        if (it == byLot.end() || found[it->second]) continue;
+        found[it->second] = true;
+        LotLine& l = lots[it->second];
+        l.imp1 = r[1].str();
+        l.imp2 = r[2].str();
+        l.date = r[3].isNull() ? QDate() : r[3].toDateTime().date();
+    }
+    return lots;
+}
+
+Adjustment adjustAvailable(const QString& codart, int decimals) {
+    db::Transaction tx;
+    const auto article = DB_Stock.rows(
+        QStringLiteral("SELECT TARTI_QTEDISP, TARTI_QTERES FROM TARTI WHERE TARTI_CODART = ?"), {codart});
+    if (article.empty()) return Adjustment::ArticleGone;
+    const double reserved = article[0][1].toDouble();
+    const double physical = article[0][0].toDouble() + reserved;
+    const double total =
+        DB_Stock.scalar(QStringLiteral("SELECT COALESCE(SUM(TARTI_LOC_QTE), 0) FROM TARTI_LOC WHERE TARTI_LOC_Codart = ?"),
+                        {codart})
+            .toDouble();
+    if (services::Arrondi(total, decimals) == services::Arrondi(physical, decimals)) return Adjustment::AlreadyEqual;
+    DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART = ?"),
+                     {total - reserved, codart}, db::Exec::FailOnError);
+    tx.commit();
+    return Adjustment::Written;
+}
+
+void renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames) {
+    db::Transaction tx;
+    for (const PlaceRename& r : renames) {
+        DB_Stock.execute(QStringLiteral("UPDATE TMVTS SET TMVTS_MAG1 = ? WHERE TMVTS_CODART = ? AND TMVTS_MAG1 = ? "
+                                        "AND COALESCE(TMVTS_Site1, '') = ? AND TMVTS_LOT = ?"),
+                         {stock::Code_Emplacement(r.allee, r.poste), codart, r.oldCode, r.site, r.lot},
+                         db::Exec::FailOnError);
+        DB_Stock.execute(
+            QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_Allee = ?, TARTI_LOC_Poste = ? WHERE rowid = ?"),
+            {r.allee, r.poste, r.rowid}, db::Exec::FailOnError);
+    }
+    tx.commit();
+}
+
+int deleteEmptyPlaces(const std::vector<qint64>& rowids) {
+    db::Transaction tx;
+    int deleted = 0;
+    for (qint64 rowid : rowids)
+        deleted += static_cast<int>(DB_Stock.execute(
+            QStringLiteral("DELETE FROM TARTI_LOC WHERE rowid = ? AND TARTI_LOC_QTE = 0"), {rowid},
+            db::Exec::FailOnError));
+    tx.commit();
+    return deleted;
+}
+
+}  // namespace stockops

@@ -1,0 +1,44 @@
+#pragma once
+// The detailed stock of an article: its lots with the newest entry into
+// each, and the writes of its panel (available stock set from the
+// locations, places renamed with their movements, empty places deleted).
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace stockops {
+
+struct LotLine {
+    int lot = 0;
+    double qte = 0;
+    QString imp1, imp2;  // of the newest entry into the lot; empty without one
+    QDate date;
+};
+
+// The article's lots in ascending number; its entries are read once.
+std::vector<LotLine> lotLines(const QString& codart);
+
+enum class Adjustment { Written, AlreadyEqual, ArticleGone };
+
+// Sets the available stock so that physical stock (available + reserved)
+// equals the total of the location rows, both read again in one
+// transaction; writes nothing when, rounded to `decimals`, they now agree.
+Adjustment adjustAvailable(const QString& codart, int decimals);
+
+struct PlaceRename {
+    qint64 rowid = 0;
+    QString site;
+    int lot = 0;
+    QString oldCode;  // the location code as loaded
+    QString allee, poste;
+};
+
+// Rewrites the source location of the article's movements of each renamed
+// row (same site, lot and old code) and the rows' aisle and position, as one
+// whole.
+void renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames);
+
+// Deletes the rows that still hold 0, as one whole; returns how many went.
+int deleteEmptyPlaces(const std::vector<qint64>& rowids);
+
+}  // namespace stockops

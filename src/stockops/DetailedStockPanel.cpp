@@ -1,0 +1,301 @@
+#include "stockops/DetailedStockPanel.h"
+
+#include "stockops/DetailedStock.h"
+#include "stockops/PanelHelpers.h"
+
+#include "article/FARTI0.h"
+#include "platform/db/Error.h"
+#include "platform/ui/BoundControls.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
+#include "services/InputHelpers.h"
+#include "services/Numbers.h"
+#include "shell/Globals.h"
+#include "shell/ParamG.h"
+#include "shell/Translation.h"
+#include "stock/Emplacement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <unordered_map>
+
+namespace stockops {
+
+using shell::TRAD;
+
+namespace {
+
+// Columns of the location grid.
+enum Col { Site = 1, Allee, Poste, Qte, Lot, Inventaire, Codart, ASuppr, Code };
+
+void column(ui::Grid& g, int col, const QString& header, double width, ui::CellType type) {
+    g.setText(col, 0, header);
+    g.setColWidth(col, width);
+    g.setDataField(col, QString());
+    g.setRow(-1);
+    g.setCol(col);
+    g.setCellType(type);
+    g.setLock(true);
+}
+
+void lockCell(ui::Grid& g, int col, int row, bool lock) {
+    g.setRow(row);
+    g.setCol(col);
+    g.setLock(lock);
+}
+
+}  // namespace
+
+DetailedStockPanel::DetailedStockPanel(article::FARTI0& card) : QObject(&card), card_(card) {
+    Frm_DetailLoc = cardControl<QFrame>(card, "Frm_DetailLoc");
+    DBG_DetLots = cardControl<ui::Grid>(card, "DBG_DetLots");
+    DBG_DetailLOC = cardControl<ui::Grid>(card, "DBG_DetailLOC");
+    Cmd_DetStk = cardControl<QPushButton>(card, "Cmd_DetStk");
+    Chk_TARTI_GestLots = cardControl<ui::BoundCheckBox>(card, "Chk_TARTI_GestLots");
+    CTX_TARTI_CODART = cardControl<ui::BoundTextBox>(card, "CTX_TARTI_CODART");
+    Cmd_DetStk->setToolTip(QStringLiteral("Quantité détaillée par lot"));
+
+    // Titles above the grids, the grids under them, the close button at the bottom.
+    Ctl_DetLots = panelLabel(Frm_DetailLoc, "Ctl_DetLots", QStringLiteral("Détail des lots"), 7300, 60, 3000);
+    CTL_DetailLoc = panelLabel(Frm_DetailLoc, "CTL_DetailLoc", QStringLiteral("Détail des emplacements"), 60, 60, 3000);
+    ui::setTwipsGeometry(DBG_DetailLOC, QRect(60, 380, 7150, 3100));
+    ui::setTwipsGeometry(DBG_DetLots, QRect(7300, 380, 4240, 3100));
+    Cmd_Fermer_DetailLoc = panelButton(Frm_DetailLoc, "Cmd_Fermer_DetailLoc", QStringLiteral("Fermer"),
+                                       QStringLiteral("Fermer la fenêtre"), 10200, 3560, 1300);
+
+    ui::Grid& lots = *DBG_DetLots;
+    lots.setMaxCols(5);
+    column(lots, 1, QStringLiteral("Lot n°"), 6, ui::CellType::StaticText);
+    column(lots, 2, QStringLiteral("Qté lot"), 8, ui::CellType::Float);
+    lots.setMinValue(-999999999);
+    lots.setMaxValue(999999999);
+    column(lots, 3, QStringLiteral("Imput. 1"), 7, ui::CellType::StaticText);
+    column(lots, 4, QStringLiteral("Imput. 2"), 7, ui::CellType::StaticText);
+    column(lots, 5, QStringLiteral("Date"), 8, ui::CellType::StaticText);
+    lots.setMaxRows(0);
+
+    ui::Grid& g = *DBG_DetailLOC;
+    g.setDataSource(nullptr);  // filled from the location rows as stored
+    g.setMaxCols(Code);
+    column(g, Site, QStringLiteral("Site"), 4, ui::CellType::StaticText);
+    column(g, Allee, QStringLiteral("Allee"), 5, ui::CellType::Edit);
+    column(g, Poste, QStringLiteral("Poste"), 5, ui::CellType::Edit);
+    column(g, Qte, QStringLiteral("Quantité"), 9, ui::CellType::Float);
+    g.setMinValue(-999999999);
+    g.setMaxValue(999999999);
+    column(g, Lot, QStringLiteral("Lot"), 4, ui::CellType::StaticText);
+    column(g, Inventaire, QStringLiteral("Inventorié le"), 12, ui::CellType::StaticText);
+    column(g, Codart, QString(), 4, ui::CellType::StaticText);
+    column(g, ASuppr, QStringLiteral("A suppr."), 8, ui::CellType::CheckBox);
+    column(g, Code, QString(), 4, ui::CellType::StaticText);
+    g.setColHidden(Codart, true);
+    g.setColHidden(Code, true);
+    g.setMaxRows(0);
+
+    card.declareWriteCommand(Chk_TARTI_GestLots);
+    connect(Cmd_DetStk, &QPushButton::clicked, this, [this] { Cmd_DetStk_Click(); });
+    connect(Cmd_Fermer_DetailLoc, &QPushButton::clicked, this, [this] { Cmd_Fermer_DetailLoc_Click(); });
+    connect(Chk_TARTI_GestLots, &QCheckBox::clicked, this, [this] { Chk_TARTI_GestLots_Click(); });
+    DBG_DetailLOC->view()->installEventFilter(this);
+}
+
+bool DetailedStockPanel::locked() const { return card_.readOnly() || card_.Lecture_Seule; }
+
+QString DetailedStockPanel::code() const { return CTX_TARTI_CODART->text(); }
+
+// ---- Opening ----------------------------------------------------------------------------------
+
+void DetailedStockPanel::Cmd_DetStk_Click() {
+    const shell::ParamGBlock& par = shell::ParamG;
+    const bool places = par.Par_MultiSite || par.Par_MultiEmpl;
+    int stage = 0;
+    try {
+        fillLots();
+        if (places) fillPlaces();
+        Frm_DetailLoc->raise();
+        Frm_DetailLoc->show();
+        QApplication::processEvents();
+
+        db::Recordset* rs = card_.data()->recordset();
+        if (!rs || !rs->hasCurrent()) return;
+        const double physical = rs->value(QStringLiteral("TARTI_QTERES")).toDouble() +
+                                rs->value(QStringLiteral("TARTI_QTEDISP")).toDouble();
+        stage = 1;
+        card_.Ajustement_En_Cours = false;
+        if (!places || places_.empty()) return;
+        double total = 0;
+        for (const stock::LocationRow& r : places_) total += r.qte;
+        if (services::Arrondi(total, par.Par_NBRDEC) == services::Arrondi(physical, par.Par_NBRDEC)) return;
+        if (locked()) return;
+        card_.Ajustement_En_Cours = true;
+        stage = 2;
+        const int answer = ui::MsgBox(QStringLiteral("Le stock physique diffère du cumul des quantités des emplacements !!\n"
+                                                     "Ajuster le disponible de la fiche ??"),
+                                      ui::vbYesNo + ui::vbQuestion);
+        if (answer == ui::vbYes) {
+            stage = 3;
+            Ajuster_Disponible();
+        }
+        card_.Ajustement_En_Cours = false;
+    } catch (const db::Error& e) {
+        card_.Ajustement_En_Cours = false;
+        ui::MsgBox(QStringLiteral("Détail stock: (") + QString::number(stage) + QStringLiteral(") ") + e.description(),
+                   ui::vbOKOnly);
+    }
+}
+
+void DetailedStockPanel::fillLots() {
+    const bool ticked = Chk_TARTI_GestLots->isChecked();
+    if (!ticked) {
+        Ctl_DetLots->hide();
+        DBG_DetLots->hide();
+        return;
+    }
+    if (!shell::ParamG.Par_GestLots) return;
+    Ctl_DetLots->show();
+    DBG_DetLots->show();
+    ui::Grid& g = *DBG_DetLots;
+    const std::vector<LotLine> lots = lotLines(code());
+    g.setMaxRows(0);
+    g.setMaxRows(static_cast<int>(lots.size()));
+    int row = 1;
+    for (const LotLine& l : lots) {
+        g.setText(1, row, QString::number(l.lot));
+        g.setValue(2, row, l.qte);
+        g.setText(3, row, l.imp1);
+        g.setText(4, row, l.imp2);
+        g.setText(5, row, l.date.isValid() ? l.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        ++row;
+    }
+}
+
+void DetailedStockPanel::fillPlaces() {
+    const shell::ParamGBlock& par = shell::ParamG;
+    places_ = stock::locationRows(code());
+    std::unordered_map<qint64, QDate> counted;
+    for (const auto& r : shell::DB_Stock.rows(QStringLiteral("SELECT rowid, TARTI_LOC_DatDernInv FROM TARTI_LOC "
+                                                             "WHERE TARTI_LOC_Codart = ? AND TARTI_LOC_DatDernInv IS NOT NULL"),
+                                              {code()}))
+        counted.emplace(r[0].toInt64(), r[1].toDateTime().date());
+    ui::Grid& g = *DBG_DetailLOC;
+    g.setMaxRows(0);
+    g.setMaxRows(static_cast<int>(places_.size()));
+    const bool renaming = par.Par_MultiSite && !par.Par_MultiEmpl && !locked();
+    int row = 1;
+    for (const stock::LocationRow& p : places_) {
+        g.setText(Site, row, p.site);
+        g.setText(Allee, row, p.allee);
+        g.setText(Poste, row, p.poste);
+        g.setValue(Qte, row, p.qte);
+        g.setText(Lot, row, QString::number(p.lot));
+        if (const auto it = counted.find(p.rowid); it != counted.end())
+            g.setText(Inventaire, row, it->second.toString(QStringLiteral("dd/MM/yyyy")));
+        g.setText(Codart, row, code());
+        g.setValue(ASuppr, row, false);
+        g.setText(Code, row, stock::Code_Emplacement(p.allee, p.poste));
+        lockCell(g, Allee, row, !renaming);
+        lockCell(g, Poste, row, !renaming);
+        const auto ofSite = std::count_if(places_.begin(), places_.end(),
+                                          [&](const stock::LocationRow& o) { return o.site == p.site; });
+        const bool keep = p.qte != 0 || locked() || (par.Par_MultiSite && ofSite == 1) ||
+                          (par.Par_MultiEmpl && !par.Par_MultiSite);
+        lockCell(g, ASuppr, row, keep);
+        ++row;
+    }
+    g.setChangeMade(false);
+    CTL_DetailLoc->show();
+    g.show();
+}
+
+void DetailedStockPanel::Ajuster_Disponible() {
+    if (services::Saisie_Modifiee(card_)) {
+        if (ui::MsgBox(TRAD(QStringLiteral("Enregistrez ou Annulez d'abord vos modifications.")), ui::vbOKCancel) !=
+            ui::vbOK)
+            return;
+        // The pending edits are saved with the card's own checks; a refused save adjusts nothing.
+        card_.Cmd_Update_Click();
+        if (services::Saisie_Modifiee(card_)) return;
+    }
+    if (adjustAvailable(code(), shell::ParamG.Par_NBRDEC) == Adjustment::ArticleGone)
+        throw db::Error::make(db::err::RecordDeleted);
+    relireArticle(card_);
+    Frm_DetailLoc->hide();
+}
+
+// ---- Renaming ---------------------------------------------------------------------------------
+
+void DetailedStockPanel::DBG_DetailLOC_LostFocus() {
+    ui::Grid& g = *DBG_DetailLOC;
+    std::vector<PlaceRename> renames;
+    for (int row = 1; row <= g.maxRows() && row <= static_cast<int>(places_.size()); ++row) {
+        const QString oldCode = g.text(Code, row);
+        if (stock::Code_Emplacement(g.text(Allee, row), g.text(Poste, row)) == oldCode) continue;
+        const stock::LocationRow& p = places_[static_cast<size_t>(row - 1)];
+        renames.push_back({p.rowid, p.site, p.lot, oldCode, g.text(Allee, row), g.text(Poste, row)});
+    }
+    if (renames.empty()) return;
+    try {
+        if (!locked() && ui::MsgBox(TRAD(QStringLiteral("Voulez vous enregistrer les changements d'emplacements ?")),
+                                    ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
+            renamePlaces(code(), renames);
+        fillPlaces();
+    } catch (const db::Error& e) {
+        ui::MsgBox(e.description(), ui::vbOKOnly);
+        fillPlaces();
+    }
+}
+
+bool DetailedStockPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && !leavesWindow(event) && !Frm_DetailLoc->isHidden())
+        DBG_DetailLOC_LostFocus();
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Closing ----------------------------------------------------------------------------------
+
+void DetailedStockPanel::Cmd_Fermer_DetailLoc_Click() {
+    ui::Grid& g = *DBG_DetailLOC;
+    std::vector<qint64> ticked;
+    for (int row = 1; row <= g.maxRows() && row <= static_cast<int>(places_.size()); ++row)
+        if (g.value(ASuppr, row).toBool()) ticked.push_back(places_[static_cast<size_t>(row - 1)].rowid);
+    bool confirmed = false;
+    for (size_t i = 0; i < ticked.size() && !confirmed && !locked(); ++i)
+        confirmed = ui::MsgBox(TRAD(QStringLiteral("Confirmez vous la suppression des emplacements cochés ?")),
+                               ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
+    if (confirmed) {
+        try {
+            deleteEmptyPlaces(ticked);
+        } catch (const db::Error& e) {
+            ui::MsgBox(e.description(), ui::vbOKOnly);
+        }
+        fillPlaces();
+        cardControl<ui::DataControl>(card_, "Dbd_loc")->refresh();
+    } else {
+        for (int row = 1; row <= g.maxRows(); ++row) g.setValue(ASuppr, row, false);
+    }
+    Frm_DetailLoc->lower();
+    Frm_DetailLoc->hide();
+    g.setChangeMade(false);
+}
+
+// ---- Lot management ---------------------------------------------------------------------------
+
+void DetailedStockPanel::Chk_TARTI_GestLots_Click() {
+    if (!Chk_TARTI_GestLots->isChecked()) return;
+    db::Recordset* rs = card_.data()->recordset();
+    if (!rs || !rs->hasCurrent()) return;
+    const double physical =
+        rs->value(QStringLiteral("TARTI_QTEDISP")).toDouble() + rs->value(QStringLiteral("TARTI_QTERES")).toDouble();
+    if (physical >= 0) return;
+    Chk_TARTI_GestLots->setChecked(false);
+    ui::MsgBox(QStringLiteral("Le passage en gestion par lot n'est pas possible pour un article ayant un stock négatif."),
+               ui::vbOKOnly);
+}
+
+}  // namespace stockops

@@ -1,0 +1,51 @@
+#pragma once
+// The card's detailed stock: the article's lots and its location rows, the
+// comparison of the physical stock with the locations, the deletion of
+// empty places and the renaming of places; with the lot-management box.
+#include "stock/LocationRows.h"
+
+#include <QObject>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace article { class FARTI0; }
+namespace ui { class Grid; class BoundCheckBox; class BoundTextBox; }
+
+namespace stockops {
+
+class DetailedStockPanel : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DetailedStockPanel(article::FARTI0& card);
+
+    void Cmd_DetStk_Click();
+    void Cmd_Fermer_DetailLoc_Click();
+    // The location grid left: offers to save the changed aisles and positions.
+    void DBG_DetailLOC_LostFocus();
+    void Chk_TARTI_GestLots_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillLots();
+    void fillPlaces();
+    void Ajuster_Disponible();
+    bool locked() const;
+    QString code() const;
+
+    article::FARTI0& card_;
+    QFrame* Frm_DetailLoc;
+    ui::Grid *DBG_DetLots, *DBG_DetailLOC;
+    QLabel *Ctl_DetLots, *CTL_DetailLoc;
+    QPushButton *Cmd_DetStk, *Cmd_Fermer_DetailLoc;
+    ui::BoundCheckBox* Chk_TARTI_GestLots;
+    ui::BoundTextBox* CTX_TARTI_CODART;
+    std::vector<stock::LocationRow> places_;  // the grid's rows as loaded
+};
+
+}  // namespace stockops

@@ -1,0 +1,207 @@
+// The card's detailed stock: lots with their newest entry, the comparison
+// with the locations and the adjustment, the deletion of ticked places, the
+// renaming of a place with its movements, and the lot-management box.
+
+#include "PanelsFixture.h"
+
+#include "platform/ui/Grid.h"
+#include "stockops/DetailedStockPanel.h"
+
+using namespace panelstest;
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "Le stock physique diffère du cumul des quantités des emplacements !!\nAjuster le disponible de la fiche ??");
+
+}  // namespace
+
+class DetailedStock : public PanelsTest {
+protected:
+    ui::Grid* placesGrid() const { return ctl<ui::Grid>("DBG_DetailLOC"); }
+    ui::Grid* lotsGrid() const { return ctl<ui::Grid>("DBG_DetLots"); }
+    stockops::DetailedStockPanel* panel() const { return card->findChild<stockops::DetailedStockPanel*>(); }
+    void openDetail() {
+        card->click(QStringLiteral("Cmd_DetStk"));
+        settle();
+    }
+    QStringList lotRows() const {
+        QStringList out;
+        for (int r = 1; r <= lotsGrid()->maxRows(); ++r)
+            out << QStringLiteral("%1=%2 %3/%4/%5")
+                       .arg(lotsGrid()->text(1, r))
+                       .arg(lotsGrid()->value(2, r).toDouble())
+                       .arg(lotsGrid()->text(3, r), lotsGrid()->text(4, r), lotsGrid()->text(5, r));
+        return out;
+    }
+};
+
+TEST_F(DetailedStock, the_comparison_asks_only_when_the_locations_differ) {
+    struct Case {
+        const char* name;
+        suite::SuiteOptions options;
+        double available, reserved;
+        const char* places;  // nullptr: none
+        bool asked;
+        double availableAfter;
+    };
+    const Case cases[] = {
+        {"single site and location: lots only", {.lots = true}, 10, 0, nullptr, false, 10},
+        {"no location row", suite::SuiteOptions::severalSites(2), 10, 0, nullptr, false, 10},
+        {"10.0004 against 10 at 3 decimals", suite::SuiteOptions::severalLocations(), 10.0004, 0,
+         "('A1', '', 'A', '1', 0, 10)", false, 10.0004},
+        {"reserved 2, locations 10", suite::SuiteOptions::severalLocations(), 3, 2, "('A1', '', 'A', '1', 0, 10)",
+         true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart(c.options);
+        addStock("A1", c.available, c.reserved, {{"TARTI_GestLots", true}});
+        if (c.places) addPlaces(QString::fromLatin1(c.places));
+        showArticle("A1");
+        if (c.asked) script->answer(ui::vbYes);
+        openDetail();
+        EXPECT_EQ(script->texts(), c.asked ? QStringList{kQuestion} : QStringList{});
+        EXPECT_DOUBLE_EQ(available("A1"), c.availableAfter);
+        EXPECT_FALSE(card->Ajustement_En_Cours);
+        if (!c.asked) EXPECT_TRUE(shown("Frm_DetailLoc"));
+    }
+}
+
+TEST_F(DetailedStock, edits_whose_save_fails_adjust_nothing_and_cancel_changes_nothing) {
+    start(suite::SuiteOptions::severalLocations());
+    addStock("A1", 3, 0, {{"TARTI_SOUS_TYPE", QStringLiteral("   ")}, {"TARTI_UNST_LIB", QStringLiteral("U")},
+                          {"TARTI_UNACH_LIB", QStringLiteral("U")}, {"TARTI_UNACH_COEF", 1.0}});
+    addPlaces(QStringLiteral("('A1', '', 'A', '1', 0, 10)"));
+    showArticle("A1");
+    // A label emptied: the card's save refuses it.
+    box("CTX_TARTI_LIBART")->setText(QString());
+    ctl<ui::BoundTextBox>("CTX_TARTI_LIBART")->setDataChanged(true);
+    script->answer(ui::vbYes).answer(ui::vbCancel);
+    openDetail();
+    EXPECT_EQ(script->texts(), (QStringList{kQuestion, "Enregistrez ou Annulez d'abord vos modifications."}));
+    EXPECT_EQ(available("A1"), 3);
+    EXPECT_EQ(stored("A1", "TARTI_LIBART").str(), QStringLiteral("Article"));
+    const auto before = script->texts().size();
+    script->answer(ui::vbYes).answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
+    openDetail();
+    EXPECT_EQ(script->texts().mid(int(before)),
+              (QStringList{kQuestion, "Enregistrez ou Annulez d'abord vos modifications.",
+                           "Saisir le libellé de l'article.", "Saisie incorrecte - données non enregistrées"}));
+    EXPECT_EQ(available("A1"), 3);
+    EXPECT_EQ(stored("A1", "TARTI_LIBART").str(), QStringLiteral("Article"));
+    // Edits that the save accepts: saved, then adjusted.
+    box("CTX_TARTI_LIBART")->setText(QStringLiteral("Nouveau"));
+    ctl<ui::BoundTextBox>("CTX_TARTI_LIBART")->setDataChanged(true);
+    script->answer(ui::vbYes).answer(ui::vbOK);
+    openDetail();
+    EXPECT_EQ(stored("A1", "TARTI_LIBART").str(), QStringLiteral("Nouveau"));
+    EXPECT_EQ(available("A1"), 10);
+    EXPECT_FALSE(shown("Frm_DetailLoc"));
+}
+
+TEST_F(DetailedStock, lots_show_their_newest_entry) {
+    start(suite::SuiteOptions::lotsOn());
+    addStock("L1", 10, 0, {{"TARTI_GestLots", true}});
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTIS (TARTIS_CODART, TARTIS_LOT, TARTIS_QTE) VALUES "
+                                           "('L1', 2, 4), ('L1', 1, 6)"));
+    shell::DB_Stock.execute(
+        QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_DATE, TMVTS_LOT, TMVTS_QTE, TMVTS_IMP1, "
+                       "TMVTS_IMP2) VALUES (?, 'E', ?, 1, 6, 'old', 'x'), (?, 'E', ?, 1, 1, 'new', 'y'), "
+                       "(?, 'S', ?, 2, 1, 'exit', 'z')"),
+        {QStringLiteral("L1"), QDateTime(QDate(2025, 1, 2), QTime()), QStringLiteral("L1"),
+         QDateTime(QDate(2025, 3, 4), QTime()), QStringLiteral("L1"), QDateTime(QDate(2025, 5, 6), QTime())});
+    showArticle("L1");
+    openDetail();
+    EXPECT_EQ(lotRows(), (QStringList{"1=6 new/y/04/03/2025", "2=4 //"}));
+}
+
+TEST_F(DetailedStock, ticked_places_are_deleted_after_confirmation) {
+    start(suite::SuiteOptions::severalSites(2));
+    addStock("A1", 10.001, 0, {{"TARTI_Site", QStringLiteral("01")}});
+    addPlaces(QStringLiteral("('A1', '01', 'A', '1', 0, 0), ('A1', '01', 'B', '1', 0, 10), "
+                             "('A1', '01', 'C', '1', 0, 0), ('A1', '01', 'D', '1', 0, 0.001), ('A1', '02', 'E', '1', 0, 0)"));
+    showArticle("A1");
+    openDetail();
+    EXPECT_TRUE(script->shown().empty());
+    ui::Grid& g = *placesGrid();
+    ASSERT_EQ(g.maxRows(), 5);
+    // 0.001, 10 and the only row of site 02 cannot be ticked.
+    EXPECT_EQ((std::vector<bool>{g.isLocked(8, 1), g.isLocked(8, 2), g.isLocked(8, 3), g.isLocked(8, 4),
+                                 g.isLocked(8, 5)}),
+              (std::vector<bool>{false, true, false, true, true}));
+    EXPECT_EQ(g.text(9, 1), QStringLiteral("A  1  "));
+    g.setValue(8, 1, true);
+    g.setValue(8, 3, true);
+    script->answer(ui::vbNo).answer(ui::vbYes);
+    card->click(QStringLiteral("Cmd_Fermer_DetailLoc"));
+    settle();
+    EXPECT_EQ(script->texts().size(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC WHERE TARTI_LOC_Codart = 'A1'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC WHERE TARTI_LOC_Allee IN ('A', 'C')")), 0);
+    EXPECT_FALSE(shown("Frm_DetailLoc"));
+}
+
+TEST_F(DetailedStock, a_ticked_place_that_holds_stock_again_is_kept) {
+    start(suite::SuiteOptions::severalSites(2));
+    addStock("A1", 0, 0, {{"TARTI_Site", QStringLiteral("01")}});
+    addPlaces(QStringLiteral("('A1', '01', 'A', '1', 0, 0), ('A1', '01', 'B', '1', 0, 0)"));
+    showArticle("A1");
+    openDetail();
+    placesGrid()->setValue(8, 1, true);
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = 2 WHERE TARTI_LOC_Allee = 'A'"));
+    script->answer(ui::vbYes);
+    card->click(QStringLiteral("Cmd_Fermer_DetailLoc"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC")), 2);
+}
+
+TEST_F(DetailedStock, renaming_a_place_rewrites_only_that_article_site_and_lot) {
+    start(suite::SuiteOptions::severalSites(2));
+    addStock("A1", 10, 0, {{"TARTI_Site", QStringLiteral("01")}});
+    addStock("B1", 0);
+    addPlaces(QStringLiteral("('A1', '01', 'A', '12', 0, 10)"));
+    const QString old = QStringLiteral("A  12 ");
+    shell::DB_Stock.execute(
+        QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_MAG1, TMVTS_MAG2, TMVTS_Site1, TMVTS_LOT, "
+                       "TMVTS_QTE) VALUES ('A1', 'E', ?1, '', '01', 0, 1), ('A1', 'E', ?1, '', '02', 0, 1), "
+                       "('A1', 'E', ?1, '', '01', 3, 1), ('B1', 'E', ?1, '', '01', 0, 1), ('A1', 'D', 'Z  1  ', ?1, "
+                       "'01', 0, 1)"),
+        {old});
+    showArticle("A1");
+    openDetail();
+    ui::Grid& g = *placesGrid();
+    EXPECT_FALSE(g.isLocked(2, 1));
+    g.setText(2, 1, QStringLiteral("B"));
+    script->answer(ui::vbNo);
+    panel()->DBG_DetailLOC_LostFocus();
+    EXPECT_EQ(g.text(2, 1), QStringLiteral("A"));
+    g.setText(2, 1, QStringLiteral("B"));
+    script->answer(ui::vbYes);
+    panel()->DBG_DetailLOC_LostFocus();
+    EXPECT_EQ(script->texts(), (QStringList{"Voulez vous enregistrer les changements d'emplacements ?",
+                                            "Voulez vous enregistrer les changements d'emplacements ?"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TMVTS WHERE TMVTS_MAG1 = 'B  12 '")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TMVTS WHERE TMVTS_MAG1 = ?"), {old}), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TMVTS WHERE TMVTS_MAG2 = ?"), {old}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC WHERE TARTI_LOC_Allee = 'B'")), 1);
+    EXPECT_EQ(g.text(9, 1), QStringLiteral("B  12 "));
+}
+
+TEST_F(DetailedStock, the_lot_box_refuses_a_negative_stock) {
+    start(suite::SuiteOptions::lotsOn());
+    addStock("N1", -1);
+    addStock("Z1", 0);
+    for (const char* code : {"N1", "Z1"}) {
+        SCOPED_TRACE(code);
+        showArticle(code);
+        const bool negative = QLatin1String(code) == QLatin1String("N1");
+        if (negative) script->answer(ui::vbOK);
+        ctl<QCheckBox>("Chk_TARTI_GestLots")->click();
+        EXPECT_EQ(ctl<QCheckBox>("Chk_TARTI_GestLots")->isChecked(), !negative);
+        if (negative)
+            EXPECT_EQ(script->texts().last(), QStringLiteral("Le passage en gestion par lot n'est pas possible pour "
+                                                             "un article ayant un stock négatif."));
+        card->click(QStringLiteral("Cmd_Annul"));
+        settle();
+    }
+}
