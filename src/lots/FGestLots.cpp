@@ -25,7 +25,9 @@ namespace lots {
 FGestLots::FGestLots() : ui::Form(QStringLiteral("FGestLots")) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("NOLURANK: Postage de la gestion par lots"));
-    resizeTwips(10365, 6045);
+    // Wider than the criteria and the operation frame side by side need
+    // with this font, so that no caption is cut.
+    resizeTwips(11150, 5300);
     setFixedSize(size());
     build();
 }
@@ -44,23 +46,23 @@ void FGestLots::build() {
     });
 
     auto* frame = new QGroupBox(QStringLiteral("Opération à effectuer"), this);
-    ui::setTwipsGeometry(frame, QRect(7550, 120, 2700, 4000));
+    ui::setTwipsGeometry(frame, QRect(7550, 120, 3450, 4000));
     Chk_GestlotsOn = ui::placed(new QCheckBox(QStringLiteral("Activer la gestion par lots"), frame), "Chk_GestlotsOn",
-                                QRect(120, 300, 2500, 315));
+                                QRect(120, 300, 3250, 315));
     Chk_GestLotsOff = ui::placed(new QCheckBox(QStringLiteral("Désactiver la gestion par lots"), frame), "Chk_GestLotsOff",
-                                 QRect(120, 700, 2500, 315));
+                                 QRect(120, 700, 3250, 315));
     Label1 = ui::placed(new QLabel(QStringLiteral("La gestion par lots sera activée ou désactivée (suivant la case cochée) "
                                                   "sur tous les articles sélectionnés par les critères de gauche"),
                                    frame),
-                        "Label1", QRect(120, 1150, 2480, 1300));
+                        "Label1", QRect(120, 1100, 3200, 1250));
     CTL_MES1 = ui::placed(new QLabel(QStringLiteral("Un premier lot sera créé avec la quantité en stock pour tous les "
                                                     "articles sélectionnés"),
                                      frame),
-                          "CTL_MES1", QRect(120, 2600, 2480, 1250));
+                          "CTL_MES1", QRect(120, 2500, 3200, 1000));
     CTL_MES2 = ui::placed(new QLabel(QStringLiteral("Les lots des articles sélectionnés seront effacés. La quantité en "
                                                     "stock restant inchangée."),
                                      frame),
-                          "CTL_MES2", QRect(120, 2600, 2480, 1250));
+                          "CTL_MES2", QRect(120, 2500, 3200, 1000));
     for (QLabel* l : {Label1, CTL_MES1, CTL_MES2}) {
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -72,9 +74,9 @@ void FGestLots::build() {
     connect(Chk_GestlotsOn, &QCheckBox::clicked, this, [this] { operationTicked(Chk_GestlotsOn); });
     connect(Chk_GestLotsOff, &QCheckBox::clicked, this, [this] { operationTicked(Chk_GestLotsOff); });
 
-    Cmd_OK = ui::placed(new QPushButton(QStringLiteral("Exécuter"), this), "Cmd_OK", QRect(6500, 4650, 1600, 420));
+    Cmd_OK = ui::placed(new QPushButton(QStringLiteral("Exécuter"), this), "Cmd_OK", QRect(7300, 4450, 1600, 420));
     ui::setTag(Cmd_OK, QStringLiteral("Exécuter"));
-    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(8450, 4650, 1600, 420));
+    Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(9250, 4450, 1600, 420));
     declareWriteCommand(Cmd_OK);
     connect(Cmd_OK, &QPushButton::clicked, this, [this] { executer(); });
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { unload(); });
