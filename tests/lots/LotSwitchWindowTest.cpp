@@ -1,7 +1,8 @@
 // The lot switch window opened from its menu item: lots created or deleted
 // for the selected articles, the flags, the movements and locations left,
 // lot management off in the parameters, a run stopped by an article writing
-// nothing, the two filters, cancel and empty selection, a read-only profile.
+// nothing, the two filters, cancel and empty selection, a read-only profile
+// and another workstation writing during a run.
 
 #include "MainWindowFixture.h"
 #include "ReadOnlyProfile.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 
 namespace {
 
@@ -235,4 +237,22 @@ TEST_F(LotSwitchWindowTest, a_read_only_profile_cannot_switch) {
     EXPECT_EQ(script->texts(), QStringList());
     EXPECT_EQ(lotRows(), QStringList());
     EXPECT_EQ(managed(), before);
+}
+
+TEST_F(LotSwitchWindowTest, a_second_workstation_writing_is_waited_for_and_the_run_is_whole) {
+    start();
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTIS"));
+    shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI"));
+    article(QStringLiteral("P1"), 3, 0);
+    article(QStringLiteral("P2"), 4, 0);
+    QProcess peer;
+    peer.start(QStringLiteral(COST_PEER), {shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("P1")});
+    ASSERT_TRUE(peer.waitForReadyRead(10000));
+    ASSERT_TRUE(peer.readLine().startsWith("held"));
+    withWindow([&](lots::FGestLots& f) { run(f, true); });
+    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(10000));
+    EXPECT_TRUE(peer.readAll().contains("done"));
+    EXPECT_EQ(lotRows(), QStringList({"P1:0=3", "P2:0=4"}));
+    EXPECT_EQ(managed(), QStringList({"P1", "P2"}));
+    EXPECT_DOUBLE_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT TARTI_COEFU1 FROM TARTI WHERE TARTI_CODART = 'P1'")).num(), 50);
 }
