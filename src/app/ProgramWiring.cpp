@@ -18,6 +18,7 @@
 #include "mrp/FBESN.h"
 #include "lots/FTRACD.h"
 #include "lots/FTRACM.h"
+#include "lots/FGestLots.h"
 #include "platform/ui/FormRegistry.h"
 #include "replenishment/FCALPER.h"
 #include "replenishment/FPASSATION.h"
@@ -42,6 +43,7 @@
 #include "valuation/FCALDEPREC.h"
 #include "valuation/FDEPREC.h"
 #include "valuation/FMAJPDR.h"
+#include "valuation/FMAJPDV.h"
 
 namespace app {
 
@@ -79,7 +81,9 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FBESN"), []() -> ui::Form& { return ui::form<mrp::FBESN>(); });
     shell::registerWindowOpener(QStringLiteral("FTRACD"), []() -> ui::Form& { return ui::form<lots::FTRACD>(); });
     shell::registerWindowOpener(QStringLiteral("FTRACM"), []() -> ui::Form& { return ui::form<lots::FTRACM>(); });
+    shell::registerWindowOpener(QStringLiteral("FGestLots"), []() -> ui::Form& { return ui::form<lots::FGestLots>(); });
     shell::registerWindowOpener(QStringLiteral("FMAJPDR"), []() -> ui::Form& { return ui::form<valuation::FMAJPDR>(); });
+    shell::registerWindowOpener(QStringLiteral("FMAJPDV"), []() -> ui::Form& { return ui::form<valuation::FMAJPDV>(); });
     shell::registerWindowOpener(QStringLiteral("FDEPREC"), []() -> ui::Form& { return ui::form<valuation::FDEPREC>(); });
     shell::registerWindowOpener(QStringLiteral("FCALDEPREC"), []() -> ui::Form& { return ui::form<valuation::FCALDEPREC>(); });
     shell::registerWindowOpener(QStringLiteral("FINDQ"), []() -> ui::Form& { return ui::form<settings::FINDQ>(); });
