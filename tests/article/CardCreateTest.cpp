@@ -6,6 +6,9 @@
 #include "access/MenuTree.h"
 #include "access/ProfileAdmin.h"
 
+#include "services/FCOMPART.h"
+#include "stock/G_STOCK.h"
+
 #include <QCheckBox>
 #include <QDate>
 
@@ -34,6 +37,23 @@ void addLinks(const char* parent) {
 
 class CardCreate : public SaveTest {
 protected:
+    // The shared stock record sets, the families among them, as the program opens them.
+    static void openStockTables() {
+        stock::resetStockTables();
+        ASSERT_TRUE(stock::Ouvre_Tables_Stock());
+    }
+    // The family FAM, numbered on 4 digits, with one segment.
+    static void addFamily() {
+        shell::DB_Stock.execute(
+            QStringLiteral("INSERT INTO TFAM (TFAM_CODE, TFAM_LIBELLE, TFAM_MODSAI) VALUES ('FAM', 'Famille', 4)"));
+        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TFAM_DETAIL (TFAM_DETAIL_CODE, TFAM_DETAIL_NUMSEQ, "
+                                               "TFAM_DETAIL_TITRE, TFAM_DETAIL_TYPE, TFAM_DETAIL_LONG, TFAM_DETAIL_NBRDEC) "
+                                               "VALUES ('FAM', 1, 'Numéro', 'N', 4, 0)"));
+    }
+    void TearDown() override {
+        stock::resetStockTables();
+        SaveTest::TearDown();
+    }
     void click(const char* button) {
         card->click(QString::fromLatin1(button));
         settle();
@@ -301,4 +321,71 @@ TEST_F(CardCreate, a_read_only_profile_only_beeps) {
     EXPECT_TRUE(script->texts().isEmpty());
     EXPECT_FALSE(card->Nouvel_Article);
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(CardCreate, enter_in_the_code_box_proposes_the_next_number) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> codes;
+        bool family;  // the family FAM (4-digit counter) recognised first
+        const char* typed;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"next of the greatest", {"ABC0041", "ABC0099", "ABD1"}, false, "ABC", "ABC0100"},
+        {"the width never grows", {"ABC0041", "ABC999"}, false, "ABC", "ABC000"},
+        {"a tail that is not a number", {"ABC0099", "ABCX"}, false, "ABC", "ABC"},
+        {"a new prefix after a family", {"ABC0099"}, true, "QQ", "QQ0000"},
+        {"a new prefix without a family", {"ABC0099"}, false, "QQ", "QQ"},
+        {"the apostrophe is dropped", {"ABC0041"}, false, "AB'C", "ABC0042"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        openStockTables();
+        for (const char* code : c.codes) addSaveable(code);
+        addFamily();
+        openCard();
+        click("Cmd_ADD");
+        auto* box = ctl<QLineEdit>("CTX_TARTI_CODART");
+        if (c.family) {
+            // Esc in the composer: the family code comes back.
+            script->onModal(QStringLiteral("FCOMPART"), [](ui::Form& composer) { composer.unload(); });
+            typeKeys(box, QStringLiteral("FAM{ENTER}"));
+            EXPECT_EQ(script->modalForms(), QStringList{QStringLiteral("FCOMPART")});
+            EXPECT_EQ(box->text(), QStringLiteral("FAM"));
+            EXPECT_EQ(card->Mode_Saisie_Code, 4);
+        }
+        typeKeys(box, QString::fromLatin1(c.typed) + QStringLiteral("{ENTER}"));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.proposed));
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
+        endCase();
+    }
+}
+
+TEST_F(CardCreate, the_composer_fills_the_code_and_an_existing_code_is_told_once) {
+    start();
+    openStockTables();
+    addSaveable("ABC0041");
+    addFamily();
+    openCard();
+    click("Cmd_ADD");
+    auto* box = ctl<QLineEdit>("CTX_TARTI_CODART");
+    script->onModal(QStringLiteral("FCOMPART"), [](ui::Form& composer) {
+        services::Code_Compose = QStringLiteral("FAM0007");
+        composer.unload();
+    });
+    typeKeys(box, QStringLiteral("FAM{ENTER}"));
+    EXPECT_EQ(box->text(), QStringLiteral("FAM0007"));
+    EXPECT_TRUE(services::Code_Compose.isEmpty());
+
+    // An existing code typed exactly stays; leaving warns once and comes back.
+    script->answer(ui::vbOK);
+    typeKeys(box, QStringLiteral("ABC0041{ENTER}"));
+    EXPECT_EQ(box->text(), QStringLiteral("ABC0041"));
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("Cet article existe déjà")});
+    EXPECT_EQ(card->focusWidget(), box);
+    typeKeys(ctl("CTX_TARTI_LIBART"), QString());
+    EXPECT_EQ(script->texts().size(), 1);
 }
