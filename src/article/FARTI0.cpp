@@ -65,6 +65,8 @@ void FARTI0::connectHandlers() {
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { Cmd_Quitter_Click(); });
     connect(Cmd_ADD, &QPushButton::clicked, this, [this] { Cmd_ADD_Click(); });
     connect(Cmd_Annul, &QPushButton::clicked, this, [this] { Cmd_Annul_Click(); });
+    connect(Cmd_Dupli, &QPushButton::clicked, this, [this] { Cmd_Dupli_Click(); });
+    connect(Cmd_Delete, &QPushButton::clicked, this, [this] { Cmd_Delete_Click(); });
     connect(Cmd_Update, &QPushButton::clicked, this, [this] { Cmd_Update_Click(); });
     connect(Cmd_RefreshNom, &QPushButton::clicked, this, [this] { Cmd_RefreshNom_Click(); });
     connect(Cmd_RestaureSQL, &QPushButton::clicked, this, [this] { Cmd_RestaureSQL_Click(); });

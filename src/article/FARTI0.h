@@ -14,6 +14,9 @@
 //   FARTI0_Lookups.cpp the look-ups while typing: supplier, purchase account, quality indicators;
 //   FARTI0_Prices.cpp  the cost and sales prices that follow the margins, and the VAT frame;
 //   FARTI0_Record.cpp  the record side (creation, cancel, computed fields ...);
+//   FARTI0_Create.cpp  creation, duplication, cancel and deletion;
+//   FARTI0_Code.cpp    the code box: composed codes, automatic numbering, existing codes;
+//   FARTI0_ToolBar.cpp the list tool bar;
 //   FARTI0_Save.cpp    the save, with what a new code or a new unit carries into other tables;
 //   FARTI0_Composition.cpp the composition panel (tree and costs: CompositionWalk.cpp);
 //   FARTI0_Panels.cpp  the history and tariff panels, the panel buttons, the attached file, the documents.
@@ -115,6 +118,8 @@ public:
     void Init_Detail_Fiche();
     void Cmd_ADD_Click();
     void Cmd_Annul_Click();
+    void Cmd_Dupli_Click();
+    void Cmd_Delete_Click();
     void Cmd_Update_Click();
     // The checks and question of a unit change (1: stock unit, 2: purchase
     // unit) and, for the stock unit, the card's boxes in the new unit; the
@@ -196,6 +201,18 @@ private:
     void Cmd_Quitter_Click();
     bool focusCatcher(QObject* watched);  // true: the control was a catcher
 
+    // Creation, duplication, cancel, deletion (FARTI0_Create.cpp).
+    bool recordChangeRefused();
+    bool mayStartArticle();
+    void showCardPage();
+    QString storedCode() const;  // null while adding or without a current record
+    void copyLinksToDuplicate(const QString& source);
+    // The code box (FARTI0_Code.cpp).
+    bool Doublon_Signale = false;  // the existing-code warning was shown since the box was last left
+    void Code_GotFocus();
+    bool Code_KeyPress(const QKeyEvent& key);  // true: the key is consumed
+    void Code_LostFocus();
+
     // The save (FARTI0_Save.cpp).
     struct SaveWork;
     struct UnitRescale {
@@ -243,6 +260,7 @@ private:
         bool enterTab = false;                         // Enter moves to the next box
         std::function<bool(const QKeyEvent&)> onKey;   // run first; true: the key is consumed
         std::function<void()> onLeave;
+        std::function<void()> onEnter;                 // run on entering, after the hand-over
     };
     void buildFieldRules();
     void connectFieldChanges();

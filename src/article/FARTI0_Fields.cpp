@@ -67,6 +67,11 @@ void FARTI0::buildFieldRules() {
     };
     auto zeroOnLeave = [this](QLineEdit* box) { return [this, box] { defaultOnLeave(box, QStringLiteral("0")); }; };
 
+    // The code box.
+    rule(CTX_TARTI_CODART, E::HandOverOrSelect, K::Free, false, [this] { Code_LostFocus(); },
+         [this](const QKeyEvent& key) { return Code_KeyPress(key); });
+    fieldRules_[CTX_TARTI_CODART].onEnter = [this] { Code_GotFocus(); };
+
     // Free boxes: hand-over or select, Enter moves on.
     for (QWidget* box : std::initializer_list<QWidget*>{
              CTX_TARTI_LIBART, CTX_TARTI_REMPL, CTX_ClotOFAuto, CTX_TARTI_INITOPER, CTX_TARTI_FOURN2,
@@ -182,6 +187,7 @@ bool FARTI0::fieldRuleEvent(QObject* watched, QEvent* event) {
             return false;
         }
         entered_ = watched;
+        if (rule.onEnter) rule.onEnter();
         if (rule.entering != Entering::HandOverOrSelect && rule.entering != Entering::SelectOnly) return false;
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
             services::Selection_Texte();
