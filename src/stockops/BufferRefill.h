@@ -1,5 +1,5 @@
 #pragma once
-// The buffer-stock refill of one article: the part of its physical stock put
+// The buffer-stock refill of one article: the share of its physical stock put
 // out at free disposal grows by a quantity (or shrinks, for a negative one),
 // and the refill is journalled as a movement "T".
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 // The card's small panel "Stock tampon": a quantity added to the buffer
-// stock of the article shown (the part of its physical stock put out at free
+// stock of the article shown (the share of its physical stock put out at free
 // disposal), journalled as a movement "T".
 #include <QObject>
 
