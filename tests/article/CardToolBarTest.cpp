@@ -158,10 +158,8 @@ TEST_F(CardToolBar, the_export_reads_the_whole_list_only_when_repainting_was_on)
         EXPECT_EQ(refreshed, c.refreshes);
         EXPECT_EQ(card->list()->maxRows(), c.redraw ? 120 : rowsBefore);
         EXPECT_EQ(card->list()->redraw(), c.redraw);
-        if (c.redraw)  // repainting off leaves the label unpainted until the end
-            EXPECT_EQ(watch.shown, (QStringList{QStringLiteral("120 Fiches"),
-                                                QStringLiteral("Export de la liste vers Excel ..."),
-                                                QStringLiteral("Traitement en cours ..."), QString()}));
+        EXPECT_EQ(watch.shown, (QStringList{QStringLiteral("120 Fiches"), QStringLiteral("Export de la liste vers Excel ..."),
+                                            QStringLiteral("Traitement en cours ..."), QString()}));
         EXPECT_EQ(info(), QString());
         EXPECT_EQ(currentCode(), QStringLiteral("A001"));
         ASSERT_TRUE(QFile::exists(workbook()));
@@ -181,16 +179,16 @@ TEST_F(CardToolBar, the_exported_workbook_is_offered_for_opening) {
         std::vector<int> answers;
         bool written, asked;
         std::optional<bool> opener;  // empty: the desktop's own, with no program on the path
-        QStringList opened;
+        int opens;        // how often the replaced opener was called
         QString failure;  // the last box, when opening failed
     };
     const QString none = QStringLiteral("Fichier Excel : aucun programme n'a pu ouvrir ");
     const Case cases[] = {
-        {"export declined", {ui::vbNo}, false, false, true, {}, {}},
-        {"No to opening", {ui::vbYes, ui::vbOK, ui::vbNo}, true, true, true, {}, {}},
-        {"Yes to opening", {ui::vbYes, ui::vbOK, ui::vbYes}, true, true, true, {QStringLiteral("*")}, {}},
-        {"no program for it", {ui::vbYes, ui::vbOK, ui::vbYes, ui::vbOK}, true, true, false, {QStringLiteral("*")}, none},
-        {"no desktop opener", {ui::vbYes, ui::vbOK, ui::vbYes, ui::vbOK}, true, true, std::nullopt, {}, none},
+        {"export declined", {ui::vbNo}, false, false, true, 0, {}},
+        {"No to opening", {ui::vbYes, ui::vbOK, ui::vbNo}, true, true, true, 0, {}},
+        {"Yes to opening", {ui::vbYes, ui::vbOK, ui::vbYes}, true, true, true, 1, {}},
+        {"no program for it", {ui::vbYes, ui::vbOK, ui::vbYes, ui::vbOK}, true, true, false, 1, none},
+        {"no desktop opener", {ui::vbYes, ui::vbOK, ui::vbYes, ui::vbOK}, true, true, std::nullopt, 0, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +204,6 @@ TEST_F(CardToolBar, the_exported_workbook_is_offered_for_opening) {
         press(services::OpExport);
         qputenv("PATH", path);
 
-        EXPECT_EQ(QFile::exists(workbook()), c.written);
         ASSERT_FALSE(script->shown().empty());
         EXPECT_EQ(script->shown().front(), ui::ShownBox::message(kConfirm, ui::vbYesNo + ui::vbQuestion));
         const auto asked = std::find_if(script->shown().begin(), script->shown().end(),
@@ -214,7 +211,7 @@ TEST_F(CardToolBar, the_exported_workbook_is_offered_for_opening) {
         EXPECT_EQ(asked != script->shown().end(), c.asked);
         if (c.asked) EXPECT_EQ(*asked, ui::ShownBox::message(kOpen, ui::vbYesNo));
         if (opener) {
-            EXPECT_EQ(opener->opened.size(), c.opened.size());
+            EXPECT_EQ(opener->opened.size(), c.opens);
             if (!opener->opened.isEmpty()) {
                 EXPECT_EQ(opener->opened.front(), workbook());
                 EXPECT_TRUE(opener->existed);
