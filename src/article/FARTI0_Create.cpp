@@ -121,39 +121,48 @@ void FARTI0::Cmd_Dupli_Click() {
     const QString source = CTX_TARTI_CODART->text();
     const QString sourceType = CTX_TARTI_TYPE->text();
     db::Database& stock = shell::DB_Stock;
+    const QString duplicateRow = QStringLiteral("SELECT COUNT(*) FROM TARTI WHERE TARTI_CODART = ?");
+    bool taken = false;
     try {
         // Another workstation's duplicate, or one left over, is not taken over.
-        if (stock.scalar(QStringLiteral("SELECT COUNT(*) FROM TARTI WHERE TARTI_CODART = ?"), {kDuplicate}).toInt64() >
-            0) {
-            ui::Beep();
-            ui::MsgBox(shell::TRAD(QStringLiteral("Un article en cours de duplication (code ###) existe déjà : "
-                                                  "enregistrez-le ou supprimez-le d'abord.")),
-                       ui::vbOKOnly);
-            return;
-        }
-        if (shell::DB_Local.hasTable(QStringLiteral("TMP_DUPLI")))
-            shell::DB_Local.execute(QStringLiteral("DROP TABLE TMP_DUPLI"));
-        shell::DB_Local.execute(QStringLiteral("DELETE FROM TMP_LIEN"));
+        taken = stock.scalar(duplicateRow, {kDuplicate}).toInt64() > 0;
+        if (!taken) {
+            if (shell::DB_Local.hasTable(QStringLiteral("TMP_DUPLI")))
+                shell::DB_Local.execute(QStringLiteral("DROP TABLE TMP_DUPLI"));
+            shell::DB_Local.execute(QStringLiteral("DELETE FROM TMP_LIEN"));
 
-        QStringList columns, selected;
-        for (const db::FieldDef& f : stock.tableDef(QStringLiteral("TARTI")).fields) {
-            columns << f.name;
-            const QString name = f.name.toUpper();
-            if (name == QLatin1String("TARTI_CODART"))
-                selected << QStringLiteral("?1");
-            else if (name == QLatin1String("TARTI_QTERES") || name == QLatin1String("TARTI_QTEDISP") ||
-                     name == QLatin1String("TARTI_PMP"))
-                selected << QStringLiteral("0");
-            else if (name == QLatin1String("TARTI_DATCREA"))
-                selected << QStringLiteral("?2");
-            else
-                selected << f.name;
+            QStringList columns, selected;
+            for (const db::FieldDef& f : stock.tableDef(QStringLiteral("TARTI")).fields) {
+                columns << f.name;
+                const QString name = f.name.toUpper();
+                if (name == QLatin1String("TARTI_CODART"))
+                    selected << QStringLiteral("?1");
+                else if (name == QLatin1String("TARTI_QTERES") || name == QLatin1String("TARTI_QTEDISP") ||
+                         name == QLatin1String("TARTI_PMP"))
+                    selected << QStringLiteral("0");
+                else if (name == QLatin1String("TARTI_DATCREA"))
+                    selected << QStringLiteral("?2");
+                else
+                    selected << f.name;
+            }
+            // The test and the copy are one statement: a "###" row another
+            // workstation writes in between makes it write nothing.
+            const long long written = stock.execute(
+                QStringLiteral("INSERT INTO TARTI (%1) SELECT %2 FROM TARTI WHERE TARTI_CODART = ?3 "
+                               "AND NOT EXISTS (SELECT 1 FROM TARTI AS HELD WHERE HELD.TARTI_CODART = ?1)")
+                    .arg(columns.join(QLatin1Char(',')), selected.join(QLatin1Char(','))),
+                {kDuplicate, QDate::currentDate(), source}, db::Exec::FailOnError);
+            taken = written == 0 && stock.scalar(duplicateRow, {kDuplicate}).toInt64() > 0;
         }
-        stock.execute(QStringLiteral("INSERT INTO TARTI (%1) SELECT %2 FROM TARTI WHERE TARTI_CODART = ?3")
-                          .arg(columns.join(QLatin1Char(',')), selected.join(QLatin1Char(','))),
-                      {kDuplicate, QDate::currentDate(), source}, db::Exec::FailOnError);
     } catch (const std::exception&) {
         showError(QStringLiteral("Cmd_Dupli"));
+        return;
+    }
+    if (taken) {
+        ui::Beep();
+        ui::MsgBox(shell::TRAD(QStringLiteral("Un article en cours de duplication (code ###) existe déjà : "
+                                              "enregistrez-le ou supprimez-le d'abord.")),
+                   ui::vbOKOnly);
         return;
     }
     Article_Duplique = true;

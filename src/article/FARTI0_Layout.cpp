@@ -244,6 +244,8 @@ void FARTI0::buildListTab() {
         DBG_Liste->setDecimals(c == 5 || c >= 18 ? 2 : 3);
     }
     DBG_Liste->setEnterAction(ui::EnterAction::None);
+    // Also the name of the workbook the list is exported to.
+    DBG_Liste->setToolTip(QStringLiteral("Liste des articles"));
 
     static const char* const tools[] = {"Sélection", "Recherche", "Tri", "Impression", "Excel"};
     for (int i = 0; i < 5; ++i) {

@@ -72,6 +72,7 @@ void FARTI0::Cmd_ToolBar_Click(int index) {
     toolStep([&] {
         QApplication::processEvents();
         CTL_Infos->setText(QStringLiteral("Traitement en cours ..."));
+        CTL_Infos->repaint();  // shown while the work runs, whether or not it opens a dialog
         done = services::Operation_liste(static_cast<qint16>(index), *DBG_Liste, DBD_TARTI);
     });
     if (index == services::OpSelect || index == services::OpSort) toolStep([&] { Empiler_SQL(*DBD_TARTI); });

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QProcess>
 
 using namespace cardtest;
 
@@ -294,6 +295,52 @@ TEST_F(CardCreate, a_duplication_that_cannot_be_completed_leaves_no_hashes) {
     EXPECT_EQ(duplicates(), 0);
     EXPECT_FALSE(card->Article_Duplique);
     EXPECT_EQ(currentCode(), QStringLiteral("SRC"));
+}
+
+TEST_F(CardCreate, another_workstation_writing_its_duplicate_meanwhile_refuses_ours) {
+    start();
+    addSaveable("SRC", {{"TARTI_QTEDISP", 4}});
+    addSaveable("AUTRE", {{"TARTI_TYPE", QStringLiteral("F")}});
+    openCard();
+    show(QStringLiteral("SRC"));
+    // The other workstation has written its "###" row and not committed yet:
+    // our duplication waits for it, then finds it and writes nothing.
+    QProcess peer;
+    peer.start(QStringLiteral(DUPLICATE_PEER), {shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("AUTRE")});
+    ASSERT_TRUE(peer.waitForReadyRead(10000)) << peer.readAllStandardError().toStdString();
+    ASSERT_TRUE(peer.readLine().startsWith("held"));
+    EXPECT_EQ(duplicates(), 0);  // not seen before its commit
+    script->answer(ui::vbOK);
+    click("Cmd_Dupli");
+    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(10000));
+    EXPECT_EQ(peer.exitCode(), 0);
+    EXPECT_TRUE(peer.readAll().contains("done"));
+    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("Un article en cours de duplication (code ###) existe déjà : "
+                                                          "enregistrez-le ou supprimez-le d'abord.")});
+    EXPECT_EQ(duplicates(), 1);
+    EXPECT_EQ(field(QStringLiteral("###"), "TARTI_LIBART").str(), QStringLiteral("Autre poste"));
+    EXPECT_FALSE(card->Article_Duplique);
+    EXPECT_EQ(currentCode(), QStringLiteral("SRC"));
+
+    // Once the other workstation has saved its copy under its own code, ours goes through.
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_CODART = 'COPIE' WHERE TARTI_CODART = '###'"));
+    newScript();
+    click("Cmd_Dupli");
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(card->Article_Duplique);
+    EXPECT_EQ(duplicates(), 1);
+    EXPECT_EQ(field(QStringLiteral("###"), "TARTI_LIBART").str(), QStringLiteral("Article"));
+    EXPECT_EQ(field(QStringLiteral("###"), "TARTI_QTEDISP").num(), 0);
+
+    // The other workstation cannot write a second "###" while ours is there.
+    QProcess second;
+    second.start(QStringLiteral(DUPLICATE_PEER), {shell::Path_Stock + shell::Nom_Base_Stock, QStringLiteral("AUTRE"), QStringLiteral("0")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 4);
+    EXPECT_EQ(duplicates(), 1);
+    click("Cmd_Annul");
+    EXPECT_EQ(duplicates(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI")), 3);
 }
 
 TEST_F(CardCreate, a_read_only_profile_only_beeps) {
