@@ -199,11 +199,13 @@ void FAPPART::Cmd_OK() {
         w = whereUsed(shell::DB_Stock, code, whereUsedLimit(CTX_NIVMAX->text()));
     }
     g->setUpdatesEnabled(false);
+    g->setRedraw(false);  // one repaint for the whole fill, not one per cell
     searched_.clear();
     rows_.clear();
     g->setMaxRows(0);
     g->setMaxRows(std::max(500, int(w.rows.size()) + 1));
     if (!w.used) {
+        g->setRedraw(true);
         g->setUpdatesEnabled(true);
         ui::MsgBox(code + TRAD(QStringLiteral(" n'est le composant de personne!")), ui::vbOKOnly);
         CTX_CODART->setFocus();
@@ -212,17 +214,18 @@ void FAPPART::Cmd_OK() {
     searched_ = code;
     searchedLabel_ = CTX_LIBART->text();
     searchedUnit_ = CTX_UNITE->text();
-    rows_ = w.rows;
+    rows_ = std::move(w.rows);
     g->setText(1, 1, code + QStringLiteral("    ") + CTX_LIBART->text());
     g->setText(2, 1, CTX_UNITE->text());
     int row = 2;
-    for (const WhereUsedRow& r : w.rows) {
+    for (const WhereUsedRow& r : rows_) {
         g->setText(1, row, whereUsedText(r));
         g->setText(2, row, r.unite);
         g->setText(3, row, r.debApplic);
         g->setText(4, row, r.finApplic);
         ++row;
     }
+    g->setRedraw(true);
     g->setUpdatesEnabled(true);
     if (!w.stop.isEmpty()) {
         if (w.beep) ui::Beep();

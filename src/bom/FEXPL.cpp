@@ -325,9 +325,10 @@ void FEXPL::Cmd_Ok() {
     }
 }
 
-void FEXPL::fillGrid(const Explosion& e) {
+void FEXPL::fillGrid(Explosion& e) {
     ui::Grid* g = DBG_Expl;
     g->setUpdatesEnabled(false);
+    g->setRedraw(false);  // one repaint for the whole fill, not one per cell
     g->setMaxRows(0);
     g->setMaxRows(int(e.rows.size()));
     for (int i = 0; i < int(e.rows.size()); ++i) {
@@ -352,8 +353,9 @@ void FEXPL::fillGrid(const Explosion& e) {
         g->setBackColor(r.level == 0 ? kRoot : r.level == 1 ? kLevel1 : r.level == 2 ? kLevel2 : QColor(Qt::white));
         g->setForeColor(Qt::black);
     }
+    g->setRedraw(true);
     g->setUpdatesEnabled(true);
-    rows_ = e.rows;
+    rows_ = std::move(e.rows);
     CTX_TotValeur->setText(formatTotalValue(e.totalValeur));
     CTX_TotPoids->setText(formatTotalWeight(e.totalPoids));
 }

@@ -43,7 +43,7 @@ private:
     void lookUpCode();
     void checkLevel();
     void showColumn(int col, bool shown);
-    void fillGrid(const Explosion& e);
+    void fillGrid(Explosion& e);  // keeps the rows for the print
     void openList();
     void listChoice();
     void closeList();
