@@ -1,10 +1,13 @@
 #include "bom/BomControls.h"
 
+#include "services/Macros.h"
 #include "shell/Globals.h"
 
 #include "platform/ui/Placement.h"
 
+#include <QFrame>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace bom {
 
@@ -13,6 +16,15 @@ QLineEdit* textBox(QWidget* parent, const char* name, const QRect& twips, int ma
     if (maxLength > 0) b->setMaxLength(maxLength);
     b->setReadOnly(locked);
     if (locked) b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QToolButton* macroButton(QWidget* window, const QRect& twips) {
+    auto* box = ui::placed(new QFrame(window), "Pic_Boutons_Macro", twips);
+    auto* b = ui::placed(new QToolButton(box), "TLB_MACRO", QRect(QPoint(0, 0), twips.size()));
+    b->setText(QStringLiteral("Macro"));
+    QObject::connect(b, &QToolButton::clicked, b, [] { services::Lancer_Macro(); });
+    box->hide();
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "bom/FAPPART.h"
 
+#include "bom/ArticlePickList.h"
 #include "bom/BomControls.h"
 #include "bom/ExplosionPrint.h"
 #include "bom/FLIEN.h"
@@ -86,39 +87,15 @@ void FAPPART::build() {
     cmd_Excel = ui::placed(new QPushButton(QStringLiteral("E&xport"), this), "cmd_Excel", QRect(3480, 7600, 1600, 450));
     cmd_Excel->setToolTip(QStringLiteral("Export sous Excel"));
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quit"), this), "Cmd_Quitter", QRect(9680, 7600, 1600, 450));
-    DBD_CHXARTI = ui::placed(new ui::DataControl(this), "DBD_CHXARTI", QRect(0, 0, 0, 0));
-    DBD_CHXARTI->hide();
-    DBD_CHXARTI->setReadOnly(true);
-    FRM_ARTI = ui::placed(new QGroupBox(QStringLiteral("Liste des articles"), this), "FRM_ARTI", QRect(1200, 900, 10000, 6200));
-    FRM_ARTI->setAutoFillBackground(true);
-    DBG_ListeArti = ui::placed(new ui::Grid(FRM_ARTI), "DBG_ListeArti", QRect(60, 300, 9880, 5200));
-    ui::Grid* l = DBG_ListeArti;
-    l->setMaxCols(6);
-    const char* fields[] = {"TARTI_CODART", "TARTI_LIBART", "TARTI_QTEDISP", "TARTI_UNST_LIB", "TARTI_INITOPER", "TARTI_POIDS"};
-    const char* titles[] = {"Code article", "Libellé", "Qte disp.", "Unité", "Gest.", "Poids"};
-    const double listWidths[] = {16, 30, 10, 6, 6, 9};
-    for (int c = 1; c <= 6; ++c) {
-        l->setText(c, 0, QString::fromUtf8(titles[c - 1]));
-        l->setDataField(c, QString::fromLatin1(fields[c - 1]));
-        l->setColWidth(c, listWidths[c - 1]);
-    }
-    l->setRow(-1);
-    l->setCol(-1);
-    l->setLock(true);
-    l->setEnterAction(ui::EnterAction::None);
-    l->setDataSource(DBD_CHXARTI);
-    static const char* const tags[] = {"Sélection de lignes de la liste", "Recherche dans la liste", "Classement de la liste",
-                                       "Restauration de la liste initiale"};
-    static const char* const texts[] = {"Sélection", "Recherche", "Tri", "Restaurer"};
-    for (int i = 0; i < 4; ++i) {
-        Cmd_Op_ListeArti[i] = ui::placed(new QPushButton(QString::fromUtf8(texts[i]), FRM_ARTI), "Cmd_Op_ListeArti",
-                                         QRect(60 + i * 1500, 5600, 1440, 420), i);
-        Cmd_Op_ListeArti[i]->setToolTip(QString::fromUtf8(tags[i]));
-        connect(Cmd_Op_ListeArti[i], &QPushButton::clicked, this,
-                [this, i] { services::Recherche_Rapide(*DBD_CHXARTI, *DBG_ListeArti, qint16(i)); });
-    }
-    Cmd_FermerArti = ui::placed(new QPushButton(QStringLiteral("&Fermer"), FRM_ARTI), "Cmd_FermerArti", QRect(8400, 5600, 1440, 420));
-    Cmd_FermerArti->setToolTip(QStringLiteral("Fermer la fenêtre"));
+    macroButton(this, QRect(10680, 60, 600, 400));
+
+    articles_ = makeArticlePickList(this, {QRect(1200, 900, 10000, 6200), "DBD_CHXARTI", "Cmd_Op_ListeArti"},
+                                    {{"TARTI_CODART", "Code article", 16},
+                                     {"TARTI_LIBART", "Libellé", 30},
+                                     {"TARTI_QTEDISP", "Qte disp.", 10},
+                                     {"TARTI_UNST_LIB", "Unité", 6},
+                                     {"TARTI_INITOPER", "Gest.", 6}},
+                                    [this] { listChoice(); }, [this] { closeList(); });
 
     connect(Cmd_OK_, &QPushButton::clicked, this, [this] { Cmd_OK(); });
     connect(Cmd_Imprimer_, &QPushButton::clicked, this, [this] { Cmd_Imprimer(); });
@@ -131,36 +108,17 @@ void FAPPART::build() {
         CTX_CODART->setFocus();
         openList();
     });
-    connect(Cmd_FermerArti, &QPushButton::clicked, this, [this] { closeList(); });
-    connect(l, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
-        QString typed;
-        if (key >= Qt::Key_0 && key <= Qt::Key_9) typed = QString(QChar('0' + key - Qt::Key_0));
-        if (key >= Qt::Key_A && key <= Qt::Key_Z) typed = QString(QChar('A' + key - Qt::Key_A));
-        if (!typed.isEmpty()) {
-            key = 0;
-            findAtOrAfter(*DBD_CHXARTI, *DBG_ListeArti, typed, true);
-        } else if (isEnterKey(key)) {
-            key = 0;
-            listChoice();
-        } else if (key == Qt::Key_Escape) {
-            key = 0;
-            closeList();
-        }
-    });
-    connect(l, &ui::Grid::dblClick, this, [this](int, int row) {
-        if (row > 0) listChoice();
-    });
 }
 
 void FAPPART::onLoad() {
     try {
         shell::centreUnderMenu(*this);
         services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
-        DBD_CHXARTI->setRecordSource(QStringLiteral("SELECT * FROM TARTI ORDER BY TARTI_CODART;"));
-        DBD_CHXARTI->refresh();
+        articles_.data->setRecordSource(QStringLiteral("SELECT * FROM TARTI ORDER BY TARTI_CODART;"));
+        articles_.data->refresh();
         services::Code_Compose.clear();
         Code_Imprime.clear();
-        FRM_ARTI->hide();
+        articles_.frame->hide();
         setCaption(ownCaption() + QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees);
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("FAPPART/Form_Load : ") + e.description(), ui::vbOKOnly);
@@ -213,8 +171,8 @@ void FAPPART::lookUpCode() {
         }
         CTX_LIBART->clear();
         CTX_UNITE->clear();
-        findAtOrAfter(*DBD_CHXARTI, *DBG_ListeArti, code, true);
-        db::Recordset* rs = DBD_CHXARTI->recordset();
+        findAtOrAfter(*articles_.data, *articles_.grid, code, true);
+        db::Recordset* rs = articles_.data->recordset();
         if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
             CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
             CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
@@ -241,11 +199,13 @@ void FAPPART::Cmd_OK() {
         w = whereUsed(shell::DB_Stock, code, whereUsedLimit(CTX_NIVMAX->text()));
     }
     g->setUpdatesEnabled(false);
+    g->setRedraw(false);  // one repaint for the whole fill, not one per cell
     searched_.clear();
     rows_.clear();
     g->setMaxRows(0);
     g->setMaxRows(std::max(500, int(w.rows.size()) + 1));
     if (!w.used) {
+        g->setRedraw(true);
         g->setUpdatesEnabled(true);
         ui::MsgBox(code + TRAD(QStringLiteral(" n'est le composant de personne!")), ui::vbOKOnly);
         CTX_CODART->setFocus();
@@ -254,17 +214,18 @@ void FAPPART::Cmd_OK() {
     searched_ = code;
     searchedLabel_ = CTX_LIBART->text();
     searchedUnit_ = CTX_UNITE->text();
-    rows_ = w.rows;
+    rows_ = std::move(w.rows);
     g->setText(1, 1, code + QStringLiteral("    ") + CTX_LIBART->text());
     g->setText(2, 1, CTX_UNITE->text());
     int row = 2;
-    for (const WhereUsedRow& r : w.rows) {
+    for (const WhereUsedRow& r : rows_) {
         g->setText(1, row, whereUsedText(r));
         g->setText(2, row, r.unite);
         g->setText(3, row, r.debApplic);
         g->setText(4, row, r.finApplic);
         ++row;
     }
+    g->setRedraw(true);
     g->setUpdatesEnabled(true);
     if (!w.stop.isEmpty()) {
         if (w.beep) ui::Beep();
@@ -292,16 +253,12 @@ void FAPPART::Cmd_Imprimer() {
     ui::form<services::F_RPT>().showModal();
 }
 
-void FAPPART::openList() {
-    FRM_ARTI->raise();
-    FRM_ARTI->show();
-    DBG_ListeArti->setFocus();
-}
+void FAPPART::openList() { articles_.open(); }
 
 void FAPPART::listChoice() {
-    ui::Grid* l = DBG_ListeArti;
-    const int row = l->activeRow();
-    if (row < 1 || l->text(1, row).isEmpty()) return;
+    const int row = articles_.pickedRow();
+    if (row == 0) return;
+    ui::Grid* l = articles_.grid;
     CTX_CODART->setText(l->text(1, row));
     CTX_LIBART->setText(l->text(2, row));
     CTX_UNITE->setText(l->text(4, row));
@@ -309,7 +266,7 @@ void FAPPART::listChoice() {
 }
 
 void FAPPART::closeList() {
-    FRM_ARTI->hide();
+    articles_.frame->hide();
     CTX_CODART->setFocus();
 }
 

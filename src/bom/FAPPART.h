@@ -3,17 +3,15 @@
 // parents up to the top articles, down to a chosen level; its print and its
 // spreadsheet export. The window writes no shared table.
 
+#include "bom/ArticlePickList.h"
 #include "bom/WhereUsed.h"
 
 #include "platform/ui/Form.h"
 
-#include <array>
-
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-namespace ui { class DataControl; class Grid; }
+namespace ui { class Grid; }
 
 namespace bom {
 
@@ -41,11 +39,9 @@ private:
     void closeList();
 
     QLineEdit *CTX_CODART, *CTX_LIBART, *CTX_UNITE, *CTX_NIVMAX;
-    QPushButton *Cmd_Lst_Codart, *Cmd_OK_, *Cmd_Imprimer_, *cmd_Excel, *Cmd_Quitter, *Cmd_FermerArti;
-    std::array<QPushButton*, 4> Cmd_Op_ListeArti{};
-    QGroupBox* FRM_ARTI;
-    ui::Grid *DBG_Expl, *DBG_ListeArti;
-    ui::DataControl* DBD_CHXARTI;
+    QPushButton *Cmd_Lst_Codart, *Cmd_OK_, *Cmd_Imprimer_, *cmd_Excel, *Cmd_Quitter;
+    ui::Grid* DBG_Expl;
+    ArticlePickList articles_;
     QString Code_Imprime;
     // The last search as the grid shows it, for the print.
     QString searched_, searchedLabel_, searchedUnit_;

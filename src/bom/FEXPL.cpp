@@ -1,5 +1,6 @@
 #include "bom/FEXPL.h"
 
+#include "bom/ArticlePickList.h"
 #include "bom/BomControls.h"
 #include "bom/ExplosionPrint.h"
 #include "bom/FLIEN.h"
@@ -121,40 +122,16 @@ void FEXPL::build() {
     cmd_Excel = ui::placed(new QPushButton(QStringLiteral("E&xport"), this), "cmd_Excel", QRect(3480, 7600, 1600, 450));
     cmd_Excel->setToolTip(QStringLiteral("Export sous Excel"));
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quit"), this), "Cmd_Quitter", QRect(11480, 7600, 1600, 450));
+    macroButton(this, QRect(12480, 60, 600, 400));
 
-    DBD_CHXARTI = ui::placed(new ui::DataControl(this), "DBD_CHXARTI", QRect(0, 0, 0, 0));
-    DBD_CHXARTI->hide();
-    DBD_CHXARTI->setReadOnly(true);
-    FRM_ARTI = ui::placed(new QGroupBox(QStringLiteral("Liste des articles"), this), "FRM_ARTI", QRect(1200, 900, 10000, 6200));
-    FRM_ARTI->setAutoFillBackground(true);
-    DBG_ListeArti = ui::placed(new ui::Grid(FRM_ARTI), "DBG_ListeArti", QRect(60, 300, 9880, 5200));
-    ui::Grid* l = DBG_ListeArti;
-    l->setMaxCols(6);
-    const char* fields[] = {"TARTI_CODART", "TARTI_LIBART", "TARTI_QTEDISP", "TARTI_UNST_LIB", "TARTI_INITOPER", "TARTI_POIDS"};
-    const char* titles[] = {"Code article", "Libellé", "Qte disp.", "Unité", "Gest.", "Poids"};
-    const double listWidths[] = {16, 30, 10, 6, 6, 9};
-    for (int c = 1; c <= 6; ++c) {
-        l->setText(c, 0, QString::fromUtf8(titles[c - 1]));
-        l->setDataField(c, QString::fromLatin1(fields[c - 1]));
-        l->setColWidth(c, listWidths[c - 1]);
-    }
-    l->setRow(-1);
-    l->setCol(-1);
-    l->setLock(true);
-    l->setEnterAction(ui::EnterAction::None);
-    l->setDataSource(DBD_CHXARTI);
-    static const char* const tags[] = {"Sélection de lignes de la liste", "Recherche dans la liste", "Classement de la liste",
-                                       "Restauration de la liste initiale"};
-    static const char* const texts[] = {"Sélection", "Recherche", "Tri", "Restaurer"};
-    for (int i = 0; i < 4; ++i) {
-        Cmd_Op_ListeArti[i] = ui::placed(new QPushButton(QString::fromUtf8(texts[i]), FRM_ARTI), "Cmd_Op_ListeArti",
-                                         QRect(60 + i * 1500, 5600, 1440, 420), i);
-        Cmd_Op_ListeArti[i]->setToolTip(QString::fromUtf8(tags[i]));
-        connect(Cmd_Op_ListeArti[i], &QPushButton::clicked, this,
-                [this, i] { services::Recherche_Rapide(*DBD_CHXARTI, *DBG_ListeArti, qint16(i)); });
-    }
-    Cmd_FermerArti = ui::placed(new QPushButton(QStringLiteral("&Fermer"), FRM_ARTI), "Cmd_FermerArti", QRect(8400, 5600, 1440, 420));
-    Cmd_FermerArti->setToolTip(QStringLiteral("Fermer la fenêtre"));
+    articles_ = makeArticlePickList(this, {QRect(1200, 900, 10000, 6200), "DBD_CHXARTI", "Cmd_Op_ListeArti"},
+                                    {{"TARTI_CODART", "Code article", 16},
+                                     {"TARTI_LIBART", "Libellé", 30},
+                                     {"TARTI_QTEDISP", "Qte disp.", 10},
+                                     {"TARTI_UNST_LIB", "Unité", 6},
+                                     {"TARTI_INITOPER", "Gest.", 6},
+                                     {"TARTI_POIDS", "Poids", 9}},
+                                    [this] { listChoice(); }, [this] { closeList(); });
 
     connect(Cmd_OK_, &QPushButton::clicked, this, [this] { Cmd_Ok(); });
     connect(Cmd_Imprimer_, &QPushButton::clicked, this, [this] { Cmd_Imprimer(); });
@@ -168,38 +145,27 @@ void FEXPL::build() {
         CTX_CODART->setFocus();
         openList();
     });
-    connect(Cmd_FermerArti, &QPushButton::clicked, this, [this] { closeList(); });
     connect(BXK_Valeur, &QCheckBox::clicked, this, [this](bool on) { showColumn(cValeur, on); });
     connect(BXK_Poids, &QCheckBox::clicked, this, [this](bool on) { showColumn(cPoids, on); });
-    connect(l, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
-        QString typed;
-        if (key >= Qt::Key_0 && key <= Qt::Key_9) typed = QString(QChar('0' + key - Qt::Key_0));
-        if (key >= Qt::Key_A && key <= Qt::Key_Z) typed = QString(QChar('A' + key - Qt::Key_A));
-        if (!typed.isEmpty()) {
-            key = 0;
-            findAtOrAfter(*DBD_CHXARTI, *DBG_ListeArti, typed, true);
-        } else if (isEnterKey(key)) {
-            key = 0;
-            listChoice();
-        } else if (key == Qt::Key_Escape) {
-            key = 0;
-            closeList();
-        }
-    });
-    connect(l, &ui::Grid::dblClick, this, [this](int, int row) {
-        if (row > 0) listChoice();
-    });
 }
 
 void FEXPL::onLoad() {
     try {
         shell::centreUnderMenu(*this);
         services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
-        DBD_CHXARTI->setRecordSource(QStringLiteral("SELECT * FROM TARTI WHERE TARTI_TYPE = 'F' ORDER BY TARTI_CODART;"));
-        DBD_CHXARTI->refresh();
+        articles_.data->setRecordSource(QStringLiteral("SELECT * FROM TARTI WHERE TARTI_TYPE = 'F' ORDER BY TARTI_CODART;"));
+        articles_.data->refresh();
         services::Code_Compose.clear();
-        FRM_ARTI->hide();
+        articles_.frame->hide();
         const shell::ParamGBlock& par = shell::ParamG;
+        // Quantities with the firm's decimals.
+        DBG_Expl->setRow(-1);
+        DBG_Expl->setCol(cQte);
+        DBG_Expl->setCellType(ui::CellType::Number);
+        DBG_Expl->setDecimals(par.Par_NBRDEC);
+        DBG_Expl->setMinValue(-999999999);
+        DBG_Expl->setMaxValue(999999999);
+        services::Init_Decimales_Grilles(*this);
         if (par.Par_TYPVALO == QLatin1String("P")) {
             CTL_TYPVALO->setText(QStringLiteral("(P)"));
             Libelle_Valo = TRAD(QStringLiteral("(*) Valorisation au PMP"));
@@ -273,8 +239,8 @@ void FEXPL::lookUpCode() {
         }
         CTX_LIBART->clear();
         CTX_UNITE->clear();
-        findAtOrAfter(*DBD_CHXARTI, *DBG_ListeArti, code, true);
-        db::Recordset* rs = DBD_CHXARTI->recordset();
+        findAtOrAfter(*articles_.data, *articles_.grid, code, true);
+        db::Recordset* rs = articles_.data->recordset();
         if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
             CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
             CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
@@ -359,12 +325,12 @@ void FEXPL::Cmd_Ok() {
     }
 }
 
-void FEXPL::fillGrid(const Explosion& e) {
+void FEXPL::fillGrid(Explosion& e) {
     ui::Grid* g = DBG_Expl;
     g->setUpdatesEnabled(false);
+    g->setRedraw(false);  // one repaint for the whole fill, not one per cell
     g->setMaxRows(0);
     g->setMaxRows(int(e.rows.size()));
-    const short decimals = shell::ParamG.Par_NBRDEC;
     for (int i = 0; i < int(e.rows.size()); ++i) {
         const ExplosionRow& r = e.rows[size_t(i)];
         const int row = i + 1;
@@ -387,9 +353,9 @@ void FEXPL::fillGrid(const Explosion& e) {
         g->setBackColor(r.level == 0 ? kRoot : r.level == 1 ? kLevel1 : r.level == 2 ? kLevel2 : QColor(Qt::white));
         g->setForeColor(Qt::black);
     }
-    Q_UNUSED(decimals);
+    g->setRedraw(true);
     g->setUpdatesEnabled(true);
-    rows_ = e.rows;
+    rows_ = std::move(e.rows);
     CTX_TotValeur->setText(formatTotalValue(e.totalValeur));
     CTX_TotPoids->setText(formatTotalWeight(e.totalPoids));
 }
@@ -428,16 +394,12 @@ void FEXPL::Cmd_Imprimer() {
     ui::form<services::F_RPT>().showModal();
 }
 
-void FEXPL::openList() {
-    FRM_ARTI->raise();
-    FRM_ARTI->show();
-    DBG_ListeArti->setFocus();
-}
+void FEXPL::openList() { articles_.open(); }
 
 void FEXPL::listChoice() {
-    ui::Grid* l = DBG_ListeArti;
-    const int row = l->activeRow();
-    if (row < 1 || l->text(1, row).isEmpty()) return;
+    const int row = articles_.pickedRow();
+    if (row == 0) return;
+    ui::Grid* l = articles_.grid;
     CTX_CODART->setText(l->text(1, row));
     CTX_LIBART->setText(l->text(2, row));
     CTX_UNITE->setText(l->text(4, row));
@@ -445,7 +407,7 @@ void FEXPL::listChoice() {
 }
 
 void FEXPL::closeList() {
-    FRM_ARTI->hide();
+    articles_.frame->hide();
     CTX_CODART->setFocus();
 }
 

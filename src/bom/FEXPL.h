@@ -6,19 +6,17 @@
 // The window writes no shared table: a read-only profile runs, prints and
 // exports as any other.
 
+#include "bom/ArticlePickList.h"
 #include "bom/Explosion.h"
 
 #include "platform/ui/Form.h"
 
-#include <array>
-
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ui { class DataControl; class Grid; }
+namespace ui { class Grid; }
 
 namespace bom {
 
@@ -45,7 +43,7 @@ private:
     void lookUpCode();
     void checkLevel();
     void showColumn(int col, bool shown);
-    void fillGrid(const Explosion& e);
+    void fillGrid(Explosion& e);  // keeps the rows for the print
     void openList();
     void listChoice();
     void closeList();
@@ -53,11 +51,9 @@ private:
     QLineEdit *CTX_CODART, *CTX_LIBART, *CTX_VARPERE, *CTX_UNITE, *CTX_NIVMAX, *CTX_TotValeur, *CTX_TotPoids;
     QLabel *CTL_TYPVALO, *CTL_TotValeur, *CTL_TotPoids;
     QCheckBox *BXK_Valeur, *BXK_Poids;
-    QPushButton *Cmd_Lst_Codart, *Cmd_OK_, *Cmd_Imprimer_, *cmd_Excel, *Cmd_Quitter, *Cmd_FermerArti;
-    std::array<QPushButton*, 4> Cmd_Op_ListeArti{};
-    QGroupBox* FRM_ARTI;
-    ui::Grid *DBG_Expl, *DBG_ListeArti;
-    ui::DataControl* DBD_CHXARTI;
+    QPushButton *Cmd_Lst_Codart, *Cmd_OK_, *Cmd_Imprimer_, *cmd_Excel, *Cmd_Quitter;
+    ui::Grid* DBG_Expl;
+    ArticlePickList articles_;
     QString Code_Saisi, Libelle_Valo;
     PriceSources prices_;
     std::vector<ExplosionRow> rows_;  // the rows the grid shows, for the print

@@ -1,5 +1,6 @@
 #include "bom/FREPLCOMP.h"
 
+#include "bom/ArticlePickList.h"
 #include "bom/BomControls.h"
 #include "bom/ComponentReplacement.h"
 #include "bom/FLIEN.h"
@@ -111,38 +112,14 @@ void FREPLCOMP::build() {
     ui::setTag(Cmd_OK_, QStringLiteral("Exécuter"));
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), this), "Cmd_Quitter", QRect(8280, 7150, 1800, 450));
 
-    DBD_TARTI = ui::placed(new ui::DataControl(this), "DBD_TARTI", QRect(0, 0, 0, 0));
-    DBD_TARTI->hide();
-    DBD_TARTI->setReadOnly(true);
-    FRM_ARTI = ui::placed(new QGroupBox(QStringLiteral("Liste des articles"), this), "FRM_ARTI", QRect(600, 900, 9000, 6000));
-    FRM_ARTI->setAutoFillBackground(true);
-    DBG_ListeArti = ui::placed(new ui::Grid(FRM_ARTI), "DBG_ListeArti", QRect(60, 300, 8880, 5000));
-    ui::Grid* l = DBG_ListeArti;
-    l->setMaxCols(5);
-    const char* fields[] = {"TARTI_CODART", "TARTI_LIBART", "TARTI_TYPE", "TARTI_SOUS_TYPE", "TARTI_UNST_LIB"};
-    const char* titles[] = {"Code article", "Libellé", "Type", "S/type", ""};
-    const double listWidths[] = {15, 27.12, 4.12, 5.12, 4};
-    for (int c = 1; c <= 5; ++c) {
-        l->setText(c, 0, QString::fromUtf8(titles[c - 1]));
-        l->setDataField(c, QString::fromLatin1(fields[c - 1]));
-        l->setColWidth(c, listWidths[c - 1]);
-    }
-    l->setColHidden(5, true);
-    l->setRow(-1);
-    l->setCol(-1);
-    l->setLock(true);
-    l->setEnterAction(ui::EnterAction::None);
-    l->setDataSource(DBD_TARTI);
-    static const char* const tags[] = {"Sélection de lignes de la liste", "Recherche dans la liste", "Classement de la liste",
-                                       "Restauration de la liste initiale"};
-    static const char* const texts[] = {"Sélection", "Recherche", "Tri", "Restaurer"};
-    for (int i = 0; i < 4; ++i) {
-        Cmd_Op_ListeCli[i] = ui::placed(new QPushButton(QString::fromUtf8(texts[i]), FRM_ARTI), "Cmd_Op_ListeCli",
-                                        QRect(60 + i * 1500, 5400, 1440, 420), i);
-        ui::setTag(Cmd_Op_ListeCli[i], QString::fromUtf8(tags[i]));
-        connect(Cmd_Op_ListeCli[i], &QPushButton::clicked, this,
-                [this, i] { services::Recherche_Rapide(*DBD_TARTI, *DBG_ListeArti, qint16(i)); });
-    }
+    articles_ = makeArticlePickList(this, {QRect(600, 900, 9000, 6000), "DBD_TARTI", "Cmd_Op_ListeCli", false},
+                                    {{"TARTI_CODART", "Code article", 15},
+                                     {"TARTI_LIBART", "Libellé", 27.12},
+                                     {"TARTI_TYPE", "Type", 4.12},
+                                     {"TARTI_SOUS_TYPE", "S/type", 5.12},
+                                     {"TARTI_UNST_LIB", "", 4}},
+                                    [this] { listChoice(); }, [this] { listEscape(); });
+    articles_.grid->setColHidden(5, true);
 
     services::watchDateBox(CTX_DatRempl, nullptr, kDateMessage);
     connect(Cmd_OK_, &QPushButton::clicked, this, [this] { Cmd_OK(); });
@@ -178,36 +155,17 @@ void FREPLCOMP::build() {
             grid->setMaxRows(grid->maxRows() + 1);
         }
     });
-    connect(l, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers modifiers) {
-        QString typed;
-        if (key >= Qt::Key_0 && key <= Qt::Key_9) typed = QString(QChar('0' + key - Qt::Key_0));  // keypad digits too
-        if (key >= Qt::Key_A && key <= Qt::Key_Z) typed = QString(QChar('A' + key - Qt::Key_A));
-        Q_UNUSED(modifiers);
-        if (!typed.isEmpty()) {
-            key = 0;
-            findAtOrAfter(*DBD_TARTI, *DBG_ListeArti, typed, true);
-        } else if (isEnterKey(key)) {
-            key = 0;
-            listChoice();
-        } else if (key == Qt::Key_Escape) {
-            key = 0;
-            listEscape();
-        }
-    });
-    connect(l, &ui::Grid::dblClick, this, [this](int, int row) {
-        if (row > 0) listChoice();
-    });
 }
 
 void FREPLCOMP::onLoad() {
     try {
         shell::centreUnderMenu(*this);
         services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
-        DBD_TARTI->setRecordSource(QStringLiteral("select * from TARTI  order by TARTI_CODART;"));
-        DBD_TARTI->refresh();
+        articles_.data->setRecordSource(QStringLiteral("select * from TARTI  order by TARTI_CODART;"));
+        articles_.data->refresh();
         services::Code_Compose.clear();
-        FRM_ARTI->lower();
-        FRM_ARTI->hide();
+        articles_.frame->lower();
+        articles_.frame->hide();
         accessctl::Droits_Champs(shell::DB_Stock, *this, QStringLiteral("M_REMPLCMP"));
         Cmd_Quitter->setVisible(true);
         Cmd_Quitter->setEnabled(true);
@@ -258,12 +216,10 @@ bool FREPLCOMP::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FREPLCOMP::openList() {
-    FRM_ARTI->raise();
-    FRM_ARTI->show();
-    DBG_ListeArti->setFocus();
+    articles_.open();
     // Opened from a refused cell, the grid takes the focus back as the refusal ends: the list takes it after.
-    QTimer::singleShot(0, DBG_ListeArti, [this] {
-        if (FRM_ARTI->isVisible()) DBG_ListeArti->setFocus();
+    QTimer::singleShot(0, articles_.grid, [this] {
+        if (articles_.frame->isVisible()) articles_.grid->setFocus();
     });
 }
 
@@ -279,8 +235,8 @@ void FREPLCOMP::lookUpOldCode() {
         }
         CTX_Libart_Avant->clear();
         CTX_Type_Avant->clear();
-        findAtOrAfter(*DBD_TARTI, *DBG_ListeArti, code, true);
-        db::Recordset* rs = DBD_TARTI->recordset();
+        findAtOrAfter(*articles_.data, *articles_.grid, code, true);
+        db::Recordset* rs = articles_.data->recordset();
         if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
             CTX_Libart_Avant->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
             CTX_Unite_Avant->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
@@ -301,8 +257,8 @@ void FREPLCOMP::lookUpGridCode(int row, bool& cancel) {
     if (code.isEmpty()) return;
     for (int c = 3; c <= 5; ++c) g->setText(c, row, QString());
     try {
-        findAtOrAfter(*DBD_TARTI, *DBG_ListeArti, code, true);
-        db::Recordset* rs = DBD_TARTI->recordset();
+        findAtOrAfter(*articles_.data, *articles_.grid, code, true);
+        db::Recordset* rs = articles_.data->recordset();
         if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
             g->setText(3, row, rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
             g->setText(4, row, rs->value(QStringLiteral("TARTI_LIBART")).str());
@@ -319,9 +275,9 @@ void FREPLCOMP::lookUpGridCode(int row, bool& cancel) {
 }
 
 void FREPLCOMP::listChoice() {
-    ui::Grid* l = DBG_ListeArti;
-    const int row = l->activeRow();
-    if (row < 1 || l->text(1, row).isEmpty()) return;
+    const int row = articles_.pickedRow();
+    if (row == 0) return;
+    ui::Grid* l = articles_.grid;
     if (Liste_Depuis_Grille) {
         ui::Grid* g = DBG_NOUVEAUX;
         const int r = g->activeRow();
@@ -337,11 +293,11 @@ void FREPLCOMP::listChoice() {
         CTX_Unite_Avant->setText(l->text(5, row));
         CTX_CODART_Avant->setFocus();
     }
-    FRM_ARTI->hide();
+    articles_.frame->hide();
 }
 
 void FREPLCOMP::listEscape() {
-    FRM_ARTI->hide();
+    articles_.frame->hide();
     if (Liste_Depuis_Grille)
         DBG_NOUVEAUX->setFocus();
     else

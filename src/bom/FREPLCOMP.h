@@ -6,15 +6,15 @@
 // the article file; a pick list of every article serves the code box and
 // the grid; family codes go to the code composer.
 
-#include "platform/ui/Form.h"
+#include "bom/ArticlePickList.h"
 
-#include <array>
+#include "platform/ui/Form.h"
 
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-namespace ui { class DataControl; class Grid; }
+namespace ui { class Grid; }
 
 namespace bom {
 
@@ -42,12 +42,11 @@ private:
     void listEscape();
     bool takeComposedCode();
 
-    QGroupBox *FRM_Change, *FRM_Rempl, *FRM_Date, *FRM_ARTI;
+    QGroupBox *FRM_Change, *FRM_Rempl, *FRM_Date;
     QLineEdit *CTX_CODART_Avant, *CTX_Libart_Avant, *CTX_Type_Avant, *CTX_Unite_Avant, *CTX_DatRempl;
     QPushButton *Cmd_Lst_Codart, *Cmd_OK_, *Cmd_Quitter;
-    ui::Grid *DBG_NOUVEAUX, *DBG_ListeArti;
-    std::array<QPushButton*, 4> Cmd_Op_ListeCli{};
-    ui::DataControl* DBD_TARTI;
+    ui::Grid* DBG_NOUVEAUX;
+    ArticlePickList articles_;
     bool Liste_Depuis_Grille = false;
 };
 

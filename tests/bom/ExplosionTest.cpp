@@ -43,19 +43,22 @@ public:
         shell::ParamG.Par_NBRDEC = 3;
     }
 
+    // Rows that break a rule of their table fail here rather than go missing.
     void add(std::initializer_list<Art> arts) {
         for (const Art& a : arts)
             base.execute(QStringLiteral("INSERT INTO TARTI (TARTI_CODART, TARTI_LIBART, TARTI_TYPE, TARTI_UNST_LIB, TARTI_PMP, "
                                         "TARTI_COEFFRG, TARTI_POIDS) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                          {QString::fromUtf8(a.code), QStringLiteral("Lib ") + QString::fromUtf8(a.code),
-                          QString::fromUtf8(a.type), QString::fromUtf8(a.unit), a.pmp, a.coeff, a.poids});
+                          QString::fromUtf8(a.type), QString::fromUtf8(a.unit), a.pmp, a.coeff, a.poids},
+                         db::Exec::FailOnError);
     }
     void link(std::initializer_list<Lien> links) {
         for (const Lien& l : links)
             base.execute(QStringLiteral("INSERT INTO TLIEN (TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, TLIEN_QTEUNI, "
                                         "TLIEN_NUMORD, TLIEN_DebApplic, TLIEN_FinApplic, TLIEN_POSTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {QString::fromUtf8(l.pere), QString::fromUtf8(l.varPere), QString::fromUtf8(l.fils),
-                          QString::fromUtf8(l.varFils), l.qte, ++order, l.deb, l.fin, QStringLiteral("P1")});
+                          QString::fromUtf8(l.varFils), l.qte, ++order, l.deb, l.fin, QStringLiteral("P1")},
+                         db::Exec::FailOnError);
     }
     bom::Explosion run(const char* code, int limit = 32, const char* variant = "00") {
         bom::ExplosionRequest r;

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QToolButton>
 
 namespace {
 
@@ -148,6 +149,37 @@ TEST_F(ExplosionWindowTest, bad_codes_and_levels_and_loops_are_told_and_change_n
     ASSERT_EQ(script->texts().size(), 2);
     EXPECT_EQ(script->texts().at(1), QStringLiteral("Attention, nomenclature bouclante entre L et L"));
     EXPECT_EQ(codes(), QStringList{"L"});
+}
+
+TEST_F(ExplosionWindowTest, quantities_show_the_firm_decimals_and_the_macro_button_waits_hidden) {
+    start();
+    bills();
+    addArticles({{"T", "A"}});
+    addLink(QStringLiteral("R"), QStringLiteral("T"), 1.0066, 2);
+    const QChar point = services::Virgule_Decimale() ? QLatin1Char(',') : QLatin1Char('.');
+    struct Case {
+        short decimals;
+        const char* whole;    // 6
+        const char* rounded;  // 1.0066
+    };
+    for (const Case& c : {Case{3, "6#000", "1#007"}, Case{1, "6#0", "1#0"}, Case{0, "6", "1"}}) {
+        shell::ParamG.Par_NBRDEC = c.decimals;
+        openExplosion();
+        at<QLineEdit>("CTX_CODART")->setText(QStringLiteral("R"));
+        x->click(QStringLiteral("Cmd_OK"));
+        settle();
+        ASSERT_EQ(codes(), (QStringList{"R", "  A", "    B", "  T"})) << c.decimals;
+        ui::Grid* g = x->grid();
+        EXPECT_EQ(g->cellType(FEXPL::cQte, 3), ui::CellType::Number);
+        EXPECT_EQ(g->text(FEXPL::cQte, 3), QString::fromLatin1(c.whole).replace(QLatin1Char('#'), point)) << c.decimals;
+        EXPECT_EQ(g->text(FEXPL::cQte, 4), QString::fromLatin1(c.rounded).replace(QLatin1Char('#'), point)) << c.decimals;
+        EXPECT_DOUBLE_EQ(g->value(FEXPL::cQte, 4).toDouble(), 1.0066) << c.decimals;  // the figure itself is kept
+        auto* macro = x->control<QToolButton>(QStringLiteral("TLB_MACRO"));
+        ASSERT_NE(macro, nullptr);
+        EXPECT_FALSE(macro->isVisibleTo(x));
+        x->click(QStringLiteral("Cmd_Quitter"));
+        settle();
+    }
 }
 
 TEST_F(ExplosionWindowTest, a_read_only_profile_runs_and_prints) {

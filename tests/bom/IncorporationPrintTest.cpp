@@ -17,10 +17,12 @@ const QString kTitle = QStringLiteral("NOLURANK: Incorporer un nomenclature");
 
 class IncorporationTest : public LinksTest {
 public:
-    // P1 holds five rows C1..C5; S1 (variants 00 and 01) and s1 are sources.
+    // P1 holds five rows C1..C5; S1 (variants 00 and 01) is a source. The
+    // article file compares codes without regard to case: "s1" has links
+    // only, no article of its own.
     void startWithBills() {
         start();
-        addArticles({{"P1", "F"}, {"S1", "F"}, {"s1", "F"}, {"C1"}, {"C2"}, {"C3"}, {"C4"}, {"C5"},
+        addArticles({{"P1", "F"}, {"S1", "F"}, {"C1"}, {"C2"}, {"C3"}, {"C4"}, {"C5"},
                       {"N1", "A", nullptr, "Neuf", "kg"}, {"N2"}, {"N3"}});
         for (int i = 1; i <= 5; ++i) addLink(QStringLiteral("P1"), QStringLiteral("C%1").arg(i), 1, i);
         open();

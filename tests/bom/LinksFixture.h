@@ -72,20 +72,23 @@ public:
         });
     }
 
+    // A fixture row that breaks a rule of its table (a field too long, a key
+    // already there) fails with its error instead of being passed over.
     static void addArticles(std::initializer_list<Article> articles) {
         for (const Article& a : articles)
             shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTI (TARTI_CODART, TARTI_LIBART, TARTI_TYPE, TARTI_SOUS_TYPE, "
                                                    "TARTI_UNST_LIB, TARTI_NUMPLAN) VALUES (?, ?, ?, ?, ?, ?)"),
                                     {QString::fromUtf8(a.code), QString::fromUtf8(a.label), QString::fromUtf8(a.type),
                                      a.sousType ? db::Value(QString::fromUtf8(a.sousType)) : db::Value::null(),
-                                     QString::fromUtf8(a.unit), QString::fromUtf8(a.plan)});
+                                     QString::fromUtf8(a.unit), QString::fromUtf8(a.plan)},
+                                    db::Exec::FailOnError);
     }
 
     static void addLink(const QString& pere, const QString& fils, double qte = 1, int numOrd = 1,
                         const QString& varPere = QStringLiteral("00"), const QString& varFils = QStringLiteral("00")) {
         shell::DB_Stock.execute(QStringLiteral("INSERT INTO TLIEN (TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, "
                                                "TLIEN_QTEUNI, TLIEN_NUMORD) VALUES (?, ?, ?, ?, ?, ?)"),
-                                {pere, varPere, fils, varFils, qte, numOrd});
+                                {pere, varPere, fils, varFils, qte, numOrd}, db::Exec::FailOnError);
     }
 
     // The stored bill: "component/variant@position" in position order.

@@ -8,6 +8,8 @@
 #include "access/ProfileAdmin.h"
 #include "bom/FAPPART.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 using bom::FAPPART;
@@ -83,6 +85,59 @@ TEST_F(WhereUsedWindowTest, a_search_lists_the_chains_and_prints_them) {
     EXPECT_EQ(script->texts().at(1), QStringLiteral("B n'est le composant de personne!"));
     EXPECT_EQ(script->texts().at(2), QStringLiteral("Attention, nomenclature bouclante entre L et M"));
     EXPECT_EQ(shown(), (QStringList{"L    Article", "  1: M    Article"}));
+}
+
+TEST_F(WhereUsedWindowTest, the_pick_list_jumps_picks_and_closes) {
+    start();
+    addArticles({{"A", "F"}, {"B1", "A", nullptr, "Boulon", "KG"}, {"C", "A", nullptr, "Came", "M"}, {"7X"}});
+    openWhereUsed();
+    auto* frame = x->control<QWidget>(QStringLiteral("FRM_ARTI"));
+    auto* list = x->control<ui::Grid>(QStringLiteral("DBG_ListeArti"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->maxCols(), 5);
+    x->activateWindow();
+    settle();
+    // The button opens the list; a letter goes to the first code from it on, Enter picks the row.
+    x->click(QStringLiteral("Cmd_Lst_Codart"));
+    settle();
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_TRUE(list->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == list);
+    type(QStringLiteral("B"));
+    EXPECT_EQ(list->text(1, list->activeRow()), QStringLiteral("B1"));
+    type(QStringLiteral("{ENTER}"));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(box("CTX_CODART")->text(), QStringLiteral("B1"));
+    EXPECT_EQ(box("CTX_LIBART")->text(), QStringLiteral("Boulon"));
+    EXPECT_EQ(box("CTX_UNITE")->text(), QStringLiteral("KG"));
+    EXPECT_EQ(QApplication::focusWidget(), box("CTX_CODART"));
+    // F4 opens it; Esc and the close button close it, nothing picked.
+    for (const char* closing : {"{ESC}", "Cmd_FermerArti"}) {
+        type(QStringLiteral("{F4}"));
+        ASSERT_TRUE(frame->isVisible()) << closing;
+        type(QStringLiteral("Z"));  // past the last code: the last article
+        EXPECT_EQ(list->text(1, list->activeRow()), QStringLiteral("C")) << closing;
+        if (closing[0] == '{')
+            type(QString::fromLatin1(closing));
+        else
+            x->click(QString::fromLatin1(closing));
+        settle();
+        EXPECT_FALSE(frame->isVisible()) << closing;
+        EXPECT_EQ(box("CTX_CODART")->text(), QStringLiteral("B1")) << closing;
+        EXPECT_EQ(QApplication::focusWidget(), box("CTX_CODART")) << closing;
+    }
+    // A double click picks its row; a keypad digit jumps too.
+    type(QStringLiteral("{F4}"));
+    QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &seven);
+    settle();
+    EXPECT_EQ(list->text(1, list->activeRow()), QStringLiteral("7X"));
+    list->setActiveCell(1, list->activeRow() + 3);  // C
+    emit list->dblClick(1, list->activeRow());
+    settle();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(box("CTX_CODART")->text(), QStringLiteral("C"));
+    EXPECT_EQ(box("CTX_UNITE")->text(), QStringLiteral("M"));
+    EXPECT_TRUE(script->shown().empty());
 }
 
 TEST_F(WhereUsedWindowTest, a_read_only_profile_searches_and_prints) {
