@@ -11,6 +11,7 @@
 #include "TempDir.h"
 
 #include "platform/db/Workspace.h"
+#include "platform/report/PreviewWidget.h"
 #include "platform/report/Printing.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -313,15 +315,19 @@ TEST_F(NotableValuesTest, printing_copies_the_list_as_it_stands_and_flags_the_op
     w->Cmd_ToolBar_Click(0);
     grid()->setActiveCell(1, 1);
     script->onModal(QStringLiteral("FCLASSE"), [](ui::Form& f) {
-        f.control<QRadioButton>(QStringLiteral("FND3_OPTClasser"), 1)->setChecked(true);
-        f.click(QStringLiteral("Cmd_FinClasser"));
+        f.control<QRadioButton>(QStringLiteral("FND3_OPTClasser"), 1)->click();
+        f.click(QStringLiteral("Cmd_GoClasser"));
+        if (f.isVisible()) f.click(QStringLiteral("Cmd_FinClasser"));
     });
     w->Cmd_ToolBar_Click(2);
     ASSERT_EQ(data()->countRecords(), 3);
 
     services::RptParams seen;
+    // The preview printed, on the file standing for the printer, after the printer choice.
+    script->onModal(QStringLiteral("PrinterChoice"), [](ui::Form& f) { f.click(QStringLiteral("cmdOk")); });
     script->onModal(QStringLiteral("F_RPT"), [&](ui::Form& v) {
         seen = services::RPT_Params;
+        v.control<report::PreviewWidget>(QStringLiteral("CRViewer91"))->findChild<QToolButton*>(QStringLiteral("cmdPrint"))->click();
         if (v.isVisible()) v.close();
     });
     script->answer(ui::vbYes);  // the viewer's confirmation
