@@ -24,7 +24,9 @@
 #include "stock/G_STOCK.h"
 #include "valuation/NotableValues.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QTableView>
 #include <algorithm>
 #include <optional>
 #include <QPushButton>
@@ -50,13 +52,13 @@ struct ColumnDef {
 const ColumnDef kColumnDefs[kColumns] = {
     {"Article", "TARTI_CODART", 20, -1, 14.13},
     {"Libellé", "TARTI_LIBART", 50, -1, 24.5},
-    {"Fournisseur", "TARTI_FOURN", 12, -1, 9.12},
+    {"Fournisseur", "TARTI_FOURN", 12, -1, 11},  // wide enough for its heading
     {"Unités    (Ach / Stk)", "", 13, -1, 8.37},
     {"PMP", "TARTI_PMP", 0, 2, 9},
     {"PVU1", "TARTI_PVU1", 0, 2, 8.87},
     {"PVU2", "TARTI_PVU2", 0, 2, 8.75},
     {"Stock mini", "TARTI_STKMIN", 0, 3, 0},
-    {"Qte éco. réappro.", "TARTI_QTEECO", 0, 3, 7.87},
+    {"Qte éco. réappro.", "TARTI_QTEECO", 0, 3, 10.5},  // wide enough for 4 digits and 3 decimals
     {"Poids", "TARTI_poids", 0, 3, 7.75},
     {"Taux TVA", "TARTI_TauxTvaDef", 5, -1, 5.37},
 };
@@ -119,7 +121,7 @@ void FGVALEUR::build() {
 
     DBD_TARTI = ui::placed(new ui::DataControl(this), "DBD_TARTI", QRect(0, 0, 0, 0));
     DBD_TARTI->hide();
-    DBG_ListeArti = ui::placed(new ui::Grid(this), "DBG_ListeArti", QRect(120, 600, 11450, 6500));
+    DBG_ListeArti = ui::placed(new ui::Grid(this), "DBG_ListeArti", QRect(60, 600, 11570, 6500));
     DBG_ListeArti->setToolTip(QStringLiteral("Liste des tarifs et seuils"));
     DBG_ListeArti->setMaxCols(kColumns);
     DBG_ListeArti->setMaxRows(0);
@@ -140,6 +142,9 @@ void FGVALEUR::build() {
             DBG_ListeArti->setMaxValue(99999999);
         }
     }
+    // Headings wider than their column go on up to three lines.
+    DBG_ListeArti->setRowHeight(0, 38);
+    DBG_ListeArti->view()->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     Verrouille_Colonne(-1);
     DBG_ListeArti->setDataSource(DBD_TARTI);
     connect(DBG_ListeArti, &ui::Grid::dataFill, this, [this](int row) { fillUnits(row); });
@@ -196,7 +201,7 @@ void FGVALEUR::onResize() { layOut(); }
 void FGVALEUR::layOut() {
     const int width = clientWidthTwips(), height = clientHeightTwips();
     if (width < 3000 || height < 2500) return;
-    ui::setTwipsGeometry(DBG_ListeArti, QRect(120, 600, width - 240, height - 600 - 700));
+    ui::setTwipsGeometry(DBG_ListeArti, QRect(60, 600, width - 120, height - 600 - 700));
     ui::setTwipsGeometry(Cmd_Quitter, QRect(width - 1520, height - 580, 1400, 420));
 }
 
