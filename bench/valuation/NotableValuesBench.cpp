@@ -80,6 +80,9 @@ void NotableValuesWindow(benchmark::State& state) {
         g_visible = grid->view()->rowAt(grid->view()->viewport()->height() - 1) + 1;
 
         script.answer(ui::vbNo);  // the viewer's confirmation: nothing printed
+        script.onModal(QStringLiteral("F_RPT"), [](ui::Form& v) {
+            if (v.isVisible()) v.close();
+        });
         g_printMs = timedMs([&] { w.Imprimer_Liste(); });
         g_copied = static_cast<long>(shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_NOM")).num());
         w.unload();

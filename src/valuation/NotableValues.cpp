@@ -5,16 +5,12 @@
 #include "platform/db/Workspace.h"
 #include "platform/ui/DataControl.h"
 
-#include <QStringList>
 
 namespace valuation {
 
 namespace {
 
 double orZero(const db::Value& v) { return v.isNull() ? 0.0 : v.num(); }
-
-// Records read from the list at a time.
-constexpr int kCopyBurst = 2000;
 
 }  // namespace
 
@@ -27,24 +23,22 @@ PricesFromPmp pricesForPmp(double pmp, const db::Value& coefu1, const db::Value&
 }
 
 long long copyListToBuffer(ui::DataControl& list, db::Database& local) {
-    // The codes are read first, so that the product database is not held
-    // while the buffer is written.
-    std::vector<db::Value> codes;
+    // The codes of the list's query, in its order, read before the buffer is
+    // written so that the product database is not held meanwhile; only the
+    // code is read, not the whole article rows the list shows.
+    std::vector<std::vector<db::Value>> codes;
     if (list.recordset()) {
-        const QStringList fields{QStringLiteral("TARTI_CODART")};
-        db::Bookmark from;
-        for (;;) {
-            db::Bookmark next;
-            std::vector<ui::DataControl::Record> burst = list.readRecords(from, kCopyBurst, fields, &next);
-            for (ui::DataControl::Record& r : burst) codes.push_back(std::move(r.values.front()));
-            if (burst.empty() || !next.valid) break;
-            from = next;
-        }
+        QString source = list.recordSource().trimmed();
+        while (source.endsWith(QLatin1Char(';'))) source = source.left(source.size() - 1).trimmed();
+        const bool table = !source.contains(QLatin1Char(' '));
+        codes = list.database().rows(table ? QStringLiteral("SELECT TARTI_CODART FROM %1").arg(source)
+                                           : QStringLiteral("SELECT TARTI_CODART FROM (%1)").arg(source),
+                                     list.recordSourceParams());
     }
     db::Transaction tx;
     local.execute(QStringLiteral("DELETE FROM TMP_NOM"), {}, db::Exec::FailOnError);
-    for (const db::Value& code : codes)
-        local.execute(QStringLiteral("INSERT INTO TMP_NOM (Codart) VALUES (?)"), {code}, db::Exec::FailOnError);
+    for (const std::vector<db::Value>& code : codes)
+        local.execute(QStringLiteral("INSERT INTO TMP_NOM (Codart) VALUES (?)"), {code.front()}, db::Exec::FailOnError);
     tx.commit();
     return static_cast<long long>(codes.size());
 }

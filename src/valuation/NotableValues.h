@@ -19,10 +19,10 @@ struct PricesFromPmp {
 };
 PricesFromPmp pricesForPmp(double pmp, const db::Value& coefu1, const db::Value& coefu2, const db::Value& coeffrg);
 
-// Reads the article code of every record of the list, in its order, then
-// empties TMP_NOM of `local` and writes one row per code (Codart only) in
-// one transaction. Returns the number of codes. Throws db::Error, nothing
-// written then.
+// Reads the article code of every record of the list (its record source as
+// it stands: the list's selection, in its order), then empties TMP_NOM of
+// `local` and writes one row per code (Codart only) in one transaction.
+// Returns the number of codes. Throws db::Error, nothing written then.
 long long copyListToBuffer(ui::DataControl& list, db::Database& local);
 
 }  // namespace valuation
