@@ -5,6 +5,7 @@
 // sort, a failing buffer, an empty list), F12, a read-only profile, and
 // another workstation changing the same article meanwhile.
 
+#include "ArticleFields.h"
 #include "MainWindowFixture.h"
 #include "PdfText.h"
 #include "ReadOnlyProfile.h"
@@ -34,7 +35,8 @@
 namespace {
 
 using valuation::FGVALEUR;
-using Fields = std::vector<std::pair<const char*, db::Value>>;
+using valuationtest::Fields;
+using valuationtest::field;
 
 class NotableValuesTest : public MainWindowTest {
 protected:
@@ -125,14 +127,7 @@ void put(const QString& code, const Fields& fields) {
     shell::DB_Stock.execute(QStringLiteral("INSERT OR IGNORE INTO TARTI (TARTI_CODART, TARTI_LIBART, TARTI_TYPE) "
                                            "VALUES (?, ?, 'A')"),
                             {code, QStringLiteral("Libellé ") + code}, db::Exec::FailOnError);
-    for (const auto& [name, value] : fields)
-        shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET %1 = ? WHERE TARTI_CODART = ?").arg(QString::fromLatin1(name)),
-                                {value, code}, db::Exec::FailOnError);
-}
-
-db::Value field(const QString& code, const char* name) {
-    return shell::DB_Stock.scalar(QStringLiteral("SELECT %1 FROM TARTI WHERE TARTI_CODART = ?").arg(QString::fromLatin1(name)),
-                                  {code});
+    valuationtest::setFields(code, fields);
 }
 
 // Counts the writes of each article row.
