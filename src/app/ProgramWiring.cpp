@@ -44,6 +44,7 @@
 #include "valuation/FDEPREC.h"
 #include "valuation/FMAJPDR.h"
 #include "valuation/FMAJPDV.h"
+#include "valuation/FGVALEUR.h"
 
 namespace app {
 
@@ -86,6 +87,7 @@ void wireSubsystems() {
     shell::registerWindowOpener(QStringLiteral("FMAJPDV"), []() -> ui::Form& { return ui::form<valuation::FMAJPDV>(); });
     shell::registerWindowOpener(QStringLiteral("FDEPREC"), []() -> ui::Form& { return ui::form<valuation::FDEPREC>(); });
     shell::registerWindowOpener(QStringLiteral("FCALDEPREC"), []() -> ui::Form& { return ui::form<valuation::FCALDEPREC>(); });
+    shell::registerWindowOpener(QStringLiteral("FGVALEUR"), []() -> ui::Form& { return ui::form<valuation::FGVALEUR>(); });
     shell::registerWindowOpener(QStringLiteral("FINDQ"), []() -> ui::Form& { return ui::form<settings::FINDQ>(); });
     shell::registerWindowOpener(QStringLiteral("FFAM"), []() -> ui::Form& { return ui::form<settings::FFAM>(); });
     shell::registerWindowOpener(QStringLiteral("FLIEN"), []() -> ui::Form& { return ui::form<bom::FLIEN>(); });

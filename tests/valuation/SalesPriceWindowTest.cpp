@@ -3,6 +3,7 @@
 // article writing nothing and naming it, cancel and empty selection, a box
 // that holds no number, a read-only profile and another workstation writing.
 
+#include "ArticleFields.h"
 #include "MainWindowFixture.h"
 #include "ReadOnlyProfile.h"
 
@@ -19,7 +20,8 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<const char*, db::Value>>;
+using valuationtest::Fields;
+using valuationtest::field;
 
 class SalesPriceWindowTest : public MainWindowTest {
 public:
@@ -55,14 +57,7 @@ void put(const QString& code, const Fields& fields) {
     shell::DB_Stock.execute(QStringLiteral("INSERT OR IGNORE INTO TARTI (TARTI_CODART, TARTI_LIBART, TARTI_TYPE, "
                                            "TARTI_SOUS_TYPE) VALUES (?, 'Article', 'F', 'FIN')"),
                             {code}, db::Exec::FailOnError);
-    for (const auto& [name, value] : fields)
-        shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET %1 = ? WHERE TARTI_CODART = ?").arg(QString::fromLatin1(name)),
-                                {value, code}, db::Exec::FailOnError);
-}
-
-db::Value field(const QString& code, const char* name) {
-    return shell::DB_Stock.scalar(QStringLiteral("SELECT %1 FROM TARTI WHERE TARTI_CODART = ?").arg(QString::fromLatin1(name)),
-                                  {code});
+    valuationtest::setFields(code, fields);
 }
 
 QStringList priceFields() {

@@ -455,7 +455,7 @@ void Grid::setEditMode(bool on) {
             setActiveCell(1, 1);
             i = view_->currentIndex();
         }
-        if (i.isValid() && !editMode()) view_->edit(i);
+        if (i.isValid() && !editMode() && (model_->flags(i) & Qt::ItemIsEditable)) view_->edit(i);
         return;
     }
     if (QWidget* editor = view_->editor()) {
@@ -596,6 +596,8 @@ bool Grid::commitTyped(int col, int row, const QString& text) {
     const auto parsed = cells::parse(text, f);
     if (!parsed || !cells::withinBounds(*parsed, f)) {
         Beep();
+        // Told after the editor has closed: a handler may then end the edit.
+        QMetaObject::invokeMethod(this, [this] { emit editError(EditErrorRefused); }, Qt::QueuedConnection);
         return false;
     }
     const QVariant before = model_->cellData(col, row);

@@ -26,6 +26,10 @@
 // the block's rows and the row its first row was dropped on; the grid moves
 // nothing itself. With it on, Shift and a click on a row header also stretch
 // a block of whole rows to that row.
+//
+// A typed value that its cell refuses (not of the cell's type, outside its
+// bounds) is dropped with a beep, and editError(EditErrorRefused) is raised
+// once the editor has closed, so that a handler may change the edit mode.
 
 #include "GridCells.h"
 
@@ -48,6 +52,11 @@ class GridBinding;
 class GridDelegate;
 class GridModel;
 class GridView;
+
+// The codes of Grid::editError.
+enum GridEditError : int {
+    EditErrorRefused = 1,  // a typed value its cell refuses
+};
 
 // Where Enter takes the active cell.
 enum class EnterAction { None, Down, Next };
@@ -244,6 +253,7 @@ signals:
     void rightClick(int col, int row, const QPoint& globalPos);
     void buttonClicked(int col, int row, bool checked);       // a check box cell ticked or cleared
     void dataFill(int row);                                   // a row read from the data source
+    void editError(int code);                                 // see GridEditError
     void rowsDropped(int firstRow, int lastRow, int dropRow);  // a dragged block of whole rows let go
     void gotFocus();
     void lostFocus();

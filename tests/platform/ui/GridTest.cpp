@@ -292,6 +292,8 @@ TEST_F(GridTest, typing_keeps_to_the_cells_length_bounds_and_lock) {
     g.setCol(4);
     g.setCellType(CellType::CheckBox);
     g.setText(2, 1, QStringLiteral("5"));
+    QList<int> errors;
+    QObject::connect(&g, &ui::Grid::editError, &g, [&errors](int code) { errors << code; });
     ui::Script script;
     f.start();
     settle();
@@ -300,6 +302,8 @@ TEST_F(GridTest, typing_keeps_to_the_cells_length_bounds_and_lock) {
     EXPECT_EQ(g.text(1, 1), QStringLiteral("abc"));
     EXPECT_EQ(g.text(2, 1), QStringLiteral("5.0"));  // refused: out of bounds
     EXPECT_EQ(script.beeps(), 1);
+    EXPECT_EQ(errors, QList<int>{ui::EditErrorRefused});  // told once the editor has closed
+    EXPECT_FALSE(g.editMode());
     ui::sendKeys(QStringLiteral("+{TAB}42,25{TAB}xyz{TAB} "));  // a locked cell takes nothing; space ticks a box
     settle();
     EXPECT_EQ(g.text(2, 1), QStringLiteral("42.3"));
