@@ -170,6 +170,8 @@ bool TransferPanel::listDefaultPlace() {
 
 void TransferPanel::showLines() {
     ui::Grid& g = *DBG_Depl_Orig;
+    const bool redrawing = g.redraw();
+    g.setRedraw(false);  // painted once, when filled
     g.setMaxRows(0);
     g.setMaxRows(static_cast<int>(lines_.size()));
     int row = 1;
@@ -181,6 +183,7 @@ void TransferPanel::showLines() {
         g.setValue(5, row, l.held);
         ++row;
     }
+    g.setRedraw(redrawing);
 }
 
 // ---- Validation -------------------------------------------------------------------------------
