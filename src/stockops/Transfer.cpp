@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringList>
 #include <algorithm>
+#include <map>
 
 namespace stockops {
 
@@ -69,15 +71,18 @@ db::Error originGone(const TransferLine& line) {
                          .arg(place));
 }
 
-void addToRow(qint64 rowid, double qte) {
-    DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE + ? WHERE rowid = ?"),
-                     {qte, rowid}, db::Exec::FailOnError);
-}
-
-// Adds a location row and returns its rowid.
-qint64 newRow(const QString& codart, const TransferPlace& p, int lot, double qte) {
-    stock::addLocationRow(codart, p.site, p.allee, p.poste, lot, qte);
-    return DB_Stock.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt64();
+// Runs head + "group, group, ..." + tail over `count` rows, at most 500 rows
+// a statement; fill(i, params) appends the values of row i.
+template <class Fill>
+void inBatches(size_t count, const QString& head, const QString& group, const QString& tail, Fill fill) {
+    constexpr size_t kPerStatement = 500;
+    for (size_t from = 0; from < count; from += kPerStatement) {
+        const size_t n = std::min(kPerStatement, count - from);
+        db::Params params;
+        for (size_t i = from; i < from + n; ++i) fill(i, params);
+        DB_Stock.execute(head + QStringList(qsizetype(n), group).join(QStringLiteral(", ")) + tail, params,
+                         db::Exec::FailOnError);
+    }
 }
 
 }  // namespace
@@ -116,35 +121,71 @@ void writeTransfer(const TransferWrite& w, const std::vector<TransferLine>& line
                    const std::vector<TransferStep>& steps) {
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     const QString mag2 = stock::Code_Emplacement(w.destination.allee, w.destination.poste);
-    std::vector<qint64> toDelete;
     db::Transaction tx;
     // The write lock first: the rows read next stay as stored until the commit.
     DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE WHERE 0"), {},
                      db::Exec::FailOnError);
     Rows rows(w.codart);
+    // Every line worked out first: what each stored row gains, the rows this
+    // transfer adds (found by later lines under a negative rowid), then all
+    // of it written in a few statements.
+    std::map<qint64, double> gains;
+    struct Made {
+        TransferPlace place;
+        int lot;
+        double qte;
+    };
+    std::vector<Made> made;
+    std::vector<qint64> toDelete;
+    auto gain = [&](const stock::LocationRow& r, double qte) {
+        if (r.rowid > 0)
+            gains[r.rowid] += qte;
+        else
+            made[static_cast<size_t>(-r.rowid - 1)].qte += qte;
+    };
+    auto make = [&](const TransferPlace& listedAs, const TransferPlace& place, int lot, double qte) {
+        made.push_back({place, lot, qte});
+        rows.add(listedAs, lot, 0, -static_cast<qint64>(made.size()));
+    };
     for (const TransferStep& step : steps) {
         const TransferLine& line = lines.at(static_cast<size_t>(step.line));
-        if (stock::LocationRow* origin = rows.find(line.place, line.lot)) {
-            addToRow(origin->rowid, -line.toMove);
-            if (step.deleteOrigin) toDelete.push_back(origin->rowid);
+        if (const stock::LocationRow* origin = rows.find(line.place, line.lot)) {
+            gain(*origin, -line.toMove);
+            if (step.deleteOrigin && origin->rowid > 0) toDelete.push_back(origin->rowid);
         } else if (line.fromRow) {
             throw originGone(line);
         } else {
-            const double rest = line.held - line.toMove;
-            rows.add(line.place, line.lot, rest, newRow(w.codart, w.defaultPlace, line.lot, rest));
+            make(line.place, w.defaultPlace, line.lot, line.held - line.toMove);
         }
-        if (stock::LocationRow* target = rows.find(w.destination, line.lot))
-            addToRow(target->rowid, line.toMove);
+        if (const stock::LocationRow* target = rows.find(w.destination, line.lot))
+            gain(*target, line.toMove);
         else
-            rows.add(w.destination, line.lot, line.toMove, newRow(w.codart, w.destination, line.lot, line.toMove));
-        DB_Stock.execute(
-            QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_DATE, TMVTS_QTE, TMVTS_MAG1, "
-                           "TMVTS_MAG2, TMVTS_site1, TMVTS_LOT, TMVTS_Site2, TMVTS_Nature, TMVTS_IMP1, TMVTS_IMP2, "
-                           "TMVTS_PU) VALUES (?, 'D', ?, ?, ?, ?, ?, ?, ?, '', '', '', ?)"),
-            {w.codart, today, line.toMove, stock::Code_Emplacement(line.place.allee, line.place.poste), mag2,
-             line.place.site, line.lot, w.destination.site, w.pu},
-            db::Exec::FailOnError);
+            make(w.destination, w.destination, line.lot, line.toMove);
     }
+    const std::vector<std::pair<qint64, double>> changed(gains.begin(), gains.end());
+    inBatches(changed.size(), QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE + d.column2 FROM (VALUES "),
+              QStringLiteral("(?, ?)"), QStringLiteral(") AS d WHERE TARTI_LOC.rowid = d.column1"),
+              [&](size_t i, db::Params& p) {
+                  p.push_back(changed[i].first);
+                  p.push_back(changed[i].second);
+              });
+    inBatches(made.size(),
+              QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, TARTI_LOC_Poste, "
+                             "TARTI_LOC_lot, TARTI_LOC_QTE) VALUES "),
+              QStringLiteral("(?, ?, ?, ?, ?, ?)"), QString(), [&](size_t i, db::Params& p) {
+                  const Made& m = made[i];
+                  p.insert(p.end(), {w.codart, m.place.site, m.place.allee, m.place.poste, m.lot, m.qte});
+              });
+    inBatches(steps.size(),
+              QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_DATE, TMVTS_QTE, TMVTS_MAG1, "
+                             "TMVTS_MAG2, TMVTS_site1, TMVTS_LOT, TMVTS_Site2, TMVTS_Nature, TMVTS_IMP1, TMVTS_IMP2, "
+                             "TMVTS_PU) VALUES "),
+              QStringLiteral("(?, 'D', ?, ?, ?, ?, ?, ?, ?, '', '', '', ?)"), QString(), [&](size_t i, db::Params& p) {
+                  const TransferLine& line = lines.at(static_cast<size_t>(steps[i].line));
+                  p.insert(p.end(), {w.codart, today, line.toMove,
+                                     stock::Code_Emplacement(line.place.allee, line.place.poste), mag2,
+                                     line.place.site, line.lot, w.destination.site, w.pu});
+              });
     for (qint64 rowid : toDelete)
         DB_Stock.execute(QStringLiteral("DELETE FROM TARTI_LOC WHERE rowid = ? AND TARTI_LOC_QTE = 0"), {rowid},
                          db::Exec::FailOnError);
