@@ -114,7 +114,7 @@ void FARTI0::buildFieldRules() {
     // Check boxes.
     rule(CTX_TARTI_STKNEG, E::HandOverOnly, K::NoRule, true, [this] { Stock_Negatif_Check(); });
     rule(Chk_Tarti_DestockManu, E::HandOverOrSelect, K::NoRule, false);
-    for (QWidget* box : std::initializer_list<QWidget*>{Chk_PasdOF, Chk_ClotOFAuto, Chk_EditOF})
+    for (QWidget* box : std::initializer_list<QWidget*>{Chk_PasdOF, Chk_ClotOFAuto, Chk_EditOF, Chk_TARTI_GestLots})
         rule(box, E::HandOverOnly, K::NoRule, true);
 
     // Manufacturing, description and buffer stock.

@@ -7,6 +7,7 @@
 #include "stock/Emplacement.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <unordered_map>
 
 namespace stockops {
@@ -23,18 +24,37 @@ std::vector<LotLine> lotLines(const QString& codart) {
     if (lots.empty()) return lots;
     std::unordered_map<int, size_t> byLot;
     for (size_t i = 0; i < lots.size(); ++i) byLot.emplace(lots[i].lot, i);
+    // The entries, newest first, read once: the first of each lot is its
+    // newest. Only their numbers are read for every entry; the references and
+    // dates only for the entries kept.
+    std::unordered_map<qint64, size_t> newest;  // entry number -> its lot's line
     std::vector<bool> found(lots.size(), false);
-    for (const auto& r : DB_Stock.rows(
-             QStringLiteral("SELECT TMVTS_LOT, TMVTS_IMP1, TMVTS_IMP2, TMVTS_DATE FROM TMVTS WHERE TMVTS_CODART = ? "
-                            "AND TMVTS_CODMVT = 'E' ORDER BY TMVTS_DATE DESC"),
-             {codart})) {
+    for (const auto& r : DB_Stock.rows(QStringLiteral("SELECT TMVTS_LOT, TMVTS_NUM FROM TMVTS WHERE TMVTS_CODART = ? "
+                                                      "AND TMVTS_CODMVT = 'E' ORDER BY TMVTS_DATE DESC, TMVTS_NUM DESC"),
+                                       {codart})) {
         const auto it = byLot.find(static_cast<int>(r[0].toInt64()));
         if (it == byLot.end() || found[it->second]) continue;
         found[it->second] = true;
-        LotLine& l = lots[it->second];
-        l.imp1 = r[1].str();
-        l.imp2 = r[2].str();
-        l.date = r[3].isNull() ? QDate() : r[3].toDateTime().date();
+        newest.emplace(r[1].toInt64(), it->second);
+    }
+    std::vector<qint64> numbers;
+    numbers.reserve(newest.size());
+    for (const auto& [number, line] : newest) numbers.push_back(number);
+    constexpr size_t kPerRead = 500;
+    for (size_t from = 0; from < numbers.size(); from += kPerRead) {
+        const size_t n = std::min(kPerRead, numbers.size() - from);
+        db::Params params(numbers.begin() + from, numbers.begin() + from + n);
+        QString marks = QStringLiteral("?");
+        for (size_t i = 1; i < n; ++i) marks += QStringLiteral(", ?");
+        for (const auto& r : DB_Stock.rows(QStringLiteral("SELECT TMVTS_NUM, TMVTS_IMP1, TMVTS_IMP2, TMVTS_DATE FROM TMVTS "
+                                                          "WHERE TMVTS_NUM IN (%1)")
+                                               .arg(marks),
+                                           params)) {
+            LotLine& l = lots[newest.at(r[0].toInt64())];
+            l.imp1 = r[1].str();
+            l.imp2 = r[2].str();
+            l.date = r[3].isNull() ? QDate() : r[3].toDateTime().date();
+        }
     }
     return lots;
 }

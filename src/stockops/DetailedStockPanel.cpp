@@ -20,9 +20,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 #include <unordered_map>
 
 namespace stockops {
@@ -162,6 +164,8 @@ void DetailedStockPanel::fillLots() {
     DBG_DetLots->show();
     ui::Grid& g = *DBG_DetLots;
     const std::vector<LotLine> lots = lotLines(code());
+    const bool redrawing = g.redraw();
+    g.setRedraw(false);  // painted once, when filled
     g.setMaxRows(0);
     g.setMaxRows(static_cast<int>(lots.size()));
     int row = 1;
@@ -173,41 +177,59 @@ void DetailedStockPanel::fillLots() {
         g.setText(5, row, l.date.isValid() ? l.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
         ++row;
     }
+    g.setRedraw(redrawing);
 }
 
 void DetailedStockPanel::fillPlaces() {
     const shell::ParamGBlock& par = shell::ParamG;
-    places_ = stock::locationRows(code());
+    std::vector<stock::LocationRow> rows = stock::locationRows(code());
     std::unordered_map<qint64, QDate> counted;
     for (const auto& r : shell::DB_Stock.rows(QStringLiteral("SELECT rowid, TARTI_LOC_DatDernInv FROM TARTI_LOC "
                                                              "WHERE TARTI_LOC_Codart = ? AND TARTI_LOC_DatDernInv IS NOT NULL"),
                                               {code()}))
         counted.emplace(r[0].toInt64(), r[1].toDateTime().date());
+    QHash<QString, int> ofSite;  // rows per site
+    for (const stock::LocationRow& p : rows) ++ofSite[p.site];
     ui::Grid& g = *DBG_DetailLOC;
-    g.setMaxRows(0);
-    g.setMaxRows(static_cast<int>(places_.size()));
+    // Reloaded with the same rows (after a rename): only the cells that
+    // changed are written; otherwise the grid is filled anew, painted once.
+    const bool sameRows = g.maxRows() == static_cast<int>(rows.size()) &&
+                          std::equal(rows.begin(), rows.end(), places_.begin(), places_.end(),
+                                     [](const auto& a, const auto& b) { return a.rowid == b.rowid; });
+    places_ = std::move(rows);
+    const bool redrawing = g.redraw();
+    if (!sameRows) {
+        g.setRedraw(false);
+        g.setMaxRows(0);
+        g.setMaxRows(static_cast<int>(places_.size()));
+    }
+    auto put = [&g](int col, int row, const QString& text) {
+        if (g.text(col, row) != text) g.setText(col, row, text);
+    };
+    auto lock = [&g](int col, int row, bool on) {
+        if (g.isLocked(col, row) != on) lockCell(g, col, row, on);
+    };
     const bool renaming = par.Par_MultiSite && !par.Par_MultiEmpl && !locked();
     int row = 1;
     for (const stock::LocationRow& p : places_) {
-        g.setText(Site, row, p.site);
-        g.setText(Allee, row, p.allee);
-        g.setText(Poste, row, p.poste);
-        g.setValue(Qte, row, p.qte);
-        g.setText(Lot, row, QString::number(p.lot));
-        if (const auto it = counted.find(p.rowid); it != counted.end())
-            g.setText(Inventaire, row, it->second.toString(QStringLiteral("dd/MM/yyyy")));
-        g.setText(Codart, row, code());
-        g.setValue(ASuppr, row, false);
-        g.setText(Code, row, stock::Code_Emplacement(p.allee, p.poste));
-        lockCell(g, Allee, row, !renaming);
-        lockCell(g, Poste, row, !renaming);
-        const auto ofSite = std::count_if(places_.begin(), places_.end(),
-                                          [&](const stock::LocationRow& o) { return o.site == p.site; });
-        const bool keep = p.qte != 0 || locked() || (par.Par_MultiSite && ofSite == 1) ||
+        put(Site, row, p.site);
+        put(Allee, row, p.allee);
+        put(Poste, row, p.poste);
+        if (!sameRows || g.value(Qte, row).toDouble() != p.qte) g.setValue(Qte, row, p.qte);
+        put(Lot, row, QString::number(p.lot));
+        const auto it = counted.find(p.rowid);
+        put(Inventaire, row, it != counted.end() ? it->second.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        put(Codart, row, code());
+        if (!sameRows || g.value(ASuppr, row).toBool()) g.setValue(ASuppr, row, false);
+        put(Code, row, stock::Code_Emplacement(p.allee, p.poste));
+        lock(Allee, row, !renaming);
+        lock(Poste, row, !renaming);
+        const bool keep = p.qte != 0 || locked() || (par.Par_MultiSite && ofSite.value(p.site) == 1) ||
                           (par.Par_MultiEmpl && !par.Par_MultiSite);
-        lockCell(g, ASuppr, row, keep);
+        lock(ASuppr, row, keep);
         ++row;
     }
+    if (!sameRows) g.setRedraw(redrawing);
     g.setChangeMade(false);
     CTL_DetailLoc->show();
     g.show();

@@ -132,7 +132,7 @@ void TransferPanel::Cmd_Deplacement_Click() {
 bool TransferPanel::listLocationRows() {
     lines_.clear();
     for (const stock::LocationRow& r : stock::locationRows(CTX_TARTI_CODART->text()))
-        lines_.push_back({{r.site, r.allee, r.poste}, r.lot, r.qte, 0});
+        lines_.push_back({{r.site, r.allee, r.poste}, r.lot, r.qte, 0, true});
     showLines();
     return !lines_.empty();
 }
@@ -170,6 +170,8 @@ bool TransferPanel::listDefaultPlace() {
 
 void TransferPanel::showLines() {
     ui::Grid& g = *DBG_Depl_Orig;
+    const bool redrawing = g.redraw();
+    g.setRedraw(false);  // painted once, when filled
     g.setMaxRows(0);
     g.setMaxRows(static_cast<int>(lines_.size()));
     int row = 1;
@@ -181,6 +183,7 @@ void TransferPanel::showLines() {
         g.setValue(5, row, l.held);
         ++row;
     }
+    g.setRedraw(redrawing);
 }
 
 // ---- Validation -------------------------------------------------------------------------------
@@ -231,6 +234,17 @@ void TransferPanel::Cmd_Depl_OK_Click() {
                 step.deleteOrigin = ui::MsgBox(TRAD(QStringLiteral("Supprimer l'emplacement d'origine?")),
                                                ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
         writeTransfer(w, lines_, steps);
+        Dbd_loc->refresh();
+        listLocationRows();
+    } catch (const db::Error& e) {
+        ui::MsgBox(e.description(), ui::vbOKOnly);
+        // A place deleted by another workstation: the list shows the rows as they are now.
+        if (e.number() == db::err::RecordDeleted) relist();
+    }
+}
+
+void TransferPanel::relist() {
+    try {
         Dbd_loc->refresh();
         listLocationRows();
     } catch (const db::Error& e) {

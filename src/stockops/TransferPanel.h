@@ -33,6 +33,8 @@ private:
     // Proposes the default place (one line, or one per lot); false after a refusal.
     bool listDefaultPlace();
     void showLines();
+    // The list built again from the rows as stored, after a conflict.
+    void relist();
     TransferPlace defaultPlace() const;
 
     article::FARTI0& card_;

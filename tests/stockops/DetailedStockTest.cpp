@@ -1,11 +1,16 @@
 // The card's detailed stock: lots with their newest entry, the comparison
 // with the locations and the adjustment, the deletion of ticked places, the
-// renaming of a place with its movements, and the lot-management box.
+// renaming of a place with its movements, a database refusing each write, and
+// the lot-management box.
 
 #include "PanelsFixture.h"
 
+#include "platform/db/Workspace.h"
 #include "platform/ui/Grid.h"
 #include "stockops/DetailedStockPanel.h"
+
+#include <QApplication>
+#include <QFocusEvent>
 
 using namespace panelstest;
 
@@ -203,5 +208,131 @@ TEST_F(DetailedStock, the_lot_box_refuses_a_negative_stock) {
                                                              "un article ayant un stock négatif."));
         card->click(QStringLiteral("Cmd_Annul"));
         settle();
+    }
+}
+
+TEST_F(DetailedStock, the_lot_box_hands_over_to_an_open_movement_and_enter_moves_on) {
+    start(suite::SuiteOptions::lotsOn());
+    addStock("A1", 5);
+    showArticle("A1");
+    auto* lots = ctl<QCheckBox>("Chk_TARTI_GestLots");
+    // Enter: the next box, the box as it was.
+    enterBox(lots);
+    ASSERT_EQ(QApplication::focusWidget(), lots);
+    typeKeys(lots, QStringLiteral("{ENTER}"));
+    EXPECT_NE(QApplication::focusWidget(), lots);
+    EXPECT_FALSE(lots->isChecked());
+    // Entered while an entry is open on the movement page: the focus goes to its date.
+    card->details()->setTab(4);
+    settle();
+    card->click(QStringLiteral("Cmd_Entree"));
+    settle();
+    ASSERT_TRUE(card->Mvt_En_Cours);
+    typeKeys(box("CTX2_TMVTS_QTE"), QString());
+    QFocusEvent got(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(lots, &got);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), box("CTX2_TMVTS_DATE"));
+    card->click(QStringLiteral("Cmd_MvtsAnnuler"));
+    settle();
+    EXPECT_TRUE(script->shown().empty());
+}
+
+TEST_F(DetailedStock, a_database_error_writes_nothing_speaks_after_the_rollback_and_leaves_the_panel_usable) {
+    struct Case {
+        const char* name;
+        const char* breaking;  // the statement that makes the write fail
+        const char* mending;   // the statement that puts things right again
+        const char* message;   // the start of the message shown
+    };
+    const Case cases[] = {
+        {"the adjustment", "CREATE TRIGGER t BEFORE UPDATE ON TARTI BEGIN SELECT RAISE(ABORT, 'refusé'); END",
+         "DROP TRIGGER t", "Détail stock: (3) "},
+        {"the renaming, its second write",
+         "CREATE TRIGGER t BEFORE UPDATE ON TARTI_LOC BEGIN SELECT RAISE(ABORT, 'refusé'); END", "DROP TRIGGER t",
+         ""},
+        {"the deletion, its second row",
+         "CREATE TRIGGER t BEFORE DELETE ON TARTI_LOC WHEN OLD.TARTI_LOC_Allee = 'C' "
+         "BEGIN SELECT RAISE(ABORT, 'refusé'); END",
+         "DROP TRIGGER t", ""},
+        {"the lots, their table missing", "ALTER TABLE TARTIS RENAME TO TARTIS_OLD",
+         "ALTER TABLE TARTIS_OLD RENAME TO TARTIS", "Détail stock: (0) "},
+    };
+    const QString old = QStringLiteral("A  1  ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart({.lots = true, .sites = 2});
+        addStock("A1", 8, 0, {{"TARTI_Site", QStringLiteral("01")}, {"TARTI_GestLots", true}});
+        addPlaces(QStringLiteral("('A1', '01', 'A', '1', 0, 10), ('A1', '01', 'B', '1', 0, 0), "
+                                 "('A1', '01', 'C', '1', 0, 0)"));
+        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TARTIS (TARTIS_CODART, TARTIS_LOT, TARTIS_QTE) VALUES "
+                                               "('A1', 0, 10)"));
+        shell::DB_Stock.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_MAG1, TMVTS_Site1, "
+                                               "TMVTS_LOT, TMVTS_QTE) VALUES ('A1', 'E', ?, '01', 0, 10)"),
+                                {old});
+        showArticle("A1");
+        const QString name = QString::fromLatin1(c.name);
+        auto tables = [] {
+            QStringList out;
+            for (const char* sql : {"SELECT group_concat(TARTI_QTEDISP) FROM TARTI",
+                                    "SELECT group_concat(TARTI_LOC_Allee || '=' || TARTI_LOC_QTE) FROM TARTI_LOC",
+                                    "SELECT group_concat(TMVTS_MAG1) FROM TMVTS"})
+                out << shell::DB_Stock.scalar(QString::fromLatin1(sql)).str();
+            return out;
+        };
+        // Each path once with the database refusing, once as it should be.
+        for (const bool broken : {true, false}) {
+            SCOPED_TRACE(broken);
+            if (broken) shell::DB_Stock.execute(QString::fromUtf8(c.breaking));
+            const QStringList before = tables();
+            const auto shownBefore = script->texts().size();
+            auto failed = [&] {
+                EXPECT_EQ(db::workspace().level(), 0);  // spoken after the rollback
+                EXPECT_EQ(tables(), before);
+            };
+            if (name.startsWith(QLatin1String("the adjustment"))) {
+                script->answer(ui::vbYes);
+                if (broken) script->answer(ui::vbOK, failed);
+                openDetail();
+            } else if (name.startsWith(QLatin1String("the lots"))) {
+                script->answer(broken ? ui::vbOK : ui::vbNo, failed);  // the message, or No to the question
+                openDetail();
+            } else {
+                script->answer(ui::vbNo);  // the question of the comparison
+                openDetail();
+                ui::Grid& g = *placesGrid();
+                ASSERT_EQ(g.maxRows(), 3);
+                if (name.startsWith(QLatin1String("the renaming"))) {
+                    g.setText(2, 1, QStringLiteral("Z"));
+                    script->answer(ui::vbYes);
+                    if (broken) script->answer(ui::vbOK, failed);
+                    panel()->DBG_DetailLOC_LostFocus();
+                    EXPECT_EQ(g.text(2, 1), broken ? QStringLiteral("A") : QStringLiteral("Z"));
+                } else {
+                    g.setValue(8, 2, true);
+                    g.setValue(8, 3, true);
+                    script->answer(ui::vbYes);
+                    if (broken) script->answer(ui::vbOK, failed);
+                    card->click(QStringLiteral("Cmd_Fermer_DetailLoc"));
+                    settle();
+                }
+            }
+            const QStringList said = script->texts().mid(int(shownBefore));
+            if (broken) {
+                ASSERT_FALSE(said.isEmpty());
+                EXPECT_TRUE(said.last().startsWith(QString::fromUtf8(c.message))) << said.last().toStdString();
+                EXPECT_TRUE(said.last().contains(QStringLiteral("refusé")) ||
+                            said.last().contains(QStringLiteral("TARTIS")))
+                    << said.last().toStdString();
+                EXPECT_EQ(tables(), before);
+                EXPECT_FALSE(card->Ajustement_En_Cours);
+                shell::DB_Stock.execute(QString::fromUtf8(c.mending));
+            } else if (name.startsWith(QLatin1String("the lots"))) {
+                EXPECT_EQ(lotRows(), QStringList{"0=10 //"});
+                EXPECT_TRUE(shown("Frm_DetailLoc"));
+            } else {
+                EXPECT_NE(tables(), before);
+            }
+        }
     }
 }

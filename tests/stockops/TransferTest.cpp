@@ -1,12 +1,15 @@
 // The card's transfer between places: the questions asked first on the rows
-// as read, then every origin, destination, "D" row and deletion as one whole.
+// as read, then every origin, destination, "D" row and deletion as one whole;
+// another workstation moving from the same place meanwhile.
 
 #include "PanelsFixture.h"
 
+#include "platform/db/Workspace.h"
 #include "platform/ui/Grid.h"
 #include "stockops/TransferPanel.h"
 
 #include <QComboBox>
+#include <QProcess>
 
 using namespace panelstest;
 
@@ -266,4 +269,72 @@ TEST_F(Transfer, a_failure_on_the_third_line_writes_nothing) {
     EXPECT_TRUE(script->texts().last().contains(QStringLiteral("refused by the test")));
     EXPECT_EQ(places("A1"), (QStringList{"/A/1/0=3", "/B/1/0=3", "/C/1/0=4", "/Z/1/0=0"}));
     EXPECT_TRUE(dRows().isEmpty());
+}
+
+// ---- Two workstations ---------------------------------------------------------------------------
+
+TEST_F(Transfer, another_workstation_moving_from_the_same_place_meanwhile_loses_and_doubles_nothing) {
+    start(suite::SuiteOptions::severalLocations());
+    addStock("A1", 1000);
+    addPlaces(QStringLiteral("('A1', '', 'A', '1', 0, 1000)"));
+    showArticle("A1");
+    openTransfer();
+    constexpr int kEach = 40;
+    QProcess peer;
+    peer.start(QStringLiteral(PLACE_TRANSFER_PEER),
+               {shell::DB_Stock.path(), QStringLiteral("2"), QString::number(kEach), QStringLiteral("moves")});
+    ASSERT_TRUE(peer.waitForStarted());
+    script->answer(ui::vbYes);  // the place B/1 is made by the first transfer
+    for (int i = 0; i < kEach; ++i) {
+        ASSERT_EQ(list()->text(2, 1), QStringLiteral("A"));
+        move({1}, "", "B", "1");
+    }
+    if (peer.state() != QProcess::NotRunning) ASSERT_TRUE(peer.waitForFinished(120000));
+    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit) << peer.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(peer.readAllStandardOutput()).trimmed(), QStringLiteral("%1 0").arg(kEach));
+    EXPECT_EQ(script->texts(), QStringList{"L'emplacement de destination n'existe pas, souhaitez-vous le créer?"});
+    EXPECT_EQ(places("A1"), (QStringList{"/A/1/0=920", "/B/1/0=40", "/P/2/0=40"}));
+    EXPECT_EQ(dRows().size(), 2 * kEach);
+    EXPECT_EQ(available("A1"), 1000);  // a transfer leaves the article's stock alone
+}
+
+TEST_F(Transfer, an_origin_deleted_by_another_workstation_is_a_conflict_that_writes_nothing) {
+    start(suite::SuiteOptions::severalLocations());
+    addStock("A1", 20);
+    addPlaces(QStringLiteral("('A1', '', 'A', '1', 0, 10), ('A1', '', 'B', '1', 0, 5), ('A1', '', 'C', '1', 0, 5)"));
+    const QString conflict = QStringLiteral("L'emplacement d'origine (allée « A », poste « 1 », lot 0) vient d'être "
+                                            "supprimé par un autre utilisateur : aucun déplacement n'a été enregistré.");
+    showArticle("A1");
+    openTransfer();
+    // Before the validation: the other workstation empties A/1 into its own place and deletes it.
+    QProcess peer;
+    peer.start(QStringLiteral(PLACE_TRANSFER_PEER),
+               {shell::DB_Stock.path(), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("empty")});
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    ASSERT_EQ(QString::fromLocal8Bit(peer.readAllStandardOutput()).trimmed(), QStringLiteral("1 0"))
+        << peer.readAllStandardError().toStdString();
+    script->answer(ui::vbOK);
+    move({4, 1}, "", "C", "1");
+    EXPECT_EQ(script->texts(), QStringList{conflict});
+    EXPECT_EQ(places("A1"), (QStringList{"/B/1/0=5", "/C/1/0=5", "/P/3/0=10"}));
+    EXPECT_EQ(dRows().size(), 1);  // the other workstation's
+    EXPECT_EQ(lines(), (QStringList{"/B/1/0=5", "/C/1/0=5", "/P/3/0=10"}));  // the rows as they are now
+
+    // While the deletion question is up: the place B/1 goes, and the first line's write is undone.
+    script->answer(ui::vbYes, [] {
+        db::Database other = db::Database::open(shell::DB_Stock.path());
+        other.execute(QStringLiteral("DELETE FROM TARTI_LOC WHERE TARTI_LOC_Allee = 'P'"));
+        other.close();
+    });
+    script->answer(ui::vbOK, [] { EXPECT_EQ(db::workspace().level(), 0); });
+    move({5, std::nullopt, 2}, "", "C", "1");
+    const QString gone = QStringLiteral("L'emplacement d'origine (allée « P », poste « 3 », lot 0) vient d'être "
+                                        "supprimé par un autre utilisateur : aucun déplacement n'a été enregistré.");
+    EXPECT_EQ(script->texts().mid(1), (QStringList{"Supprimer l'emplacement d'origine?", gone}));
+    EXPECT_EQ(places("A1"), (QStringList{"/B/1/0=5", "/C/1/0=5"}));
+    EXPECT_EQ(dRows().size(), 1);
+    // The panel goes on: a transfer on the rows as they are now is written.
+    move({2}, "", "C", "1");
+    EXPECT_EQ(places("A1"), (QStringList{"/B/1/0=3", "/C/1/0=7"}));
+    EXPECT_EQ(dRows().size(), 2);
 }
