@@ -465,16 +465,23 @@ QueryRecordset::FileVersion QueryRecordset::fileVersion() const {
 bool QueryRecordset::comparesAsRead(const QString& criteria, const std::vector<Value>& params) const {
     for (const Value& v : params)
         if (!v.isNull() && v.kind() != Value::Kind::Text) return false;
-    // Outside its quoted texts the criteria writes no number (a table column
-    // would turn it into text) and names no field otherwise than plainly.
+    // Outside its quoted texts the criteria compares fields by name with
+    // texts, by the comparisons and logic words below only: no number (a
+    // table column would turn it into text), no function, no operator that
+    // would drop a column's collation.
     if (criteria.contains(QLatin1Char('"')) || criteria.contains(QLatin1Char('[')) || criteria.contains(QLatin1Char('`')))
         return false;
+    const QString text = keywordText(criteria);
+    static const QRegularExpression operators(QStringLiteral("[-|+*/%&~]"));
+    if (text.contains(operators)) return false;
+    static const QStringList words = {QStringLiteral("AND"), QStringLiteral("OR"),      QStringLiteral("NOT"),
+                                      QStringLiteral("LIKE"), QStringLiteral("IS"),     QStringLiteral("NULL"),
+                                      QStringLiteral("IN"),  QStringLiteral("BETWEEN"), QStringLiteral("ESCAPE")};
     static const QRegularExpression word(QStringLiteral("[A-Z_][A-Z_0-9]*|[0-9.]+"));
-    for (auto it = word.globalMatch(keywordText(criteria)); it.hasNext();) {
+    for (auto it = word.globalMatch(text); it.hasNext();) {
         const QString w = it.next().captured();
-        if (w.front().isDigit() || w.front() == QLatin1Char('.')) return false;
         const int field = fieldIndex(w);
-        if (field >= 0 && !noCaseText_[field]) return false;
+        if (field >= 0 ? !noCaseText_[field] : !words.contains(w)) return false;
     }
     return true;
 }

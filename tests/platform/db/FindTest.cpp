@@ -312,6 +312,10 @@ TEST_F(OrderedFinds, TheFirstRowIsTheOneTheRowByRowLookFinds) {
         {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= 'N' AND CODE < ?", {QStringLiteral("Z")}, 1},
         {"SELECT * FROM TCODES ORDER BY CODE DESC", "CODE <= ?", {QStringLiteral("B")}, 0},
         {"select * from TCODES order by GRP, CODE;", "CODE LIKE 'b%'", {}, 0},
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE IN ('c', 'B') OR CODE BETWEEN ? AND 'B'", {QStringLiteral("bé")}, 2},
+        // A function or an operator on a field: its column's collation is not the set's.
+        {"SELECT * FROM TCODES ORDER BY CODE", "UPPER(CODE) >= ?", {QStringLiteral("b")}, 0},
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE || '' >= ?", {QStringLiteral("b")}, 0},
         // Ties of a column without index: the codes' index would give them in another order.
         {"SELECT * FROM TCODES ORDER BY GRP", "CODE >= ?", {QStringLiteral("B")}, 0},
         {"SELECT * FROM TCODES ORDER BY GRP DESC", "CODE >= ? AND CODE < 'M'", {QStringLiteral("A")}, 0},
