@@ -155,6 +155,7 @@ void QueryRecordset::restart() {
     rowids_.clear();
     readRows_ = 0;
     positionByRowid_.clear();
+    densePositions_.clear();
     indexed_ = 0;
     complete_ = false;
     stepped_ = 0;
@@ -507,15 +508,30 @@ sqlite3_stmt* QueryRecordset::overQuery(const QString& head, const QString& tail
 }
 
 int QueryRecordset::positionOfRowid(qint64 rowid) {
+    // The rest of the query is read in one pass: the rows passed already are not passed again.
+    if (!rowids_.contains(rowid) && !complete_) batch_ = 1 << 20;
     while (!rowids_.contains(rowid) && !complete_) fetchMore();
     if (!rowids_.contains(rowid)) return -1;
-    const auto known = positionByRowid_.constFind(rowid);
-    if (known != positionByRowid_.cend()) return *known;
+    if (const int known = knownPosition(rowid); known >= 0) return known;
     for (; indexed_ < int(rows_.size()); ++indexed_) {
-        positionByRowid_.insert(rows_[indexed_].rowid, indexed_);
-        if (rows_[indexed_].rowid == rowid) return indexed_++;
+        const qint64 id = rows_[indexed_].rowid;
+        // Row ids mostly run from 1 up: those not far above the rows' count index a vector.
+        if (id >= 0 && id < 4 * qint64(rows_.size()) + 4096) {
+            if (size_t(id) >= densePositions_.size())
+                densePositions_.resize(std::max(size_t(id) + 1, densePositions_.size() * 2), -1);
+            densePositions_[size_t(id)] = indexed_;
+        } else {
+            positionByRowid_.insert(id, indexed_);
+        }
+        if (id == rowid) return indexed_++;
     }
     return -1;
+}
+
+int QueryRecordset::knownPosition(qint64 rowid) const {
+    if (rowid >= 0 && size_t(rowid) < densePositions_.size() && densePositions_[size_t(rowid)] >= 0)
+        return densePositions_[size_t(rowid)];
+    return positionByRowid_.value(rowid, -1);
 }
 
 std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteria, const std::vector<Value>& params) {
@@ -715,6 +731,7 @@ void QueryRecordset::afterUpdate(const Row& updated) {
 void QueryRecordset::afterDelete() {
     rows_.erase(rows_.begin() + pos_);
     positionByRowid_.clear();  // the rows after it moved up
+    densePositions_.clear();
     indexed_ = 0;
     // The row has left the query's result too: the rows still to read now
     // start one row earlier in the statement.

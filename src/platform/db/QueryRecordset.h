@@ -154,8 +154,12 @@ private:
     };
     FileVersion fileVersion() const;
     FileVersion startVersion_;
-    // Positions of rows_[0..indexed_) by row id; cleared when rows move.
+    // Positions of rows_[0..indexed_) by row id, in a vector for the ids
+    // not far above the rows' count (-1 for ids not met), in a hash for the
+    // others; cleared when rows move.
+    std::vector<int> densePositions_;
     QHash<qint64, int> positionByRowid_;
+    int knownPosition(qint64 rowid) const;  // -1 when not indexed yet
     int indexed_ = 0;
     int pos_ = -1;            // current row, -1 before the start, size() past the end
     bool gap_ = false;        // the row at pos_ was deleted: pos_ is the gap it left
