@@ -15,7 +15,6 @@
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/GridModel.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFrame>
@@ -58,22 +57,14 @@ bool FARTI0::seekSupplier(const QString& code) {
     return !suppliers_->noMatch();
 }
 
-// The list on a supplier (the last one when `code` is empty): its row is
-// the number of codes before it, so that a long list is not searched row by
-// row; a list that no longer matches the table is searched.
+// The list on a supplier (the last one when `code` is empty). The list's
+// set finds the code by the suppliers' index while the file is as the list
+// read it, and row by row otherwise.
 void FARTI0::showSupplier(const QString& code) {
     db::Recordset* list = supplierList();
     if (!list) return;
-    if (code.isEmpty()) {
-        DBD_TFOU->moveLast();
-    } else {
-        const long long before =
-            shell::DB_Achat.scalar(QStringLiteral("SELECT COUNT(*) FROM TFOU WHERE TFOU_CodFourn < ?"), {code}).toInt64();
-        const int row = static_cast<int>(before) + 1;
-        const bool placed = row <= DBG_TFOU->maxRows() && DBG_TFOU->model().ensureStored(row) &&
-                            DBG_TFOU->text(1, row) == code && DBD_TFOU->setBookmark(DBG_TFOU->rowBookmark(row));
-        if (!placed) DBD_TFOU->findFirst(QStringLiteral("TFOU_CodFourn >= ?"), {code});
-    }
+    if (code.isEmpty()) DBD_TFOU->moveLast();
+    else DBD_TFOU->findFirst(QStringLiteral("TFOU_CodFourn >= ?"), {code});
     services::showCurrentRecord(*DBG_TFOU, *DBD_TFOU, 1);
 }
 

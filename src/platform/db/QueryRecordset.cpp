@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace db::detail {
 
@@ -103,6 +104,47 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
     restart();
 }
 
+void QueryRecordset::readOrder() {
+    orderRead_ = true;
+    // Text fields whose column compares case-blind, as the set compares the values it read.
+    for (const Column& c : columns_) {
+        const char* collation = nullptr;
+        const bool text = c.type == FieldType::Text || c.type == FieldType::Memo;
+        noCaseText_.push_back(text && c.base >= 0 &&
+                              sqlite3_table_column_metadata(conn_->handle(), "main", table_->name.toUtf8().constData(),
+                                                            table_->columns[c.base].name.toUtf8().constData(), nullptr,
+                                                            &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                              collation && qstricmp(collation, "NOCASE") == 0);
+    }
+    readOrderBy(sql_);
+}
+
+void QueryRecordset::readOrderBy(const QString& sql) {
+    // The last ORDER BY of the text, followed by names only: an ORDER BY
+    // inside a subquery, or one followed by LIMIT or an expression, gives none.
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"));
+    static const QRegularExpression item(QStringLiteral("^\\s*([A-Z_][A-Z_0-9]*)(\\s+(ASC|DESC))?\\s*$"));
+    const QString keywords = keywordText(sql);
+    if (keywords.size() != sql.size()) return;  // the upper case is longer: places differ
+    qsizetype end = -1;
+    for (auto it = orderBy.globalMatch(keywords); it.hasNext();) end = it.next().capturedEnd();
+    if (end < 0) return;
+    QString tail = keywords.mid(end);
+    qsizetype length = tail.size();
+    while (length > 0 && (tail.at(length - 1).isSpace() || tail.at(length - 1) == QLatin1Char(';'))) --length;
+    tail.truncate(length);
+    std::vector<int> fields;
+    for (const QString& part : tail.split(QLatin1Char(','))) {
+        const auto m = item.match(part);
+        if (!m.hasMatch()) return;
+        const int field = fieldIndex(m.captured(1));
+        if (field < 0) return;
+        fields.push_back(field);
+    }
+    orderFields_ = fields;
+    orderBy_ = sql.mid(end, length);
+}
+
 long long QueryRecordset::fetchedCount() const {
     return std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return !r.stored.empty(); });
 }
@@ -111,6 +153,10 @@ void QueryRecordset::restart() {
     checkOpen();
     rows_.clear();
     rowids_.clear();
+    readRows_ = 0;
+    positionByRowid_.clear();
+    densePositions_.clear();
+    indexed_ = 0;
     complete_ = false;
     stepped_ = 0;
     aligned_ = true;
@@ -118,6 +164,7 @@ void QueryRecordset::restart() {
     gap_ = false;
     if (ensureRow(0)) goTo(0);
     else goTo(-1), eof_ = true;
+    startVersion_ = fileVersion();  // as the first batch read it
 }
 
 void QueryRecordset::appendRow(Row&& r) {
@@ -254,6 +301,24 @@ void QueryRecordset::load(int pos) {
     }
     for (int i : run)
         if (rows_[i].stored.empty()) rows_[i].stored.assign(columns_.size(), Value::null());
+    readRows_ += n;
+    forgetFarRows(pos);
+}
+
+void QueryRecordset::forgetFarRows(int pos) {
+    constexpr int Kept = 2048;  // rows kept around pos; past twice as many, the others go
+    if (readRows_ <= 2 * Kept) return;
+    readRows_ = 0;
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        Row& r = rows_[i];
+        if (r.stored.empty()) continue;
+        if (std::abs(i - pos) <= Kept / 2 || i == pos_) {
+            ++readRows_;
+            continue;
+        }
+        std::vector<Value>().swap(r.stored);
+        r.stamp = {};
+    }
 }
 
 void QueryRecordset::goTo(int pos) {
@@ -391,6 +456,131 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
     return found;
 }
 
+QueryRecordset::FileVersion QueryRecordset::fileVersion() const {
+    FileVersion v;
+    sqlite3_file_control(conn_->handle(), "main", SQLITE_FCNTL_DATA_VERSION, &v.data);
+    v.changes = sqlite3_total_changes64(conn_->handle());
+    return v;
+}
+
+bool QueryRecordset::comparesAsRead(const QString& criteria, const std::vector<Value>& params) const {
+    for (const Value& v : params)
+        if (!v.isNull() && v.kind() != Value::Kind::Text) return false;
+    // Outside its quoted texts the criteria compares fields by name with
+    // texts, by the comparisons and logic words below only: no number (a
+    // table column would turn it into text), no function, no operator that
+    // would drop a column's collation.
+    if (criteria.contains(QLatin1Char('"')) || criteria.contains(QLatin1Char('[')) || criteria.contains(QLatin1Char('`')))
+        return false;
+    const QString text = keywordText(criteria);
+    static const QRegularExpression operators(QStringLiteral("[-|+*/%&~]"));
+    if (text.contains(operators)) return false;
+    static const QStringList words = {QStringLiteral("AND"), QStringLiteral("OR"),      QStringLiteral("NOT"),
+                                      QStringLiteral("LIKE"), QStringLiteral("IS"),     QStringLiteral("NULL"),
+                                      QStringLiteral("IN"),  QStringLiteral("BETWEEN"), QStringLiteral("ESCAPE")};
+    static const QRegularExpression word(QStringLiteral("[A-Z_][A-Z_0-9]*|[0-9.]+"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString w = it.next().captured();
+        const int field = fieldIndex(w);
+        if (field >= 0 ? !noCaseText_[field] : !words.contains(w)) return false;
+    }
+    return true;
+}
+
+sqlite3_stmt* QueryRecordset::overQuery(const QString& head, const QString& tail, const std::vector<Value>& own) {
+    QString inner = sql_;
+    while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == QLatin1Char(';'))) inner.chop(1);
+    sqlite3_stmt* s = nullptr;
+    try {
+        s = conn_->prepare(head + QStringLiteral(" FROM (\n") + inner + QStringLiteral("\n) AS ") + criteriaAlias() +
+                           tail);
+    } catch (const Error&) {
+        return nullptr;
+    }
+    // With anonymous parameters only, the query's come first, then the others in the order of the text.
+    const int total = sqlite3_bind_parameter_count(s);
+    for (int i = 1; i <= total; ++i)
+        if (sqlite3_bind_parameter_name(s, i)) return nullptr;
+    if (total != queryParams_ + int(own.size()) || int(params_.size()) < queryParams_) return nullptr;
+    for (int i = 0; i < queryParams_; ++i) bindValue(s, i + 1, params_[i]);
+    for (int i = 0; i < int(own.size()); ++i) bindValue(s, queryParams_ + 1 + i, own[i]);
+    return s;
+}
+
+int QueryRecordset::positionOfRowid(qint64 rowid) {
+    // The rest of the query is read in one pass: the rows passed already are not passed again.
+    if (!rowids_.contains(rowid) && !complete_) batch_ = 1 << 20;
+    while (!rowids_.contains(rowid) && !complete_) fetchMore();
+    if (!rowids_.contains(rowid)) return -1;
+    if (const int known = knownPosition(rowid); known >= 0) return known;
+    for (; indexed_ < int(rows_.size()); ++indexed_) {
+        const qint64 id = rows_[indexed_].rowid;
+        // Row ids mostly run from 1 up: those not far above the rows' count index a vector.
+        if (id >= 0 && id < 4 * qint64(rows_.size()) + 4096) {
+            if (size_t(id) >= densePositions_.size())
+                densePositions_.resize(std::max(size_t(id) + 1, densePositions_.size() * 2), -1);
+            densePositions_[size_t(id)] = indexed_;
+        } else {
+            positionByRowid_.insert(id, indexed_);
+        }
+        if (id == rowid) return indexed_++;
+    }
+    return -1;
+}
+
+int QueryRecordset::knownPosition(qint64 rowid) const {
+    if (rowid >= 0 && size_t(rowid) < densePositions_.size() && densePositions_[size_t(rowid)] >= 0)
+        return densePositions_[size_t(rowid)];
+    return positionByRowid_.value(rowid, -1);
+}
+
+std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteria, const std::vector<Value>& params) {
+    // The set follows the query, and the file is as the set found it: the
+    // rows read hold the table's values, and the set's order is the query's.
+    if (!skippable_ || table_->name.contains(QLatin1Char('.'))) return std::nullopt;
+    if (!orderRead_) readOrder();
+    if (orderFields_.empty() || !aligned_ || rows_.size() != size_t(stepped_) ||
+        !(fileVersion() == startVersion_) ||
+        !comparesAsRead(criteria, params))
+        return std::nullopt;
+    const QString where = QStringLiteral(" WHERE (") + criteria + QStringLiteral(")");
+    QString keys;
+    for (int f : orderFields_) keys += QStringLiteral(", ") + QString::fromUtf8(quoteId(columns_[f].name));
+    // The matching row of the lowest keys...
+    std::vector<Value> tie;
+    {
+        sqlite3_stmt* s = overQuery(QStringLiteral("SELECT nolu_rowid") + keys,
+                                    where + QStringLiteral(" ORDER BY ") + orderBy_ + QStringLiteral(" LIMIT 1"), params);
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return fileVersion() == startVersion_ ? std::optional<long long>(-1) : std::nullopt;
+        for (int k = 0; k < int(orderFields_.size()); ++k) tie.push_back(readColumnUntyped(s, 1 + k));
+    }
+    // ...and every matching row that ties with it, of which the set's order takes the first.
+    QString same;
+    std::vector<Value> own = params;
+    for (int k = 0; k < int(orderFields_.size()); ++k) {
+        same += QStringLiteral(" AND ") + QString::fromUtf8(quoteId(columns_[orderFields_[k]].name)) +
+                QStringLiteral(" IS ?");
+        own.push_back(tie[k]);
+    }
+    std::vector<qint64> tied;
+    {
+        sqlite3_stmt* s = overQuery(QStringLiteral("SELECT nolu_rowid"), where + same, own);
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        while (conn_->step(s)) tied.push_back(sqlite3_column_int64(s, 0));
+    }
+    int first = -1;
+    for (qint64 rowid : tied) {
+        const int pos = positionOfRowid(rowid);
+        if (pos < 0) return std::nullopt;
+        if (first < 0 || pos < first) first = pos;
+    }
+    if (first < 0 || !(fileVersion() == startVersion_)) return std::nullopt;
+    return first;
+}
+
 void QueryRecordset::find(const QString& criteria, const std::vector<Value>& params, int from, int step) {
     checkOpen();
     discardEdit();
@@ -405,6 +595,15 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
             if (ensureRow(i) && rowMatches(s, params, i)) return found(i);
         noMatch_ = true;
         return;
+    }
+    if (from <= 0 && step > 0) {
+        if (const auto hit = findFirstByOrder(criteria, params)) {
+            if (*hit < 0) {
+                noMatch_ = true;
+                return;
+            }
+            if (ensureRow(int(*hit)) && rowMatches(s, params, int(*hit))) return found(int(*hit));
+        }
     }
     // Forward, the rows whose fields were read are looked at one by one (a
     // near match costs no run of the query); from the first row whose fields
@@ -492,7 +691,10 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
                 clearCurrent();
                 throw Error::make(err::RecordDeleted);
             }
-            if (row.stored.empty()) row.stored.assign(columns_.size(), Value::null());
+            if (row.stored.empty()) {
+                row.stored.assign(columns_.size(), Value::null());
+                ++readRows_;
+            }
             for (int k = 0; k < int(mapped.size()); ++k) row.stored[mapped[k]] = readColumnUntyped(s, k);
             row.stamp = conn_->readStamp();  // every field an update compares was read again
         }
@@ -528,6 +730,9 @@ void QueryRecordset::afterUpdate(const Row& updated) {
 
 void QueryRecordset::afterDelete() {
     rows_.erase(rows_.begin() + pos_);
+    positionByRowid_.clear();  // the rows after it moved up
+    densePositions_.clear();
+    indexed_ = 0;
     // The row has left the query's result too: the rows still to read now
     // start one row earlier in the statement.
     if (!complete_) --stepped_;

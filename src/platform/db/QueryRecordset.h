@@ -17,6 +17,7 @@
 #include "IdSet.h"
 #include "Recordset.h"
 
+#include <QHash>
 #include <deque>
 #include <optional>
 
@@ -57,6 +58,10 @@ protected:
 
 private:
     void restart();
+    // Takes the query's ORDER BY when it lists fields only, and which text
+    // fields compare case-blind; done when a find first needs them.
+    void readOrder();
+    void readOrderBy(const QString& sql);
     // Reads the next batch of the statement: rows with their fields, or only
     // their ids in a set that can skip rows.
     bool fetchMore();
@@ -67,6 +72,11 @@ private:
     void fetchAll();
     // Reads the fields of the unread rows at and around pos, a run at a time.
     void load(int pos);
+    // Past a number of rows read, the fields of rows far from pos are
+    // dropped (the rows as passed over): they are read from the table again
+    // when visited, so that a set walked through a long query holds the
+    // fields of a few screens of rows, not of every row it showed.
+    void forgetFarRows(int pos);
     void goTo(int pos);
     int positionOf(const Bookmark& b) const;  // -1 when the set has no such row
     // Adds a row to the set unless it is there already (added by this set).
@@ -85,6 +95,25 @@ private:
     // the rows passed over added to the set; nothing when the criteria's
     // parameters cannot be told from the query's.
     std::optional<long long> findInStatement(const QString& criteria, const std::vector<Value>& params, int from);
+    // The position of the first row the criteria holds for (-1 when none),
+    // found by the query itself ordered by its keys, so that SQLite may
+    // seek an index; the rows tying with the row found are all looked at,
+    // the first of them in the set's order taken. Nothing when that cannot
+    // give the row a scan gives: the query is not ordered by plain fields,
+    // the set no longer follows it, the file changed since the set began
+    // reading it, or the criteria compares something else than case-blind
+    // text fields with text.
+    std::optional<long long> findFirstByOrder(const QString& criteria, const std::vector<Value>& params);
+    // Whether the criteria and its parameters compare only case-blind text
+    // fields with text: the table's columns then compare as the values read.
+    bool comparesAsRead(const QString& criteria, const std::vector<Value>& params) const;
+    // The statement `head` FROM (the query) `tail`, the query's parameters
+    // bound, then `own`; nullptr when it cannot be prepared or its
+    // parameters placed.
+    sqlite3_stmt* overQuery(const QString& head, const QString& tail, const std::vector<Value>& own);
+    // The position of the row with this id, the set read on until it holds
+    // it; -1 when the query does not give it.
+    int positionOfRowid(qint64 rowid);
     QString criteriaColumns(const QString& source, int first) const;
     // The statement's columns named by position: nolu_c0, nolu_c1...
     QString positionalNames() const;
@@ -102,12 +131,36 @@ private:
     bool complete_ = false;
     long long stepped_ = 0;   // rows of the statement passed so far
     int batch_ = 0;
+    int readRows_ = 0;        // rows whose fields were read from their table (at most)
     IdSet rowids_;            // rows read or added, when rows have an id
     std::vector<bool> typed_; // the column's type is known (declared, or from a first value)
     int queryParams_ = 0;     // parameters of the query's statement
     // Row i of the set is row i of the statement: no row was added or changed
     // through the set, and no row added by it was met in the statement.
     bool aligned_ = true;
+    // The query's ORDER BY when it lists fields only (their indexes; empty
+    // otherwise), as written, and the fields of case-blind text columns.
+    std::vector<int> orderFields_;
+    QString orderBy_;
+    std::vector<bool> noCaseText_;
+    bool orderRead_ = false;
+    // The main file's version: changes with every change to it, through this
+    // connection or by a commit of another one (as far as this connection
+    // has read since). The set notes it when it begins reading the query.
+    struct FileVersion {
+        unsigned int data = 0;
+        qint64 changes = 0;
+        bool operator==(const FileVersion&) const = default;
+    };
+    FileVersion fileVersion() const;
+    FileVersion startVersion_;
+    // Positions of rows_[0..indexed_) by row id, in a vector for the ids
+    // not far above the rows' count (-1 for ids not met), in a hash for the
+    // others; cleared when rows move.
+    std::vector<int> densePositions_;
+    QHash<qint64, int> positionByRowid_;
+    int knownPosition(qint64 rowid) const;  // -1 when not indexed yet
+    int indexed_ = 0;
     int pos_ = -1;            // current row, -1 before the start, size() past the end
     bool gap_ = false;        // the row at pos_ was deleted: pos_ is the gap it left
     qint64 nextSerial_ = 0;

@@ -110,12 +110,14 @@ CellFormat* Grid::scopeFormat() {
     case Scope::Row: {
         GridRow* r = model_->row(row_);
         if (!r) return nullptr;
+        r->refillable = false;
         if (!r->format) r->format = std::make_unique<CellFormat>();
         return r->format.get();
     }
     case Scope::Cell: {
         GridRow* r = col_ >= 0 && col_ <= maxCols() ? model_->row(row_) : nullptr;
         if (!r) return nullptr;
+        r->refillable = false;
         GridCell& c = r->cell(col_);
         if (!c.format) c.format = std::make_unique<CellFormat>();
         return c.format.get();

@@ -7,6 +7,7 @@
 #include "platform/db/Error.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace ui {
@@ -19,6 +20,8 @@ constexpr int FetchAtLeast = 64;  // records read at a time, beyond the rows ask
 constexpr int PassOverFrom = 512;
 // Unread rows read at a time when one of them is looked at.
 constexpr int LoadRun = 64;
+// Read rows kept around the row looked at; past twice as many, the others are dropped.
+constexpr int KeptReadRows = 1024;
 
 }  // namespace
 
@@ -43,6 +46,7 @@ QStringList GridBinding::fields() const {
 void GridBinding::rebind() {
     GridModel& model = grid_.model();
     known_.clear();
+    readRows_ = 0;
     deletions_.clear();
     next_ = {};
     done_ = true;
@@ -90,6 +94,26 @@ void GridBinding::fill(GridRow& row, const std::vector<db::Value>& values, const
     for (int c = 1; c <= int(names.size()); ++c)
         if (!names[c - 1].isEmpty()) row.cell(c).data = cells::fromField(values[c - 1]);
     row.unread = false;
+    ++readRows_;
+}
+
+void GridBinding::forgetFarRows(int r) {
+    if (readRows_ <= 2 * KeptReadRows) return;
+    GridModel& model = grid_.model();
+    readRows_ = 0;
+    for (int i = 1; i <= model.storedRows(); ++i) {
+        GridRow* row = model.peekRow(i);
+        if (row->unread) continue;
+        const bool asRead = row->refillable && row->bookmark.valid && !row->hidden && row->height < 0 && !row->anyChanged();
+        if (!asRead || std::abs(i - r) <= KeptReadRows / 2) {
+            ++readRows_;
+            continue;
+        }
+        std::vector<GridCell>().swap(row->cells);
+        row->format.reset();
+        row->refillable = false;
+        row->unread = true;
+    }
 }
 
 bool GridBinding::passOver(int count) {
@@ -187,7 +211,9 @@ void GridBinding::fetch(int upto) {
     }
     const int last = model.storedRows();
     for (int r = first; r <= last; ++r) emit grid_.dataFill(r);
+    for (int r = first; r <= last; ++r) model.peekRow(r)->refillable = true;
     if (last >= first) model.cellsChanged(0, first, grid_.maxCols(), last);
+    forgetFarRows(last);
 }
 
 void GridBinding::load(int r) {
@@ -224,6 +250,8 @@ void GridBinding::load(int r) {
         fill(*row, values, names);
     }
     for (int i : run) emit grid_.dataFill(i);
+    for (int i : run) model.peekRow(i)->refillable = true;
+    forgetFarRows(r);
 }
 
 bool GridBinding::writeRow(int r) {

@@ -53,6 +53,11 @@ private:
     // rows as it may.
     bool roomForOneMore();
     void fill(GridRow& row, const std::vector<db::Value>& values, const QStringList& names);
+    // Past a number of read rows, the cells of read rows far from row r are
+    // dropped again (rows as they were read, without formats or changes):
+    // they are read again when looked at, so that a grid walked through a
+    // long source holds the fields of no more rows than a few screens.
+    void forgetFarRows(int r);
     void reloadRecord(const db::Bookmark& bookmark);
 
     Grid& grid_;
@@ -60,6 +65,7 @@ private:
     db::Bookmark next_;      // the first record not read yet (not valid: from the first)
     bool done_ = true;       // every record was read
     db::IdSet known_;        // records shown in a row, read or added by the grid
+    int readRows_ = 0;       // rows filled from their records (at most; some may have gone since)
     std::vector<db::Bookmark> deletions_;
     bool writing_ = false;
 };

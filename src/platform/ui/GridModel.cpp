@@ -133,6 +133,7 @@ void GridModel::setCellData(int col, int r, const QVariant& data) {
     GridRow* row = this->row(r);
     if (!row || col < 0 || col > maxCols()) return;
     row->cell(col).data = data;
+    row->refillable = false;
     cellsChanged(col, r, col, r);
 }
 

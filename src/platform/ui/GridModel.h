@@ -39,6 +39,9 @@ struct GridRow {
     double height = -1;     // points; below 0 the grid's default
     db::Bookmark bookmark;  // the record it shows, in a bound grid
     bool unread = false;    // the record's fields are not read yet
+    // It holds only what its record and the grid's dataFill gave it: it may
+    // be dropped to unread and read again.
+    bool refillable = false;
 
     GridCell& cell(int col);
     const GridCell* find(int col) const;

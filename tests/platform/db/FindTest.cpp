@@ -253,4 +253,109 @@ TEST_F(Finds, RowsPassedOverAreReadFromTheirTableWhenVisited) {
     EXPECT_TRUE(read->bookmarksFrom({}, 10).empty());
 }
 
+// Codes with ties (the same code, codes equal but for their case or their
+// trailing spaces), accented codes, and a group column without index whose ties the index of the codes
+// would order otherwise than the table's rows.
+class OrderedFinds : public dbtest::DbTest {
+protected:
+    Database db_;
+    void SetUp() override {
+        using db::FieldDef;
+        db_ = createWith({{QStringLiteral("TCODES"),
+                           {FieldDef::counter("NUM"), FieldDef::text("CODE", 20), FieldDef::integer("GRP")},
+                           {db::IndexDef::primaryKey({{"NUM"}}), db::IndexDef::index("NTX_CODE", {{"CODE"}})}}});
+        const QStringList codes = {QStringLiteral("Y"),  QStringLiteral("b"),  QStringLiteral("B"),
+                                   QStringLiteral("A9"), QStringLiteral("bé"), QStringLiteral("BÉ"),
+                                   QStringLiteral("B"),  QStringLiteral("É1"), QStringLiteral("c"),
+                                   QStringLiteral("B ")};
+        Transaction tx;
+        // Many rows, codes falling as the numbers rise, so that a list's far rows are not read.
+        for (int n = 1; n <= 1200; ++n)
+            db_.execute(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES (?, ?)"),
+                        {n <= int(codes.size()) ? codes[n - 1] : QStringLiteral("M%1").arg(2000 - n), n % 3},
+                        Exec::FailOnError);
+        tx.commit();
+    }
+
+    // The first row from the first one whose values, as the set shows them,
+    // meet the criteria: the set walked row by row.
+    static int walkedFirst(Database& db, Recordset& rs, const QString& criteria, const std::vector<Value>& params) {
+        const QString check = QStringLiteral("SELECT (") + criteria +
+                              QStringLiteral(") FROM (SELECT ? COLLATE NOCASE AS CODE, ? AS GRP) AS TCODES");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            std::vector<Value> bound = params;
+            bound.push_back(rs.value(QStringLiteral("CODE")));
+            bound.push_back(rs.value(QStringLiteral("GRP")));
+            if (db.scalar(check, bound).toInt64() != 0) return int(rs.value(QStringLiteral("NUM")).toInt64());
+        }
+        return -1;
+    }
+    static int foundFirst(Recordset& rs, const QString& criteria, const std::vector<Value>& params) {
+        rs.findFirst(criteria, params);
+        return rs.noMatch() ? -1 : int(rs.value(QStringLiteral("NUM")).toInt64());
+    }
+};
+
+TEST_F(OrderedFinds, TheFirstRowIsTheOneTheRowByRowLookFinds) {
+    struct Case {
+        const char* sql;
+        const char* criteria;
+        std::vector<Value> params;
+        int expected;  // 0: only compared with the row by row answer
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", {QStringLiteral("b")}, 2},  // b, B, B tie: the first
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", {QStringLiteral("B")}, 2},
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE = ?", {QStringLiteral("bÉ")}, 5},  // bé and BÉ tie
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", {QStringLiteral("É")}, 8},
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", {QStringLiteral("ÿ")}, -1},  // past the last code
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= 'N' AND CODE < ?", {QStringLiteral("Z")}, 1},
+        {"SELECT * FROM TCODES ORDER BY CODE DESC", "CODE <= ?", {QStringLiteral("B")}, 0},
+        {"select * from TCODES order by GRP, CODE;", "CODE LIKE 'b%'", {}, 0},
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE IN ('c', 'B') OR CODE BETWEEN ? AND 'B'", {QStringLiteral("bé")}, 2},
+        // A function or an operator on a field: its column's collation is not the set's.
+        {"SELECT * FROM TCODES ORDER BY CODE", "UPPER(CODE) >= ?", {QStringLiteral("b")}, 0},
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE || '' >= ?", {QStringLiteral("b")}, 0},
+        // Ties of a column without index: the codes' index would give them in another order.
+        {"SELECT * FROM TCODES ORDER BY GRP", "CODE >= ?", {QStringLiteral("B")}, 0},
+        {"SELECT * FROM TCODES ORDER BY GRP DESC", "CODE >= ? AND CODE < 'M'", {QStringLiteral("A")}, 0},
+        {"SELECT * FROM TCODES WHERE GRP = ? ORDER BY GRP", "CODE >= ?", {QStringLiteral("B")}, 0},
+        {"SELECT * FROM TCODES WHERE NUM < 0 ORDER BY CODE", "CODE >= ?", {QStringLiteral("B")}, -1},  // empty list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + c.criteria);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        const std::vector<Value> sqlParams = sql.contains(QLatin1Char('?')) ? std::vector<Value>{1} : std::vector<Value>{};
+        auto walked = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        auto searched = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        const int expected = walkedFirst(db_, *walked, criteria, c.params);
+        if (c.expected != 0) EXPECT_EQ(expected, c.expected);
+        EXPECT_EQ(foundFirst(*searched, criteria, c.params), expected);
+        // Again, once the set went far: the rows then read are judged the same.
+        searched->moveLast();
+        EXPECT_EQ(foundFirst(*searched, criteria, c.params), expected);
+        if (expected < 0) EXPECT_TRUE(searched->noMatch());
+    }
+}
+
+TEST_F(OrderedFinds, RowsChangedByAnotherWorkstationAreJudgedAsTheSetShowsThem) {
+    const QString sql = QStringLiteral("SELECT * FROM TCODES ORDER BY CODE");
+    auto walked = db_.openRecordset(sql);
+    auto searched = db_.openRecordset(sql);
+    searched->moveLast();  // every row passed over; the first and the last ones read
+    walked->moveLast();
+    // Another workstation gives a read row (the first of the "b" ties) another
+    // code, another a code before every other, and adds a row.
+    Database peer = Database::open(file());
+    peer.execute(QStringLiteral("UPDATE TCODES SET CODE = 'Z' WHERE NUM = 2"), {}, Exec::FailOnError);
+    peer.execute(QStringLiteral("UPDATE TCODES SET CODE = '0' WHERE NUM = 600"), {}, Exec::FailOnError);
+    peer.execute(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('B', 0)"), {}, Exec::FailOnError);
+    for (const QString& letter : {QStringLiteral("B"), QStringLiteral("0"), QStringLiteral("M1000")}) {
+        SCOPED_TRACE(letter.toStdString());
+        const int expected = walkedFirst(db_, *walked, QStringLiteral("CODE >= ?"), {letter});
+        EXPECT_EQ(foundFirst(*searched, QStringLiteral("CODE >= ?"), {letter}), expected);
+    }
+    EXPECT_EQ(foundFirst(*searched, QStringLiteral("CODE >= ?"), {QStringLiteral("B")}), 2);  // as it was read
+}
+
 }  // namespace

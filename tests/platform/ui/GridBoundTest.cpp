@@ -284,6 +284,47 @@ TEST_F(GridBoundTest, rows_passed_over_are_read_from_their_records_when_looked_a
     EXPECT_EQ(values[Records][0], QVariant(QStringLiteral("A006000")));
 }
 
+TEST_F(GridBoundTest, a_grid_walked_down_a_long_list_holds_the_fields_of_a_few_screens_only) {
+    constexpr int Records = 20000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    f.open();
+    auto* rs = querySet(f);
+    ASSERT_NE(rs, nullptr);
+    // A row the user changed, and one the program coloured outside data fill.
+    f.grid->setText(2, 100, QStringLiteral("9"));
+    f.grid->markRowChanged(100);
+    f.grid->setRow(200);
+    f.grid->setCol(1);
+    f.grid->setForeColor(Qt::red);
+    const auto readRows = [&f] {
+        int n = 0;
+        for (int r = 1; r <= f.grid->storedRows(); ++r) n += f.grid->model().peekRow(r)->unread ? 0 : 1;
+        return n;
+    };
+    for (int r = 1; r <= Records; r += 40) {
+        f.grid->setActiveCell(1, r);
+        ui::renderImage(f);
+        ASSERT_EQ(f.grid->text(1, r), QStringLiteral("A%1").arg(r, 6, 10, QLatin1Char('0')));
+    }
+    EXPECT_LE(readRows(), 3000);
+    EXPECT_LE(rs->fetchedCount(), 5000);
+
+    // Rows read again are as they were read first, data fill included;
+    // what the user or the program put in a row stays.
+    EXPECT_EQ(f.grid->text(1, 10), QStringLiteral("A000010"));
+    EXPECT_EQ(f.grid->text(4, 10), QStringLiteral("0.00"));  // the value data fill works out
+    EXPECT_EQ(f.grid->text(2, 100), QStringLiteral("9.000"));
+    f.grid->setRow(200);
+    f.grid->setCol(1);
+    EXPECT_EQ(f.grid->foreColor(), QColor(Qt::red));
+    f.data->recordset()->moveFirst();
+    f.data->recordset()->findFirst(QStringLiteral("TARTI_CODART = ?"), {QStringLiteral("A000300")});
+    EXPECT_EQ(f.data->recordset()->value(QStringLiteral("TARTI_QTEDISP")).num(), 300);
+    EXPECT_TRUE(f.grid->saveChanges());
+    EXPECT_EQ(field(QStringLiteral("A000100"), QStringLiteral("TARTI_QTEDISP")).num(), 9);
+}
+
 TEST_F(GridBoundTest, a_record_found_far_down_the_list_is_the_one_its_grid_row_shows) {
     constexpr int Records = 6000;
     onlyArticles(Records);
