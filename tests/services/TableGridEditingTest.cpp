@@ -3,6 +3,7 @@
 // click in both ways, Enter in the last cell appending its row after the
 // cell's edit or at once, and a grid whose writes are refused.
 
+#include "GridClicks.h"
 #include "TempDir.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataControl.h"
@@ -15,9 +16,6 @@
 #include "services/TableGridEditing.h"
 
 #include <QCoreApplication>
-#include <QHeaderView>
-#include <QMouseEvent>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -104,16 +102,8 @@ protected:
         ui::sendKeys(typed);
         FREF::settle();
     }
-    // A click of the left button on the header of a row, as the user makes it.
     static void clickRowHeader(ui::Grid* g, int row) {
-        QTableView* view = g->view();
-        QWidget* target = view->verticalHeader()->viewport();
-        const QPoint at(target->width() / 2, view->rowViewportPosition(row - 1) + view->rowHeight(row - 1) / 2);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &event);
-        }
+        testsupport::clickRowHeader(g, row);
         FREF::settle();
     }
 

@@ -370,14 +370,20 @@ void Grid::deleteRows(int row, int count) {
     // would write it back, as a new record or into the record just deleted).
     const QModelIndex current = view_->currentIndex();
     if (current.isValid() && current.row() + 1 >= row && current.row() + 1 < row + count) view_->dropEditor();
-    view_->rowsGoing = true;
-    try {
-        model_->deleteRows(row, count);
-    } catch (...) {
-        view_->rowsGoing = false;
-        throw;
-    }
-    view_->rowsGoing = false;
+    // Nor does the cell the view makes active meanwhile open an edit.
+    struct RowsGoing {
+        GridView& view;
+        const QAbstractItemView::EditTriggers triggers = view.editTriggers();
+        explicit RowsGoing(GridView& v) : view(v) {
+            view.rowsGoing = true;
+            view.setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+        }
+        ~RowsGoing() {
+            view.rowsGoing = false;
+            view.setEditTriggers(triggers);
+        }
+    } going(*view_);
+    model_->deleteRows(row, count);
 }
 
 void Grid::moveRows(int first, int last, int before) {
