@@ -2,10 +2,10 @@
 // shown, on the demo firm, offscreen: krm7 is started in the workstation
 // folder and quits by itself once both windows are shown
 // (NOLU_QUIT_AFTER_START). Target: under one second.
+#include "../support/BenchmarkMain.h"
 #include "ProgramStart.h"
 #include "SuiteFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -23,10 +23,4 @@ BENCHMARK(ProgramStartToWelcomeWindow)->UseManualTime()->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, {.app = benchsupport::App::Core}); }

@@ -7,6 +7,7 @@
 //  - loading to the first screen of the list (target: under 300 ms in a
 //    release build), and the memory kept over 50 openings and closings
 //    (target: flat).
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
@@ -180,11 +181,5 @@ BENCHMARK(FirstLetterJump)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(LoadingAndMemory)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {}, [] { ui::forms().discardAll(); });
 }

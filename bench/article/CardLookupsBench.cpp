@@ -7,6 +7,7 @@
 // each against the raw indexed seek of the same codes in the same run
 // (target: every event under one screen frame, 16 ms), and the memory kept
 // over 10 000 events (target: flat).
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
@@ -221,11 +222,5 @@ BENCHMARK(OneIndicatorKey)->Unit(benchmark::kMillisecond)->Iterations(2000);
 BENCHMARK(MemoryOverTenThousandEvents)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {}, [] { ui::forms().discardAll(); });
 }

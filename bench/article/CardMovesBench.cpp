@@ -6,7 +6,7 @@
 // The floor, in the same run: the same reads straight from SQLite and the
 // same texts set into plain line edits.
 // Targets: at most twice the floor, every move under 20 ms, memory flat.
-#include "RawCollation.h"
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
 #include "RawSqlite.h"
 #include "Rss.h"
@@ -20,7 +20,6 @@
 #include "platform/ui/TabStrip.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -261,18 +260,14 @@ BENCHMARK(CardMoves)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FloorMoves)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_card.totalMs > 0 && g_floor.totalMs > 0) {
-        std::printf("card moves: %.2f ms a move, slowest %.2f ms (target < 20 ms); memory from move 100 to %d: %+ld kB\n",
-                    g_card.totalMs / kMoves, g_card.slowestMs, kMoves, g_card.rssEndKb - g_card.rssAfterWarmKb);
-        std::printf("floor: %.2f ms a move, slowest %.2f ms; ratio %.2f (target <= 2)\n", g_floor.totalMs / kMoves,
-                    g_floor.slowestMs, g_card.totalMs / g_floor.totalMs);
-    }
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        if (g_card.totalMs > 0 && g_floor.totalMs > 0) {
+            std::printf(
+                "card moves: %.2f ms a move, slowest %.2f ms (target < 20 ms); memory from move 100 to %d: %+ld kB\n",
+                g_card.totalMs / kMoves, g_card.slowestMs, kMoves, g_card.rssEndKb - g_card.rssAfterWarmKb);
+            std::printf("floor: %.2f ms a move, slowest %.2f ms; ratio %.2f (target <= 2)\n", g_floor.totalMs / kMoves,
+                        g_floor.slowestMs, g_card.totalMs / g_floor.totalMs);
+        }
+        ui::forms().discardAll();
+    });
 }

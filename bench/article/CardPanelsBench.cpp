@@ -11,8 +11,8 @@
 //  - the history panel of the article with the most movements up to its
 //    first screen, against a raw read of the same first rows (target: at most
 //    twice as long), and against those rows put into a plain table and painted.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "RawSqlite.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
@@ -27,7 +27,6 @@
 #include "platform/ui/TreeView.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTableWidget>
@@ -346,25 +345,22 @@ BENCHMARK(HistoryFirstRowsRaw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(HistoryFirstRowsPlainTable)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const Firm& f = firm();
-    if (g_treeMs > 0)
-        std::printf("composition of %d lines (%d made articles): tree of %d nodes in %.2f ms (target well under 100 ms)\n",
-                    f.lines, f.madeArticles, g_treeNodes, g_treeMs);
-    if (g_walkMs > 0 && g_rawWalkMs > 0)
-        std::printf("walk alone %.2f ms, raw %.2f ms: ratio %.2f (target <= 2); totals %.2f / %.2f\n", g_walkMs,
-                    g_rawWalkMs, g_walkMs / g_rawWalkMs, g_walkTotal, g_rawTotal);
-    if (g_historyMs > 0 && g_rawHistoryMs > 0)
-        std::printf("history of %s: first screen %.2f ms, raw first %d rows %.2f ms: ratio %.2f (target <= 2)\n",
-                    qPrintable(f.busiest), g_historyMs, kFirstScreenRows, g_rawHistoryMs, g_historyMs / g_rawHistoryMs);
-    if (g_historyMs > 0 && g_plainHistoryMs > 0)
-        std::printf("history against the raw rows shown in a plain table: %.2f ms, ratio %.2f\n", g_plainHistoryMs,
-                    g_historyMs / g_plainHistoryMs);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        const Firm& f = firm();
+        if (g_treeMs > 0)
+            std::printf(
+                "composition of %d lines (%d made articles): tree of %d nodes in %.2f ms (target well under 100 ms)\n",
+                f.lines, f.madeArticles, g_treeNodes, g_treeMs);
+        if (g_walkMs > 0 && g_rawWalkMs > 0)
+            std::printf("walk alone %.2f ms, raw %.2f ms: ratio %.2f (target <= 2); totals %.2f / %.2f\n", g_walkMs,
+                        g_rawWalkMs, g_walkMs / g_rawWalkMs, g_walkTotal, g_rawTotal);
+        if (g_historyMs > 0 && g_rawHistoryMs > 0)
+            std::printf("history of %s: first screen %.2f ms, raw first %d rows %.2f ms: ratio %.2f (target <= 2)\n",
+                        qPrintable(f.busiest), g_historyMs, kFirstScreenRows, g_rawHistoryMs,
+                        g_historyMs / g_rawHistoryMs);
+        if (g_historyMs > 0 && g_plainHistoryMs > 0)
+            std::printf("history against the raw rows shown in a plain table: %.2f ms, ratio %.2f\n", g_plainHistoryMs,
+                        g_historyMs / g_plainHistoryMs);
+        ui::forms().discardAll();
+    });
 }

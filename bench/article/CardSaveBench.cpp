@@ -9,8 +9,8 @@
 //    transaction over the same attached files, in the same run.
 //  - CardSaveLabel: saves of a changed label.
 // Targets: the save at most twice the floor; a label save under 20 ms.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
 #include "article/FARTI0.h"
@@ -23,7 +23,6 @@
 #include "platform/ui/TabStrip.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -301,17 +300,12 @@ BENCHMARK(FloorCodeAndUnit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseMa
 BENCHMARK(CardSaveLabel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_cardMs > 0 && g_floorMs > 0)
-        std::printf("code and stock unit: card %.1f ms a save, raw %.1f ms; ratio %.2f (target <= 2)\n", g_cardMs,
-                    g_floorMs, g_cardMs / g_floorMs);
-    if (g_labelMean > 0)
-        std::printf("label: %.2f ms a save, slowest %.2f ms (target < 20 ms)\n", g_labelMean, g_labelMax);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        if (g_cardMs > 0 && g_floorMs > 0)
+            std::printf("code and stock unit: card %.1f ms a save, raw %.1f ms; ratio %.2f (target <= 2)\n", g_cardMs,
+                        g_floorMs, g_cardMs / g_floorMs);
+        if (g_labelMean > 0)
+            std::printf("label: %.2f ms a save, slowest %.2f ms (target < 20 ms)\n", g_labelMean, g_labelMax);
+        ui::forms().discardAll();
+    });
 }

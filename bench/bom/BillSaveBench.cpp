@@ -11,8 +11,8 @@
 // 2 000 bills, replaced by two articles without date, another one from a
 // date, the loop checks included, against the same reads and writes in raw
 // SQLite in one transaction (target: at most twice).
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "bom/ComponentReplacement.h"
@@ -22,7 +22,6 @@
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -432,27 +431,25 @@ BENCHMARK(FloorSaves)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Replacement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double n = double(firm().parents.size());
-    if (g_window.totalMs > 0 && g_floor.totalMs > 0) {
-        std::printf("window: %.2f ms a load and save, slowest %.2f ms, slowest on level 8 %.2f ms (target < 50 ms); "
-                    "memory from save 20 to %d: %+ld kB\n",
-                    g_window.totalMs / n, g_window.slowestMs, g_window.slowestLevel8Ms, int(n),
-                    g_window.rssEndKb - g_window.rssAfterWarmKb);
-        std::printf("floor: %.2f ms a load and save, slowest %.2f ms; ratio %.2f (target <= 2)\n", g_floor.totalMs / n,
-                    g_floor.slowestMs, g_window.totalMs / g_floor.totalMs);
-    }
-    if (g_withoutDate.ms > 0 && g_rawWithoutDate.ms > 0)
-        std::printf("replacement in %d bills: without date %.1f ms (raw %.1f ms, ratio %.2f), dated %.1f ms (raw %.1f ms, "
-                    "ratio %.2f) (target <= 2); memory over a run: %+ld kB, %+ld kB; links replaced %d, dated %d (raw %d)\n",
-                    kUsers, g_withoutDate.ms, g_rawWithoutDate.ms, g_withoutDate.ms / g_rawWithoutDate.ms, g_dated.ms,
-                    g_rawDated.ms, g_dated.ms / g_rawDated.ms, g_withoutDate.rssAfterKb - g_withoutDate.rssBeforeKb,
-                    g_dated.rssAfterKb - g_dated.rssBeforeKb, g_withoutDate.replaced, g_dated.replaced, g_rawDated.replaced);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        const double n = double(firm().parents.size());
+        if (g_window.totalMs > 0 && g_floor.totalMs > 0) {
+            std::printf(
+                "window: %.2f ms a load and save, slowest %.2f ms, slowest on level 8 %.2f ms (target < 50 ms); "
+                "memory from save 20 to %d: %+ld kB\n",
+                g_window.totalMs / n, g_window.slowestMs, g_window.slowestLevel8Ms, int(n),
+                g_window.rssEndKb - g_window.rssAfterWarmKb);
+            std::printf("floor: %.2f ms a load and save, slowest %.2f ms; ratio %.2f (target <= 2)\n",
+                        g_floor.totalMs / n, g_floor.slowestMs, g_window.totalMs / g_floor.totalMs);
+        }
+        if (g_withoutDate.ms > 0 && g_rawWithoutDate.ms > 0)
+            std::printf(
+                "replacement in %d bills: without date %.1f ms (raw %.1f ms, ratio %.2f), dated %.1f ms (raw %.1f ms, "
+                "ratio %.2f) (target <= 2); memory over a run: %+ld kB, %+ld kB; links replaced %d, dated %d (raw %d)\n",
+                kUsers, g_withoutDate.ms, g_rawWithoutDate.ms, g_withoutDate.ms / g_rawWithoutDate.ms, g_dated.ms,
+                g_rawDated.ms, g_dated.ms / g_rawDated.ms, g_withoutDate.rssAfterKb - g_withoutDate.rssBeforeKb,
+                g_dated.rssAfterKb - g_dated.rssBeforeKb, g_withoutDate.replaced, g_dated.replaced,
+                g_rawDated.replaced);
+        ui::forms().discardAll();
+    });
 }

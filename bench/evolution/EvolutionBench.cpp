@@ -4,6 +4,7 @@
 //  - CHANGESETV95 from process start to its filled window, measured as the
 //    main program's start is (target: under 1 s), with its peak resident
 //    memory (target: under 80 MB).
+#include "../support/BenchmarkMain.h"
 #include "ProgramStart.h"
 #include "ReleaseNotes.h"
 #include "Rss.h"
@@ -14,8 +15,6 @@
 #include "settings/evolution/F_EVOLUTION.h"
 #include "settings/evolution/ReleaseNotesTables.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -77,10 +76,5 @@ BENCHMARK(ViewerStartToFilledWindow)->UseManualTime()->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.platform = benchsupport::Platform::OffscreenUnlessSet});
 }

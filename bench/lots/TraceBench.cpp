@@ -12,8 +12,8 @@
 // plus the naming pass.
 // Targets: each search at most twice its floor; resident memory grows by
 // less than 16 MB over the first search and less than 1 MB over a repeat.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "lots/DownwardTrace.h"
@@ -28,7 +28,6 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -360,23 +359,22 @@ BENCHMARK(Upward)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FloorUpward)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    firm();  // the data is made before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const auto line = [](const char* what, const char* key, const char* floorKey) {
-        if (g_ms[key] <= 0 || g_ms[floorKey] <= 0) return;
-        const double ratio = g_ms[key] / g_ms[floorKey];
-        std::printf("%-10s %7.1f ms, floor %7.1f ms, ratio %.2f (target <= 2) %s; %lld orders, %lld rows (floor %lld, %lld); "
-                    "memory %+ld kB over the first search (< 16 MB), %+ld kB over a repeat (< 1 MB)\n",
-                    what, g_ms[key], g_ms[floorKey], ratio, ratio <= 2 ? "(met)" : "(NOT met)", g_orders[key], g_rows[key],
-                    g_orders[floorKey], g_rows[floorKey], g_firstKb[key], g_repeatKb[key]);
+    benchsupport::BenchmarkMain how{.rawCollation = true};
+    how.before = [] {
+        firm();  // the data is made before anything is timed
     };
-    line("downward", "down", "floor_down");
-    line("upward", "up", "floor_up");
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        const auto line = [](const char* what, const char* key, const char* floorKey) {
+            if (g_ms[key] <= 0 || g_ms[floorKey] <= 0) return;
+            const double ratio = g_ms[key] / g_ms[floorKey];
+            std::printf(
+                "%-10s %7.1f ms, floor %7.1f ms, ratio %.2f (target <= 2) %s; %lld orders, %lld rows (floor %lld, %lld); "
+                "memory %+ld kB over the first search (< 16 MB), %+ld kB over a repeat (< 1 MB)\n",
+                what, g_ms[key], g_ms[floorKey], ratio, ratio <= 2 ? "(met)" : "(NOT met)", g_orders[key], g_rows[key],
+                g_orders[floorKey], g_rows[floorKey], g_firstKb[key], g_repeatKb[key]);
+        };
+        line("downward", "down", "floor_down");
+        line("upward", "up", "floor_up");
+        ui::forms().discardAll();
+    });
 }

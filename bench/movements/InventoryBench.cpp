@@ -10,6 +10,7 @@
 //  - the labels of every article in supplier order, against the same
 //    INSERT ... SELECT written by hand.
 // Target: each at most twice its raw counterpart, memory flat across them.
+#include "../support/BenchmarkMain.h"
 #include "SyntheticFirm.h"
 #include "Rss.h"
 #include "movements/ArticleLabels.h"
@@ -28,7 +29,6 @@
 #include "shell/ParamG.h"
 #include "stock/Emplacement.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -330,23 +330,20 @@ BENCHMARK(Import)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawImport)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto ratio = [](const char* a, const char* b) { return g_seconds[b] > 0 ? g_seconds[a] / g_seconds[b] : 0.0; };
-    std::printf("sheet build %.2f s, plain SQL %.2f s: %.2fx (target <= 2)\n", g_seconds["build"], g_seconds["plain"],
-                ratio("build", "plain"));
-    std::printf("validation %.2f s, raw writes %.2f s: %.2fx (target <= 2)\n", g_seconds["validate"],
-                g_seconds["rawvalidate"], ratio("validate", "rawvalidate"));
-    std::printf("import %.2f s, raw read and update %.2f s: %.2fx (target <= 2)\n", g_seconds["import"],
-                g_seconds["rawimport"], ratio("import", "rawimport"));
-    std::printf("labels %.2f s, raw INSERT ... SELECT %.2f s: %.2fx (target <= 2); memory %ld kB, raw %ld kB\n",
-                g_seconds["labels"], g_seconds["rawlabels"], ratio("labels", "rawlabels"), g_rss["labels"],
-                g_rss["rawlabels"]);
-    std::printf("resident memory after each (kB): build %ld, plain %ld, validate %ld, raw %ld, import %ld, raw %ld\n",
-                g_rss["build"], g_rss["plain"], g_rss["validate"], g_rss["rawvalidate"], g_rss["import"],
-                g_rss["rawimport"]);
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {}, [] {
+        auto ratio = [](const char* a, const char* b) { return g_seconds[b] > 0 ? g_seconds[a] / g_seconds[b] : 0.0; };
+        std::printf("sheet build %.2f s, plain SQL %.2f s: %.2fx (target <= 2)\n", g_seconds["build"],
+                    g_seconds["plain"], ratio("build", "plain"));
+        std::printf("validation %.2f s, raw writes %.2f s: %.2fx (target <= 2)\n", g_seconds["validate"],
+                    g_seconds["rawvalidate"], ratio("validate", "rawvalidate"));
+        std::printf("import %.2f s, raw read and update %.2f s: %.2fx (target <= 2)\n", g_seconds["import"],
+                    g_seconds["rawimport"], ratio("import", "rawimport"));
+        std::printf("labels %.2f s, raw INSERT ... SELECT %.2f s: %.2fx (target <= 2); memory %ld kB, raw %ld kB\n",
+                    g_seconds["labels"], g_seconds["rawlabels"], ratio("labels", "rawlabels"), g_rss["labels"],
+                    g_rss["rawlabels"]);
+        std::printf(
+            "resident memory after each (kB): build %ld, plain %ld, validate %ld, raw %ld, import %ld, raw %ld\n",
+            g_rss["build"], g_rss["plain"], g_rss["validate"], g_rss["rawvalidate"], g_rss["import"],
+            g_rss["rawimport"]);
+    });
 }

@@ -8,8 +8,8 @@
 // on a raw SQLite connection.
 // Targets: at most twice the floor, each way; memory flat from one run to
 // the next (no whole table held).
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "movements/InventoryList.h"
@@ -20,7 +20,6 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -181,23 +180,22 @@ BENCHMARK(ListAtDateValued)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(FloorListAtDateValued)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    firm();  // the data is made before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%lld rows at %s\n", g_rows, qPrintable(kInventory.toString(QStringLiteral("dd/MM/yyyy"))));
-    const auto line = [](const char* what, const char* key, const char* floorKey) {
-        if (g_ms[key] <= 0 || g_ms[floorKey] <= 0) return;
-        const double ratio = g_ms[key] / g_ms[floorKey];
-        std::printf("%-44s %9.0f ms, floor %7.0f ms, ratio %.2f (target <= 2) %s; memory %+ld kB over the last run\n",
-                    what, g_ms[key], g_ms[floorKey], ratio, ratio <= 2 ? "(met)" : "(NOT met)", g_growthKb[key]);
+    benchsupport::BenchmarkMain how{.rawCollation = true};
+    how.before = [] {
+        firm();  // the data is made before anything is timed
     };
-    line("build and carry-back", "list", "floor");
-    line("build, last entry price and carry-back", "valued", "floor_valued");
-    for (const auto& [key, text] : g_totals) std::printf("%-14s %s\n", key.c_str(), qPrintable(text));
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        std::printf("\n%lld rows at %s\n", g_rows, qPrintable(kInventory.toString(QStringLiteral("dd/MM/yyyy"))));
+        const auto line = [](const char* what, const char* key, const char* floorKey) {
+            if (g_ms[key] <= 0 || g_ms[floorKey] <= 0) return;
+            const double ratio = g_ms[key] / g_ms[floorKey];
+            std::printf(
+                "%-44s %9.0f ms, floor %7.0f ms, ratio %.2f (target <= 2) %s; memory %+ld kB over the last run\n", what,
+                g_ms[key], g_ms[floorKey], ratio, ratio <= 2 ? "(met)" : "(NOT met)", g_growthKb[key]);
+        };
+        line("build and carry-back", "list", "floor");
+        line("build, last entry price and carry-back", "valued", "floor_valued");
+        for (const auto& [key, text] : g_totals) std::printf("%-14s %s\n", key.c_str(), qPrintable(text));
+        ui::forms().discardAll();
+    });
 }

@@ -2,8 +2,8 @@
 // first screen of the window at its opening and after each filter (entries,
 // exits, every movement), against the same queries' first 40 rows read
 // straight from SQLite in the same run. Target: at most twice, memory flat.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "movements/FMVTLISTE.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -109,15 +108,10 @@ BENCHMARK(MovementListWindow)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawFirstRows)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (int k = 0; k < 4; ++k)
-        std::printf("%s: window %.1f ms, raw first 40 rows %.1f ms, ratio %.2f (target <= 2)\n", kNames[k], g_window[k],
-                    g_raw[k], g_raw[k] > 0 ? g_window[k] / g_raw[k] : 0.0);
-    std::printf("resident memory over the window runs: %ld kB -> %ld kB\n", g_rssStart, g_rssEnd);
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        for (int k = 0; k < 4; ++k)
+            std::printf("%s: window %.1f ms, raw first 40 rows %.1f ms, ratio %.2f (target <= 2)\n", kNames[k],
+                        g_window[k], g_raw[k], g_raw[k] > 0 ? g_window[k] / g_raw[k] : 0.0);
+        std::printf("resident memory over the window runs: %ld kB -> %ld kB\n", g_rssStart, g_rssEnd);
+    });
 }

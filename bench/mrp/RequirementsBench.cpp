@@ -16,6 +16,7 @@
 // materials to supply filling TMP_NOM (one article read and one quantity on
 // order per row) against the same work in raw SQLite. Targets: each at most
 // twice its floor, resident memory growing less than 16 MB.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
 #include "RawCollation.h"
 #include "Rss.h"
@@ -35,7 +36,6 @@
 #include "shell/ProgramHooks.h"
 #include "stock/G_STOCK.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -462,17 +462,14 @@ BENCHMARK(ListPrint)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\ngross: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["gross"], g_ms["gross_floor"],
-                g_ms["gross"] / g_ms["gross_floor"]);
-    std::printf("net:   %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["net"], g_ms["net_floor"],
-                g_ms["net"] / g_ms["net_floor"]);
-    std::printf("destocking: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["destock"], g_ms["destock_floor"],
-                g_ms["destock"] / g_ms["destock_floor"]);
-    std::printf("print:      %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["print"], g_ms["print_floor"],
-                g_ms["print"] / g_ms["print_floor"]);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.platform = benchsupport::Platform::AsSet}, [] {
+        std::printf("\ngross: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["gross"], g_ms["gross_floor"],
+                    g_ms["gross"] / g_ms["gross_floor"]);
+        std::printf("net:   %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["net"], g_ms["net_floor"],
+                    g_ms["net"] / g_ms["net_floor"]);
+        std::printf("destocking: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["destock"],
+                    g_ms["destock_floor"], g_ms["destock"] / g_ms["destock_floor"]);
+        std::printf("print:      %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["print"],
+                    g_ms["print_floor"], g_ms["print"] / g_ms["print_floor"]);
+    });
 }

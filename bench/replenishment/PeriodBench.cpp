@@ -5,14 +5,13 @@
 // movements walked beside the code-ordered articles, the value pass over the
 // file, the statistics and ABC updates in one transaction). Targets: at most
 // twice as long, and resident memory growing less than 64 MB over the run.
-#include "RawCollation.h"
+#include "../support/BenchmarkMain.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "platform/db/Database.h"
 #include "platform/db/TextCompare.h"
 #include "replenishment/PeriodCalculation.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -237,17 +236,15 @@ BENCHMARK(PeriodRun)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSqlite)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    static benchsupport::RawCollation collation;
-    firm();  // the data is made before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double ratio = g_seconds["run"] / g_seconds["raw"];
-    std::printf("\nend-of-period run: %.3f s for %d articles, raw SQLite %.3f s\n", g_seconds["run"], g_processed,
-                g_seconds["raw"]);
-    std::printf("%-52s %10.2f %10.2f %s\n", "run / raw", ratio, 2.0, ratio <= 2.0 ? "(met)" : "(NOT met)");
-    std::printf("%-52s %10.1f %10.1f %s\n", "resident memory growth over a run (MB)", g_rssGrowthKb / 1024.0, 64.0,
-                g_rssGrowthKb < 64 * 1024 ? "(met)" : "(NOT met)");
-    return 0;
+    benchsupport::BenchmarkMain how{.app = benchsupport::App::Core, .rawCollation = true};
+    how.before = [] {
+        firm();  // the data is made before anything is timed
+    };
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        const double ratio = g_seconds["run"] / g_seconds["raw"];
+        std::printf("\nend-of-period run: %.3f s for %d articles, raw SQLite %.3f s\n", g_seconds["run"], g_processed,
+                    g_seconds["raw"]);
+        benchsupport::printRatioLine("run / raw", ratio);
+        benchsupport::printMemoryLine("resident memory growth over a run (MB)", g_rssGrowthKb, 64);
+    });
 }

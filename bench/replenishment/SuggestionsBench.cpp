@@ -6,8 +6,8 @@
 // request and a second one updating them, each against the same reads and
 // writes in raw SQLite in the same process. Targets: each at most twice as
 // long; resident memory growing less than 16 MB over the three.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "platform/db/Database.h"
@@ -16,7 +16,6 @@
 #include "replenishment/Suggestions.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -364,25 +363,19 @@ BENCHMARK(TransferUpdating)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawTransferUpdating)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    static benchsupport::RawCollation collation;
-    firm();  // the data is made before anything is timed
-    rss0 = benchsupport::rssKb();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-52s %10s %10s\n", "reorder suggestions", "ratio", "target");
-    const auto line = [](const char* what, double ratio) {
-        std::printf("%-52s %10.2f %10.2f %s\n", what, ratio, 2.0, ratio <= 2.0 ? "(met)" : "(NOT met)");
+    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet, .rawCollation = true};
+    how.before = [] {
+        firm();  // the data is made before anything is timed
+        rss0 = benchsupport::rssKb();
     };
-    std::printf("Calcul_Suggestions %.3f s, raw %.3f s\n", g_seconds["calc"], g_seconds["rawcalc"]);
-    line("Calcul_Suggestions / raw", g_seconds["calc"] / g_seconds["rawcalc"]);
-    std::printf("transfer creating %.3f s, raw %.3f s\n", g_seconds["create"], g_seconds["rawcreate"]);
-    line("transfer creating / raw", g_seconds["create"] / g_seconds["rawcreate"]);
-    std::printf("transfer updating %.3f s, raw %.3f s\n", g_seconds["update"], g_seconds["rawupdate"]);
-    line("transfer updating / raw", g_seconds["update"] / g_seconds["rawupdate"]);
-    std::printf("%-52s %10.1f %10.1f %s\n", "resident memory growth (MB)", g_rssGrowthKb / 1024.0, 16.0,
-                g_rssGrowthKb < 16 * 1024 ? "(met)" : "(NOT met)");
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        benchsupport::printRatioHead("reorder suggestions");
+        std::printf("Calcul_Suggestions %.3f s, raw %.3f s\n", g_seconds["calc"], g_seconds["rawcalc"]);
+        benchsupport::printRatioLine("Calcul_Suggestions / raw", g_seconds["calc"] / g_seconds["rawcalc"]);
+        std::printf("transfer creating %.3f s, raw %.3f s\n", g_seconds["create"], g_seconds["rawcreate"]);
+        benchsupport::printRatioLine("transfer creating / raw", g_seconds["create"] / g_seconds["rawcreate"]);
+        std::printf("transfer updating %.3f s, raw %.3f s\n", g_seconds["update"], g_seconds["rawupdate"]);
+        benchsupport::printRatioLine("transfer updating / raw", g_seconds["update"] / g_seconds["rawupdate"]);
+        benchsupport::printMemoryLine("resident memory growth (MB)", g_rssGrowthKb, 16);
+    });
 }

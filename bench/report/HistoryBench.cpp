@@ -8,6 +8,7 @@
 //    work table, against the raw INSERT ... SELECT of the same rows written
 //    by hand (target: at most twice); the copy of every row without any
 //    condition is shown beside them.
+#include "../support/BenchmarkMain.h"
 #include "SyntheticFirm.h"
 #include "article/ArticleTables.h"
 #include "article/FHISTNP.h"
@@ -17,7 +18,6 @@
 #include "platform/report/Paint.h"
 #include "platform/report/Report.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -176,21 +176,19 @@ BENCHMARK(RawInsertSelect)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawInsertSelectEveryRow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    firm();  // the data is made before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-52s %10s %10s\n", "history reports", "ratio", "target");
-    const auto line = [](const char* what, double ratio) {
-        std::printf("%-52s %10.2f %10.2f %s\n", what, ratio, 2.0, ratio <= 2.0 ? "(met)" : "(NOT met)");
+    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet};
+    how.before = [] {
+        firm();  // the data is made before anything is timed
     };
-    std::printf("month of exits: %.3f s selected (%d pages), %.3f s alone (%d pages)\n", g_seconds["selected"],
-                g_pages["selected"], g_seconds["alone"], g_pages["alone"]);
-    line("month of exits to PDF, selected / alone", g_seconds["selected"] / g_seconds["alone"]);
-    std::printf("plan history: %.3f s copy, %.3f s raw, %.3f s every row without condition\n", g_seconds["copy"],
-                g_seconds["raw"], g_seconds["every"]);
-    line("plan-number history copy / raw INSERT ... SELECT", g_seconds["copy"] / g_seconds["raw"]);
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        benchsupport::printRatioHead("history reports");
+        std::printf("month of exits: %.3f s selected (%d pages), %.3f s alone (%d pages)\n", g_seconds["selected"],
+                    g_pages["selected"], g_seconds["alone"], g_pages["alone"]);
+        benchsupport::printRatioLine("month of exits to PDF, selected / alone",
+                                     g_seconds["selected"] / g_seconds["alone"]);
+        std::printf("plan history: %.3f s copy, %.3f s raw, %.3f s every row without condition\n", g_seconds["copy"],
+                    g_seconds["raw"], g_seconds["every"]);
+        benchsupport::printRatioLine("plan-number history copy / raw INSERT ... SELECT",
+                                     g_seconds["copy"] / g_seconds["raw"]);
+    });
 }

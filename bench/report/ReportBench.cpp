@@ -1,13 +1,13 @@
 // A movement history of 10 000 rows, grouped by article with subtotals, run
 // from its database: written to PDF (target under 2 s), and the first page
 // of its preview (target under 300 ms), each from opening the template.
+#include "../support/BenchmarkMain.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
 #include "platform/report/Paint.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/Report.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -135,17 +135,16 @@ BENCHMARK(Pdf10000Rows)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstPreviewPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    history();  // the data is made before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-44s %10s %10s\n", "report of 10 000 rows", "seconds", "target");
-    const auto line = [](const char* what, double s, double target) {
-        std::printf("%-44s %10.3f %10.3f %s\n", what, s, target, s < target ? "(met)" : "(NOT met)");
+    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet};
+    how.before = [] {
+        history();  // the data is made before anything is timed
     };
-    line("to PDF, from the template", g_seconds["pdf"], 2.0);
-    line("first preview page, from the template", g_seconds["preview"], 0.3);
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        std::printf("\n%-44s %10s %10s\n", "report of 10 000 rows", "seconds", "target");
+        const auto line = [](const char* what, double s, double target) {
+            std::printf("%-44s %10.3f %10.3f %s\n", what, s, target, s < target ? "(met)" : "(NOT met)");
+        };
+        line("to PDF, from the template", g_seconds["pdf"], 2.0);
+        line("first preview page, from the template", g_seconds["preview"], 0.3);
+    });
 }

@@ -5,6 +5,7 @@
 // the next match. Targets: 300 ms (indexed order), 2 s (other order), 100 ms
 // (next match). The search reports its slowest single move and the memory the
 // walk through the list kept.
+#include "../support/BenchmarkMain.h"
 #include "../support/Rss.h"
 #include "SyntheticFirm.h"
 #include "platform/ui/Controls.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Script.h"
 #include "services/ListOperations.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -207,12 +207,9 @@ BENCHMARK(SearchNext_DenseNature)->Iterations(200)->Unit(benchmark::kMillisecond
 BENCHMARK(SearchNext_Quantity)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    firm();  // made before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ui::forms().discardAll();
-    return 0;
+    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet};
+    how.before = [] {
+        firm();  // made before anything is timed
+    };
+    return benchsupport::runBenchmarks(argc, argv, how, [] { ui::forms().discardAll(); });
 }

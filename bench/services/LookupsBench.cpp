@@ -2,6 +2,7 @@
 // articles, 1 000 000 movements) with five order lines per article in the
 // purchasing database. Target: under 50 µs per call for Dernier_Prix_Entree
 // and Qte_En_Commande.
+#include "../support/BenchmarkMain.h"
 #include "SyntheticFirm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
@@ -9,7 +10,6 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -107,11 +107,4 @@ void Qte_En_Commande(benchmark::State& state) {
 BENCHMARK(Dernier_Prix_Entree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Qte_En_Commande)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, {}); }

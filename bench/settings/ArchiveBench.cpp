@@ -4,13 +4,12 @@
 // copy through ATTACH, a delete by number, an insert with the number and
 // article checks). Targets: each step at most twice as long as its raw
 // statement, and resident memory growing less than 32 MB over a run.
-#include "RawCollation.h"
+#include "../support/BenchmarkMain.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "platform/db/Database.h"
 #include "settings/MovementArchive.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -122,21 +121,19 @@ BENCHMARK(RawSqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveAndRestore)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    static benchsupport::RawCollation collation;
-    firm();  // the data is made before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\narchived %lld, deleted %lld, restored %lld (raw restored %lld)\n", g_rows["archived"], g_rows["deleted"],
-                g_rows["restored"], g_rows["raw restored"]);
-    for (const char* step : {"archive", "delete", "restore"}) {
-        const double ours = g_seconds[step], raw = g_seconds[std::string("raw ") + step];
-        const double ratio = ours / raw;
-        std::printf("%-10s %8.3f s, raw %8.3f s, ratio %6.2f (target 2.00) %s\n", step, ours, raw, ratio,
-                    ratio <= 2.0 ? "(met)" : "(NOT met)");
-    }
-    std::printf("%-52s %10.1f %10.1f %s\n", "resident memory growth over a run (MB)", g_rssGrowthKb / 1024.0, 32.0,
-                g_rssGrowthKb < 32 * 1024 ? "(met)" : "(NOT met)");
-    return 0;
+    benchsupport::BenchmarkMain how{.app = benchsupport::App::Core, .rawCollation = true};
+    how.before = [] {
+        firm();  // the data is made before anything is timed
+    };
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        std::printf("\narchived %lld, deleted %lld, restored %lld (raw restored %lld)\n", g_rows["archived"],
+                    g_rows["deleted"], g_rows["restored"], g_rows["raw restored"]);
+        for (const char* step : {"archive", "delete", "restore"}) {
+            const double ours = g_seconds[step], raw = g_seconds[std::string("raw ") + step];
+            const double ratio = ours / raw;
+            std::printf("%-10s %8.3f s, raw %8.3f s, ratio %6.2f (target 2.00) %s\n", step, ours, raw, ratio,
+                        ratio <= 2.0 ? "(met)" : "(NOT met)");
+        }
+        benchsupport::printMemoryLine("resident memory growth over a run (MB)", g_rssGrowthKb, 32);
+    });
 }

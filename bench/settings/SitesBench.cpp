@@ -7,8 +7,8 @@
 // runs it, against the same statements in raw SQLite in one transaction in
 // the same process. Targets: each at most twice as long; resident memory
 // growing less than 32 MB.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "platform/db/Database.h"
@@ -17,7 +17,6 @@
 #include "settings/SiteConversion.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -223,23 +222,17 @@ BENCHMARK(RawPassage)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawDeletion)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    static benchsupport::RawCollation collation;
-    firm();  // the data is made before anything is timed
-    rss0 = benchsupport::rssKb();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-52s %10s %10s\n", "sites", "ratio", "target");
-    const auto line = [](const char* what, double ratio) {
-        std::printf("%-52s %10.2f %10.2f %s\n", what, ratio, 2.0, ratio <= 2.0 ? "(met)" : "(NOT met)");
+    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet, .rawCollation = true};
+    how.before = [] {
+        firm();  // the data is made before anything is timed
+        rss0 = benchsupport::rssKb();
     };
-    std::printf("passage to one site %.3f s, raw %.3f s\n", g_seconds["passage"], g_seconds["rawpassage"]);
-    line("passage / raw", g_seconds["passage"] / g_seconds["rawpassage"]);
-    std::printf("deletion of the last site %.3f s, raw %.3f s\n", g_seconds["deletion"], g_seconds["rawdeletion"]);
-    line("deletion / raw", g_seconds["deletion"] / g_seconds["rawdeletion"]);
-    std::printf("%-52s %10.1f %10.1f %s\n", "resident memory growth (MB)", g_rssGrowthKb / 1024.0, 32.0,
-                g_rssGrowthKb < 32 * 1024 ? "(met)" : "(NOT met)");
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        benchsupport::printRatioHead("sites");
+        std::printf("passage to one site %.3f s, raw %.3f s\n", g_seconds["passage"], g_seconds["rawpassage"]);
+        benchsupport::printRatioLine("passage / raw", g_seconds["passage"] / g_seconds["rawpassage"]);
+        std::printf("deletion of the last site %.3f s, raw %.3f s\n", g_seconds["deletion"], g_seconds["rawdeletion"]);
+        benchsupport::printRatioLine("deletion / raw", g_seconds["deletion"] / g_seconds["rawdeletion"]);
+        benchsupport::printMemoryLine("resident memory growth (MB)", g_rssGrowthKb, 32);
+    });
 }

@@ -9,8 +9,8 @@
 // statements and merges in raw SQLite in one transaction in the same
 // process. Targets: each at most twice as long; resident memory growing
 // less than 32 MB.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "platform/db/Database.h"
@@ -19,7 +19,6 @@
 #include "settings/ModeSwitches.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -209,23 +208,17 @@ BENCHMARK(RawLotsOff)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawLocationsOn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    static benchsupport::RawCollation collation;
-    firm();  // the data is made before anything is timed
-    rss0 = benchsupport::rssKb();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-52s %10s %10s\n", "switches", "ratio", "target");
-    const auto line = [](const char* what, double ratio) {
-        std::printf("%-52s %10.2f %10.2f %s\n", what, ratio, 2.0, ratio <= 2.0 ? "(met)" : "(NOT met)");
+    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet, .rawCollation = true};
+    how.before = [] {
+        firm();  // the data is made before anything is timed
+        rss0 = benchsupport::rssKb();
     };
-    std::printf("lots off %.3f s, raw %.3f s\n", g_seconds["lotsoff"], g_seconds["rawlotsoff"]);
-    line("lots off / raw", g_seconds["lotsoff"] / g_seconds["rawlotsoff"]);
-    std::printf("locations on %.3f s, raw %.3f s\n", g_seconds["locationson"], g_seconds["rawlocationson"]);
-    line("locations on / raw", g_seconds["locationson"] / g_seconds["rawlocationson"]);
-    std::printf("%-52s %10.1f %10.1f %s\n", "resident memory growth (MB)", g_rssGrowthKb / 1024.0, 32.0,
-                g_rssGrowthKb < 32 * 1024 ? "(met)" : "(NOT met)");
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        benchsupport::printRatioHead("switches");
+        std::printf("lots off %.3f s, raw %.3f s\n", g_seconds["lotsoff"], g_seconds["rawlotsoff"]);
+        benchsupport::printRatioLine("lots off / raw", g_seconds["lotsoff"] / g_seconds["rawlotsoff"]);
+        std::printf("locations on %.3f s, raw %.3f s\n", g_seconds["locationson"], g_seconds["rawlocationson"]);
+        benchsupport::printRatioLine("locations on / raw", g_seconds["locationson"] / g_seconds["rawlocationson"]);
+        benchsupport::printMemoryLine("resident memory growth (MB)", g_rssGrowthKb, 32);
+    });
 }

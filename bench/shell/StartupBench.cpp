@@ -1,6 +1,7 @@
 // Start-up steps 2 to 9 (settings, paths, opening the databases with a
 // 10 000-row translation table, structure check, parameters) on the demo
 // firm. Target: under 300 ms.
+#include "../support/BenchmarkMain.h"
 #include "SuiteFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
@@ -13,7 +14,6 @@
 #include "shell/SettingsFile.h"
 #include "shell/Translation.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,11 +72,4 @@ void StartupSteps2To9(benchmark::State& state) {
 
 BENCHMARK(StartupSteps2To9)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, {}); }

@@ -1,13 +1,13 @@
 #pragma once
 // What the stock benchmarks share: the firm's options, the engine pointed at
 // a product file, and an entry point taking the number of movements.
+#include "../support/BenchmarkMain.h"
 #include "SuiteFolder.h"
 #include "shell/Globals.h"
 #include "stock/G_STOCK.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFileInfo>
 #include <cstdlib>
 #include <cstring>
@@ -38,12 +38,7 @@ inline int runMain(int argc, char** argv, const char* name, long& count) {
     const std::string flag = std::string("--") + name + "=";
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) count = std::atol(argv[i] + flag.size());
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {});
 }
 
 }  // namespace stockbench

@@ -6,8 +6,8 @@
 // on the same articles, with the same quantities.
 // Targets: time per confirmation at most twice the engine call alone,
 // memory flat.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
@@ -26,7 +26,6 @@
 #include "stock/MvtParams.h"
 #include "stockops/StockPanels.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -173,19 +172,14 @@ BENCHMARK(EngineAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PanelConfirmations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_panel.count > 0 && g_engine.count > 0) {
-        const double panel = g_panel.totalMs / g_panel.count, engine = g_engine.totalMs / g_engine.count;
-        std::printf("panel: %.2f ms a confirmation, slowest %.2f ms; memory from confirmation 200 to %d: %+ld kB\n",
-                    panel, g_panel.slowestMs, g_panel.count, g_panel.rssEndKb - g_panel.rssAfterWarmKb);
-        std::printf("engine alone: %.2f ms a call, slowest %.2f ms; ratio %.2f (target <= 2)\n", engine,
-                    g_engine.slowestMs, panel / engine);
-    }
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        if (g_panel.count > 0 && g_engine.count > 0) {
+            const double panel = g_panel.totalMs / g_panel.count, engine = g_engine.totalMs / g_engine.count;
+            std::printf("panel: %.2f ms a confirmation, slowest %.2f ms; memory from confirmation 200 to %d: %+ld kB\n",
+                        panel, g_panel.slowestMs, g_panel.count, g_panel.rssEndKb - g_panel.rssAfterWarmKb);
+            std::printf("engine alone: %.2f ms a call, slowest %.2f ms; ratio %.2f (target <= 2)\n", engine,
+                        g_engine.slowestMs, panel / engine);
+        }
+        ui::forms().discardAll();
+    });
 }

@@ -10,8 +10,8 @@
 // the same queries filling plain Qt tables (a plain dialog made and shown
 // for each opening), painted.
 // Targets: each at most twice its floor, memory flat.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
@@ -31,7 +31,6 @@
 #include "stockops/Reservations.h"
 #include "stockops/StockPanels.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -508,24 +507,20 @@ BENCHMARK(SituationOpenings)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SituationFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto report = [](const char* what, const Figures& run, const Figures& floor) {
-        if (run.count == 0 || floor.count == 0) return;
-        std::printf("%s: %.2f ms each, slowest %.2f ms; memory from 100 to %d: %+ld kB; raw %.2f ms; ratio %.2f "
-                    "(target <= 2)\n",
-                    what, run.perMove(), run.slowestMs, run.count, run.rssEndKb - run.rssAfterWarmKb, floor.perMove(),
-                    run.perMove() / floor.perMove());
-    };
-    report("list moves", g_list, g_listFloor);
-    report("situation openings", g_situation, g_situationFloor);
-    report("readers alone (situation's queries)", g_readers, g_situationFloor);
-    report("list moves against plain tables", g_list, g_listPlain);
-    report("situation openings against a plain dialog", g_situation, g_situationPlain);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        auto report = [](const char* what, const Figures& run, const Figures& floor) {
+            if (run.count == 0 || floor.count == 0) return;
+            std::printf(
+                "%s: %.2f ms each, slowest %.2f ms; memory from 100 to %d: %+ld kB; raw %.2f ms; ratio %.2f "
+                "(target <= 2)\n",
+                what, run.perMove(), run.slowestMs, run.count, run.rssEndKb - run.rssAfterWarmKb, floor.perMove(),
+                run.perMove() / floor.perMove());
+        };
+        report("list moves", g_list, g_listFloor);
+        report("situation openings", g_situation, g_situationFloor);
+        report("readers alone (situation's queries)", g_readers, g_situationFloor);
+        report("list moves against plain tables", g_list, g_listPlain);
+        report("situation openings against a plain dialog", g_situation, g_situationPlain);
+        ui::forms().discardAll();
+    });
 }

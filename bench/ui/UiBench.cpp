@@ -1,6 +1,7 @@
 // Opening a list window's grid bound to a data control on a 100 000-record
 // article table and showing its first screen, against reading the same first
 // rows with raw SQLite statements. Prints both times and their ratio.
+#include "../support/BenchmarkMain.h"
 #include "platform/db/Database.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
@@ -8,11 +9,9 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Render.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTableView>
 #include <QTemporaryDir>
-#include "../support/RawCollation.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -137,19 +136,19 @@ BENCHMARK(Layer_BoundGridFirstRows)->Iterations(20)->Unit(benchmark::kMillisecon
 BENCHMARK(Raw_FirstRows)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchsupport::RawCollation collation;
-    firm();  // made before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double drawn = g_seconds["layer drawn"], rows = g_seconds["layer rows"], raw = g_seconds["raw"];
-    if (drawn > 0 && rows > 0 && raw > 0) {
-        std::printf("\nfirst screen of a bound grid over %d records (%d rows shown)\n", kArticles, g_screenRows);
-        std::printf("%-40s %10.3f ms   ratio %6.1f\n", "data control + grid, screen drawn", drawn * 1000, drawn / raw);
-        std::printf("%-40s %10.3f ms   ratio %6.1f\n", "data control + grid, rows read only", rows * 1000, rows / raw);
-        std::printf("%-40s %10.3f ms\n", "raw SQLite, the same first rows", raw * 1000);
-    }
-    return 0;
+    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet, .rawCollation = true};
+    how.before = [] {
+        firm();  // made before anything is timed
+    };
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        const double drawn = g_seconds["layer drawn"], rows = g_seconds["layer rows"], raw = g_seconds["raw"];
+        if (drawn > 0 && rows > 0 && raw > 0) {
+            std::printf("\nfirst screen of a bound grid over %d records (%d rows shown)\n", kArticles, g_screenRows);
+            std::printf("%-40s %10.3f ms   ratio %6.1f\n", "data control + grid, screen drawn", drawn * 1000,
+                        drawn / raw);
+            std::printf("%-40s %10.3f ms   ratio %6.1f\n", "data control + grid, rows read only", rows * 1000,
+                        rows / raw);
+            std::printf("%-40s %10.3f ms\n", "raw SQLite, the same first rows", raw * 1000);
+        }
+    });
 }

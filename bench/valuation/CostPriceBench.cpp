@@ -17,9 +17,9 @@
 // grid, against a floor of one NTX_CODART walk and one update per article
 // through prepared statements in one transaction; at most twice the floor,
 // memory grows < 16 MB.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
 #include "RawSqlite.h"
-#include "RawCollation.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
 #include "platform/ui/DoEvents.h"
@@ -32,7 +32,6 @@
 #include "valuation/FCALDEPREC.h"
 #include "valuation/FMAJPDR.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -637,30 +636,31 @@ BENCHMARK(RollupAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(OneArticleWideBill)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_first.ms > 0 && g_floor.ms > 0) {
-        std::printf("FMAJPDR update of the whole file: %.0f ms, second run %.0f ms; floor %.0f ms (read %.0f, walk %.0f, "
-                    "write %.0f); ratio %.2f (target <= 2)\n",
-                    g_first.ms, g_second.ms, g_floor.ms, g_floorReadMs, g_floorWalkMs, g_floorWriteMs,
-                    g_first.ms / g_floor.ms);
-        std::printf("link visits: floor %lld, roll-up %lld; rows written by the floor %lld; figures differing %ld\n",
-                    g_floorVisits, g_programVisits, g_floorWritten, g_mismatches);
-        std::printf("memory: first run %+ld kB (target < 64 MB), second run %+ld kB after the first (target within 2 MB); "
-                    "floor %+ld kB\n",
-                    g_first.rssAfterKb - g_first.rssBeforeKb, g_second.rssAfterKb - g_first.rssAfterKb,
-                    g_floor.rssAfterKb - g_floor.rssBeforeKb);
-    }
-    if (g_deprec.ms > 0 && g_deprecFloor.ms > 0)
-        std::printf("FCALDEPREC over the whole file: %.0f ms; floor %.0f ms; ratio %.2f (target <= 2); memory %+ld kB "
-                    "(target < 16 MB); percentages differing %ld\n",
-                    g_deprec.ms, g_deprecFloor.ms, g_deprec.ms / g_deprecFloor.ms,
-                    g_deprec.rssAfterKb - g_deprec.rssBeforeKb, g_deprecMismatches);
-    if (g_one.ms > 0) std::printf("one article, 1 800-line bill: slowest of 20 runs %.1f ms (target well under 100 ms)\n", g_one.ms);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        if (g_first.ms > 0 && g_floor.ms > 0) {
+            std::printf(
+                "FMAJPDR update of the whole file: %.0f ms, second run %.0f ms; floor %.0f ms (read %.0f, walk %.0f, "
+                "write %.0f); ratio %.2f (target <= 2)\n",
+                g_first.ms, g_second.ms, g_floor.ms, g_floorReadMs, g_floorWalkMs, g_floorWriteMs,
+                g_first.ms / g_floor.ms);
+            std::printf(
+                "link visits: floor %lld, roll-up %lld; rows written by the floor %lld; figures differing %ld\n",
+                g_floorVisits, g_programVisits, g_floorWritten, g_mismatches);
+            std::printf(
+                "memory: first run %+ld kB (target < 64 MB), second run %+ld kB after the first (target within 2 MB); "
+                "floor %+ld kB\n",
+                g_first.rssAfterKb - g_first.rssBeforeKb, g_second.rssAfterKb - g_first.rssAfterKb,
+                g_floor.rssAfterKb - g_floor.rssBeforeKb);
+        }
+        if (g_deprec.ms > 0 && g_deprecFloor.ms > 0)
+            std::printf(
+                "FCALDEPREC over the whole file: %.0f ms; floor %.0f ms; ratio %.2f (target <= 2); memory %+ld kB "
+                "(target < 16 MB); percentages differing %ld\n",
+                g_deprec.ms, g_deprecFloor.ms, g_deprec.ms / g_deprecFloor.ms,
+                g_deprec.rssAfterKb - g_deprec.rssBeforeKb, g_deprecMismatches);
+        if (g_one.ms > 0)
+            std::printf("one article, 1 800-line bill: slowest of 20 runs %.1f ms (target well under 100 ms)\n",
+                        g_one.ms);
+        ui::forms().discardAll();
+    });
 }

@@ -5,8 +5,8 @@
 // against a floor in the same run: plain C++ on the SQLite C API reading
 // the same rows and writing the same rows through prepared statements in
 // one transaction. Targets: at most twice the floor, memory grows < 16 MB.
+#include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
-#include "RawCollation.h"
 #include "RawSqlite.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
@@ -17,7 +17,6 @@
 #include "valuation/Prices.h"
 #include "valuation/SalesPriceRun.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -177,19 +176,14 @@ BENCHMARK(LotSwitch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LotSwitchFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    benchsupport::RawCollation collation;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto line = [](const char* what, const Figures& p, const Figures& f) {
-        std::printf("%s: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2); memory %+ld kB (target < 16 MB)\n", what, p.ms, f.ms,
-                    f.ms > 0 ? p.ms / f.ms : 0.0, p.kb);
-    };
-    line("FMAJPDV percentage 5 on price 1 and overhead 10, every article", g_pv, g_pvFloor);
-    line("FGestLots on", g_on, g_onFloor);
-    line("FGestLots off", g_off, g_offFloor);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        auto line = [](const char* what, const Figures& p, const Figures& f) {
+            std::printf("%s: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2); memory %+ld kB (target < 16 MB)\n", what,
+                        p.ms, f.ms, f.ms > 0 ? p.ms / f.ms : 0.0, p.kb);
+        };
+        line("FMAJPDV percentage 5 on price 1 and overhead 10, every article", g_pv, g_pvFloor);
+        line("FGestLots on", g_on, g_onFloor);
+        line("FGestLots off", g_off, g_offFloor);
+        ui::forms().discardAll();
+    });
 }

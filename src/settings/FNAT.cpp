@@ -1,6 +1,6 @@
 #include "settings/FNAT.h"
 
-#include "settings/TableGridEditing.h"
+#include "services/TableGridEditing.h"
 #include "services/WindowSetup.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
@@ -46,12 +46,13 @@ FNAT::FNAT() : ui::Form(QStringLiteral("FNAT")) {
 
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quitter"), this), "Cmd_Quitter", QRect(3600, 4560, 1380, 420));
 
-    connect(DBG_NAT, &ui::Grid::click, this, [this](int col, int row) {
-        shell::runEvent([&] { selectRowOnHeaderClick(*DBG_NAT, col, row); });
-    });
-    connect(DBG_NAT, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
-        shell::runEvent([&] { gridKeyDown(key); });
-    });
+    // The row header selects a row that Delete removes without a question;
+    // Enter in the last cell adds a row, then moves on as the grid does.
+    services::TableGridEditing how;
+    how.deleteKey = services::GridDelete::DeleteRowAtOnce;
+    how.keepEditingOnRowSelect = true;
+    how.appendAfterEdit = false;
+    services::editInPlace(DBG_NAT, how);
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { shell::runEvent([this] { quit(); }); });
     // A read-only profile deletes nothing: the key never reaches the grid.
     declareWriteKey(Qt::Key_Delete, DBG_NAT);
@@ -69,16 +70,6 @@ void FNAT::onLoad() {
     } catch (const db::Error& e) {
         ui::MsgBox(ownCaption() + QStringLiteral("/Form_Load : ") + e.description(), ui::vbOKOnly);
     }
-}
-
-void FNAT::gridKeyDown(int& key) {
-    if (key == Qt::Key_Delete) {
-        if (!DBG_NAT->isBlockSelected()) return;
-        key = 0;
-        deleteSelectedRow(*DBG_NAT);
-        return;
-    }
-    if (!readOnly()) appendRowOnLastEnter(*DBG_NAT, key);
 }
 
 void FNAT::quit() {

@@ -24,7 +24,6 @@ protected:
     void onLoad() override;
 
 private:
-    void gridKeyDown(int& key);
     void quit();
 
     ui::DataControl* DBD_NAT;

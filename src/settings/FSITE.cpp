@@ -1,7 +1,7 @@
 #include "settings/FSITE.h"
 
 #include "settings/SiteConversion.h"
-#include "settings/TableGridEditing.h"
+#include "services/TableGridEditing.h"
 #include "services/WindowSetup.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
@@ -103,9 +103,13 @@ void FSITE::build() {
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("&Quitter"), bar), "Cmd_Quitter", QRect(4800, 240, 1380, 420));
 
     connect(DBG_SITE, &ui::Grid::dataFill, this, [this](int row) { lockFetchedRow(row); });
-    connect(DBG_SITE, &ui::Grid::click, this, [this](int col, int row) {
-        shell::runEvent([&] { selectRowOnHeaderClick(*DBG_SITE, col, row); });
-    });
+    // The row header selects a row, Enter in the last cell adds a row and
+    // moves on as the grid does; Delete is the window's own (deleteActiveSite).
+    services::TableGridEditing how;
+    how.deleteKey = services::GridDelete::LeftToWindow;
+    how.keepEditingOnRowSelect = true;
+    how.appendAfterEdit = false;
+    services::editInPlace(DBG_SITE, how);
     connect(DBG_SITE, &ui::Grid::leaveCell, this, [this](int col, int row, int, int, bool& cancel) {
         shell::runEvent([&] { codeLeft(col, row, cancel); });
     });
@@ -165,14 +169,10 @@ void FSITE::codeLeft(int col, int row, bool& cancel) {
 }
 
 void FSITE::gridKeyDown(int& key) {
-    if (key == Qt::Key_Delete) {
-        if (!DBG_SITE->isBlockSelected()) return;
-        key = 0;
-        DBG_SITE->clearSelection();
-        deleteActiveSite();
-        return;
-    }
-    if (!readOnly()) appendRowOnLastEnter(*DBG_SITE, key);
+    if (key != Qt::Key_Delete || !DBG_SITE->isBlockSelected()) return;
+    key = 0;
+    DBG_SITE->clearSelection();
+    deleteActiveSite();
 }
 
 void FSITE::save() {
@@ -263,12 +263,6 @@ void FSITE::save() {
     reread();
 }
 
-void FSITE::removeBlankRow(int row) {
-    DBG_SITE->deleteRows(row);
-    DBG_SITE->setMaxRows(DBG_SITE->maxRows() - 1);
-    afterRowRemoved(*DBG_SITE);
-}
-
 void FSITE::deleteActiveSite() {
     if (readOnly()) return;
     if (DBG_SITE->changeMade()) {
@@ -280,7 +274,7 @@ void FSITE::deleteActiveSite() {
     if (row < 1) return;
     const QString code = DBG_SITE->text(kCode, row);
     if (code.trimmed().isEmpty()) {
-        removeBlankRow(row);
+        services::removeRow(*DBG_SITE, row);
         return;
     }
     int sites = 0;
@@ -309,7 +303,7 @@ void FSITE::deleteActiveSite() {
     }
     if (lastSite) shell::ParamG.Par_MultiSite = false;
     reread();
-    afterRowRemoved(*DBG_SITE);
+    services::afterRowRemoved(*DBG_SITE);
 }
 
 void FSITE::quit() {

@@ -34,7 +34,6 @@ private:
     void save();
     void deleteActiveSite();
     void quit();
-    void removeBlankRow(int row);
 
     ui::DataControl* DBD_SITE;
     ui::Grid* DBG_SITE;

@@ -2,15 +2,13 @@
 // The program started on a suite folder, with the reference-table windows
 // registered, and what their tests type, click and read in a grid.
 
+#include "GridClicks.h"
 #include "MainWindowFixture.h"
 #include "access/MenuRights.h"
 #include "access/ProfileAdmin.h"
 #include "platform/ui/Grid.h"
 #include "stock/G_STOCK.h"
 
-#include <QHeaderView>
-#include <QMouseEvent>
-#include <QTableView>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -73,14 +71,7 @@ protected:
 
     // A click of the left button on the header of a row.
     static void clickRowHeader(ui::Grid* g, int row) {
-        QTableView* view = g->view();
-        QWidget* target = view->verticalHeader()->viewport();
-        const QPoint at(target->width() / 2, view->rowViewportPosition(row - 1) + view->rowHeight(row - 1) / 2);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &event);
-        }
+        testsupport::clickRowHeader(g, row);
         settle();
     }
 

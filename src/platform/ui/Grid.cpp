@@ -366,6 +366,25 @@ void Grid::deleteRows(int row, int count) {
     count = std::min(count, maxRows() - row + 1);
     if (row < 1 || count <= 0) return;
     if (binding_) count = binding_->beforeDelete(row, count);
+    if (count <= 0) return;
+    // The active cell in a row that goes: what is being typed there goes
+    // with it, and the row is not left as the user leaves one (a bound grid
+    // would write it back, as a new record or into the record just deleted).
+    const QModelIndex current = view_->currentIndex();
+    if (current.isValid() && current.row() + 1 >= row && current.row() + 1 < row + count) view_->dropEditor();
+    // Nor does the cell the view makes active meanwhile open an edit.
+    struct RowsGoing {
+        GridView& view;
+        const QAbstractItemView::EditTriggers triggers = view.editTriggers();
+        explicit RowsGoing(GridView& v) : view(v) {
+            view.rowsGoing = true;
+            view.setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+        }
+        ~RowsGoing() {
+            view.rowsGoing = false;
+            view.setEditTriggers(triggers);
+        }
+    } going(*view_);
     model_->deleteRows(row, count);
 }
 

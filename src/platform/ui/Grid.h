@@ -155,7 +155,9 @@ public:
     // Inserting puts blank rows before `row` and raises MaxRows; deleting
     // removes rows (their records too in a bound grid, at once with
     // AutoSave, else at saveChanges) and leaves MaxRows as it is, blank rows
-    // coming in at the end.
+    // coming in at the end. What is typed in a row that goes, edit open or
+    // not, goes with it: the row is not written back when the active cell
+    // leaves it for another row.
     void insertRows(int row, int count = 1);
     void deleteRows(int row, int count = 1);
     // Rows first..last, cells and formats with them, put before row `before`.

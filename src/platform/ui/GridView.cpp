@@ -29,10 +29,14 @@ QWidget* GridView::editor() const {
     return state() == EditingState ? static_cast<GridDelegate*>(itemDelegate())->editor() : nullptr;
 }
 
+void GridView::dropEditor() {
+    if (QWidget* open = editor()) QTableView::closeEditor(open, QAbstractItemDelegate::NoHint);
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (reverting_ || programMove || !previous.isValid() || !current.isValid()) {
+    if (reverting_ || programMove || rowsGoing || !previous.isValid() || !current.isValid()) {
         QTableView::currentChanged(current, previous);
-        if (previous.isValid() && current.isValid() && previous.row() != current.row() && !reverting_)
+        if (previous.isValid() && current.isValid() && previous.row() != current.row() && !reverting_ && !rowsGoing)
             grid_->activeRowLeft(previous.row() + 1);
         return;
     }

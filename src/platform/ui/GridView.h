@@ -18,7 +18,9 @@ public:
 
     bool programMove = false;  // the program moves the active cell: no leaveCell
     bool forwarding = false;   // a key already shown to the handlers goes on to an editor
+    bool rowsGoing = false;    // rows are being deleted: the row they take the active cell from is not left
     QWidget* editor() const;
+    void dropEditor();  // closes the editor, what was typed in it dropped
     bool editing() const { return state() == EditingState; }
     using QTableView::edit;
 

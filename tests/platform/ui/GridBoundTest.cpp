@@ -393,3 +393,45 @@ TEST_F(GridBoundTest, the_record_to_read_next_deleted_through_the_data_control_l
     EXPECT_EQ(f.grid->text(1, Records - 1), QStringLiteral("A006000"));
     EXPECT_EQ(f.grid->maxRows(), Records - 1);
 }
+
+TEST_F(GridBoundTest, a_row_deleted_while_the_user_types_in_it_is_neither_written_nor_refused) {
+    struct Case {
+        const char* name;
+        int row;         // the row typed in, then deleted; 4: a new row
+        QString typed;   // what is typed into it, the last cell's edit left open
+    };
+    const Case cases[] = {
+        {"a new row, its first cell ended, the second being typed", 4, QStringLiteral("A9{TAB}5")},
+        {"a new row, its first cell being typed", 4, QStringLiteral("A9")},
+        {"a new row, its cells ended, the active cell still in it", 4, QStringLiteral("A9{TAB}5{TAB}")},
+        {"a record, a cell ended, another being typed", 2, QStringLiteral("{TAB}77{TAB}8")},
+        {"a record, its cells ended, the active cell still in it", 2, QStringLiteral("{TAB}77{TAB}")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        base.execute(QStringLiteral("DELETE FROM TARTI"));
+        addArticle(QStringLiteral("A1"), QStringLiteral("Vis"), 10, 2.5);
+        addArticle(QStringLiteral("A2"), QStringLiteral("Ecrou"), 4, 1.25);
+        addArticle(QStringLiteral("A3"), QStringLiteral("Rondelle"), 0.5, 0.1);
+        ui::Script script;  // a box shown fails the case
+        FLISTE f(path);
+        f.open();
+        f.grid->setFocus();
+        if (c.row > f.grid->maxRows()) f.grid->setMaxRows(c.row);
+        f.grid->setActiveCell(1, c.row);
+        ui::sendKeys(c.typed);
+        settle();
+        ASSERT_EQ(f.grid->activeRow(), c.row);
+        f.grid->deleteRows(c.row);
+        settle();
+        // Moving about writes nothing of the row that went.
+        ui::sendKeys(QStringLiteral("{UP}{DOWN}{UP}"));
+        settle();
+        EXPECT_TRUE(script.shown().empty()) << script.texts().join(QLatin1Char('|')).toStdString();
+        const QStringList left = c.row == 2 ? QStringList({"A1", "A3"}) : QStringList({"A1", "A2", "A3"});
+        EXPECT_EQ(columnTexts(*f.grid, 1).mid(0, left.size()), left);
+        EXPECT_EQ(articleCount(), left.size());
+        for (const QString& code : left) EXPECT_NE(field(code, QStringLiteral("TARTI_QTEDISP")).num(), 77.0);
+        f.close();
+    }
+}
