@@ -9,7 +9,7 @@
 // Target: the tool bar at most twice the floor; the memory each side keeps is
 // printed beside the other's (the tool bar's grid holds the whole list after it).
 #include "MainWindowStart.h"
-#include "RawCollation.h"
+#include "BenchmarkMain.h"
 #include "RawSqlite.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
@@ -25,7 +25,6 @@
 #include "services/ListOperations.h"
 #include "shell/Globals.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -210,18 +209,13 @@ BENCHMARK(ToolBarExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManua
 BENCHMARK(FloorExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_cardMs > 0 && g_floorMs > 0)
-        std::printf("list export of %d articles: tool bar %.0f ms, raw %.0f ms; ratio %.2f (target <= 2)\n"
-                    "memory kept: tool bar %+ld kB (%+ld kB once freed memory is handed back), "
-                    "raw %+ld kB (%+ld kB)\n",
-                    kArticles, g_cardMs, g_floorMs, g_cardMs / g_floorMs, g_cardKb, g_cardHeldKb, g_floorKb,
-                    g_floorHeldKb);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        if (g_cardMs > 0 && g_floorMs > 0)
+            std::printf("list export of %d articles: tool bar %.0f ms, raw %.0f ms; ratio %.2f (target <= 2)\n"
+                        "memory kept: tool bar %+ld kB (%+ld kB once freed memory is handed back), "
+                        "raw %+ld kB (%+ld kB)\n",
+                        kArticles, g_cardMs, g_floorMs, g_cardMs / g_floorMs, g_cardKb, g_cardHeldKb, g_floorKb,
+                        g_floorHeldKb);
+        ui::forms().discardAll();
+    });
 }

@@ -16,7 +16,7 @@
 // of three runs after a first one); no memory kept from run to run beyond
 // the grid's rows. The walks alone (without the window) are shown too.
 #include "MainWindowStart.h"
-#include "OffscreenMain.h"
+#include "BenchmarkMain.h"
 #include "RawSqlite.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
@@ -507,4 +507,9 @@ void report() {
 
 BENCHMARK(Explosion)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) { return benchsupport::runOffscreen(argc, argv, report); }
+int main(int argc, char** argv) {
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        report();
+        ui::forms().discardAll();
+    });
+}

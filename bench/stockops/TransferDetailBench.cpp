@@ -14,7 +14,7 @@
 // replayed in one transaction; the same UPDATE statements in one transaction.
 // Targets: each at most twice its floor.
 #include "MainWindowStart.h"
-#include "RawCollation.h"
+#include "BenchmarkMain.h"
 #include "RawSqlite.h"
 #include "SuiteFolder.h"
 #include "SyntheticFirm.h"
@@ -34,7 +34,6 @@
 #include "stockops/DetailedStockPanel.h"
 #include "stockops/StockPanels.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -415,20 +414,15 @@ BENCHMARK(RawRenameUpdate)->Unit(benchmark::kMillisecond)->Iterations(10)->UseMa
 BENCHMARK(PanelRename)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::RawCollation collation;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto ratio = [](const char* what, const Side& panel, const Side& raw) {
-        if (panel.count && raw.count)
-            std::printf("%s: %.2f ms against %.2f ms raw, ratio %.2f (target <= 2)\n", what, panel.mean(), raw.mean(),
-                        panel.mean() / raw.mean());
-    };
-    ratio("opening the detailed stock", g_panelOpen, g_rawOpen);
-    ratio("transfer of 500 lines", g_panelTransfer, g_rawTransfer);
-    ratio("rename", g_panelRename, g_rawRename);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        auto ratio = [](const char* what, const Side& panel, const Side& raw) {
+            if (panel.count && raw.count)
+                std::printf("%s: %.2f ms against %.2f ms raw, ratio %.2f (target <= 2)\n", what, panel.mean(), raw.mean(),
+                            panel.mean() / raw.mean());
+        };
+        ratio("opening the detailed stock", g_panelOpen, g_rawOpen);
+        ratio("transfer of 500 lines", g_panelTransfer, g_rawTransfer);
+        ratio("rename", g_panelRename, g_rawRename);
+        ui::forms().discardAll();
+    });
 }

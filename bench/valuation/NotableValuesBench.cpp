@@ -8,7 +8,7 @@
 // Targets: first screen < 300 ms with one unit look-up per row read, the
 // print at most twice the floor, resident memory grows < 16 MB.
 #include "MainWindowStart.h"
-#include "RawCollation.h"
+#include "BenchmarkMain.h"
 #include "RawSqlite.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
@@ -21,7 +21,6 @@
 #include "shell/Globals.h"
 #include "valuation/FGVALEUR.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTableView>
@@ -123,17 +122,12 @@ BENCHMARK(NotableValuesWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CopyFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    benchsupport::RawCollation collation;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("FGVALEUR first screen: %.1f ms (target < 300 ms); rows read %ld, unit look-ups %ld, rows visible %ld\n",
-                g_openMs, g_rows, g_lookups, g_visible);
-    std::printf("Imprimer_Liste, %ld codes: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_copied, g_printMs,
-                g_floorMs, g_floorMs > 0 ? g_printMs / g_floorMs : 0.0);
-    std::printf("resident memory over the window runs: %+ld kB (target < 16 MB)\n", g_rssAfter - g_rssBefore);
-    ui::forms().discardAll();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        std::printf("FGVALEUR first screen: %.1f ms (target < 300 ms); rows read %ld, unit look-ups %ld, rows visible %ld\n",
+                    g_openMs, g_rows, g_lookups, g_visible);
+        std::printf("Imprimer_Liste, %ld codes: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_copied, g_printMs,
+                    g_floorMs, g_floorMs > 0 ? g_printMs / g_floorMs : 0.0);
+        std::printf("resident memory over the window runs: %+ld kB (target < 16 MB)\n", g_rssAfter - g_rssBefore);
+        ui::forms().discardAll();
+    });
 }
