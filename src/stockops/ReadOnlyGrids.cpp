@@ -14,8 +14,8 @@ ui::Grid* readOnlyGrid(QWidget* parent, const char* name, const QRect& twips, st
     auto* g = new ui::Grid(parent);
     ui::setControlName(g, QString::fromLatin1(name));
     ui::setTwipsGeometry(g, twips);
-    g->setMaxCols(static_cast<int>(columns.size()));
     g->setMaxRows(0);
+    g->setMaxCols(static_cast<int>(columns.size()));
     int c = 1;
     for (const GridColumn& col : columns) {
         g->setText(c, 0, QString::fromUtf8(col.header));

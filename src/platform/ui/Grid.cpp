@@ -32,6 +32,11 @@ bool isInside(const QWidget* grid, const QWidget* w) { return w && (w == grid ||
 
 Grid::Grid(QWidget* parent) : QFrame(parent) {
     model_ = new GridModel(this);
+    model_->setBaseFont(font());
+    // Sized before the view takes it: the view then lays out its headers
+    // once, instead of measuring hundreds of header cells on each change.
+    model_->setMaxCols(DefaultMaxCols);
+    model_->setMaxRows(DefaultMaxRows);
     view_ = new GridView(this);
     delegate_ = new GridDelegate(this);
     view_->setItemDelegate(delegate_);
@@ -40,9 +45,6 @@ Grid::Grid(QWidget* parent) : QFrame(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     setFocusProxy(view_);
-    model_->setBaseFont(font());
-    model_->setMaxCols(DefaultMaxCols);
-    model_->setMaxRows(DefaultMaxRows);
     syncView();
 
     // A header clicked selects its whole column or row; a row's header also
