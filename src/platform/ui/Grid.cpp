@@ -30,13 +30,15 @@ bool isInside(const QWidget* grid, const QWidget* w) { return w && (w == grid ||
 
 }  // namespace
 
-Grid::Grid(QWidget* parent) : QFrame(parent) {
+Grid::Grid(QWidget* parent) : Grid(parent, DefaultMaxCols, DefaultMaxRows) {}
+
+Grid::Grid(QWidget* parent, int cols, int rows) : QFrame(parent) {
     model_ = new GridModel(this);
     model_->setBaseFont(font());
     // Sized before the view takes it: the view then lays out its headers
     // once, instead of measuring hundreds of header cells on each change.
-    model_->setMaxCols(DefaultMaxCols);
-    model_->setMaxRows(DefaultMaxRows);
+    model_->setMaxCols(cols);
+    model_->setMaxRows(rows);
     view_ = new GridView(this);
     delegate_ = new GridDelegate(this);
     view_->setItemDelegate(delegate_);
