@@ -445,8 +445,8 @@ int main(int argc, char** argv) {
                     "memory from save 20 to %d: %+ld kB\n",
                     g_window.totalMs / n, g_window.slowestMs, g_window.slowestLevel8Ms, int(n),
                     g_window.rssEndKb - g_window.rssAfterWarmKb);
-        std::printf("floor: %.2f ms a load and save, slowest %.2f ms, slowest on level 8 %.2f ms; ratio %.2f (target <= 2)\n",
-                    g_floor.totalMs / n, g_floor.slowestMs, g_floor.slowestLevel8Ms, g_window.totalMs / g_floor.totalMs);
+        std::printf("floor: %.2f ms a load and save, slowest %.2f ms; ratio %.2f (target <= 2)\n", g_floor.totalMs / n,
+                    g_floor.slowestMs, g_window.totalMs / g_floor.totalMs);
     }
     if (g_withoutDate.ms > 0 && g_rawWithoutDate.ms > 0)
         std::printf("replacement in %d bills: without date %.1f ms (raw %.1f ms, ratio %.2f), dated %.1f ms (raw %.1f ms, "
