@@ -277,6 +277,7 @@ void FloorSaves(benchmark::State& state) {
     for (sqlite3_stmt* s : {readBill, readArticle, del, ins}) sqlite3_finalize(s);
     state.counters["ms_per_save"] = g_floor.totalMs / double(f.parents.size());
     state.counters["slowest_ms"] = g_floor.slowestMs;
+    state.counters["slowest_level8_ms"] = g_floor.slowestLevel8Ms;
 }
 
 // ---- The component replacement ----------------------------------------------------------------

@@ -11,11 +11,9 @@
 namespace stockops {
 
 ui::Grid* readOnlyGrid(QWidget* parent, const char* name, const QRect& twips, std::initializer_list<GridColumn> columns) {
-    auto* g = new ui::Grid(parent);
+    auto* g = new ui::Grid(parent, static_cast<int>(columns.size()), 0);
     ui::setControlName(g, QString::fromLatin1(name));
     ui::setTwipsGeometry(g, twips);
-    g->setMaxCols(static_cast<int>(columns.size()));
-    g->setMaxRows(0);
     int c = 1;
     for (const GridColumn& col : columns) {
         g->setText(c, 0, QString::fromUtf8(col.header));

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "ColumnTypes.h"
 #include "QueryRecordset.h"
 #include "TableRecordset.h"
 
@@ -93,7 +94,7 @@ std::vector<std::vector<Value>> Database::rows(const QString& sql, const Params&
     for (int i = 0; i < n; ++i) {
         if (const char* decl = sqlite3_column_decltype(s, i)) {
             int size = 0;
-            detail::parseDeclaredType(decl, types[i], size);
+            detail::parseColumnDeclType(decl, types[i], size);
             typed[i] = true;
         }
     }

@@ -1,5 +1,6 @@
 #include "QueryRecordset.h"
 
+#include "ColumnTypes.h"
 #include "Error.h"
 
 #include <QRegularExpression>
@@ -87,7 +88,7 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
         col.name = QString::fromUtf8(sqlite3_column_name(probe, i));
         const char* decl = sqlite3_column_decltype(probe, i);
         col.type = FieldType::Memo;
-        if (decl) parseDeclaredType(decl, col.type, col.size);
+        if (decl) parseColumnDeclType(decl, col.type, col.size);
         if (table_) {
             const char* origin = sqlite3_column_origin_name(probe, i);
             col.base = origin ? table_->column(QString::fromUtf8(origin)) : -1;

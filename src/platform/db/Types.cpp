@@ -1,8 +1,10 @@
 // Field types on SQLite: declared types, literals, binding, reading and the
 // conversion of a value for a field.
-#include "Connection.h"
+#include "ColumnTypes.h"
 
 #include <sqlite3.h>
+
+#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -63,6 +65,20 @@ void parseDeclaredType(const QByteArray& declIn, FieldType& type, int& size) {
     else if (decl.contains("CHAR") || decl.contains("CLOB") || decl.contains("TEXT")) type = FieldType::Memo;
     else if (decl.contains("REAL") || decl.contains("FLOA") || decl.contains("DOUB")) type = FieldType::Double;
     else type = FieldType::Memo;
+}
+
+void parseColumnDeclType(const char* decl, FieldType& type, int& size) {
+    // Result sets read column after column of the same few declared types.
+    thread_local QHash<QByteArray, std::pair<FieldType, int>> parsed;
+    const QByteArray key = QByteArray::fromRawData(decl, qstrlen(decl));
+    const auto it = parsed.constFind(key);
+    if (it != parsed.cend()) {
+        type = it->first;
+        size = it->second;
+        return;
+    }
+    parseDeclaredType(key, type, size);
+    parsed.insert(QByteArray(decl), {type, size});
 }
 
 QByteArray sqlLiteral(const Value& v, FieldType type) {

@@ -66,11 +66,15 @@ QList<ControlInfo> controlsOf(const QWidget* window) {
 void forEachControl(const QWidget* window, const std::function<bool(QObject*)>& visit) { visitControls(window, visit); }
 
 QObject* findControl(const QWidget* window, const QString& name, int index) {
-    for (const ControlInfo& control : controlsOf(window)) {
-        if (control.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        if (index == -1 || control.index == index) return control.object;
-    }
-    return nullptr;
+    // Stops at the first match rather than listing every control of the window.
+    QObject* found = nullptr;
+    visitControls(window, [&](QObject* control) {
+        if (control->objectName().compare(name, Qt::CaseInsensitive) != 0) return true;
+        if (index != -1 && controlIndex(control) != index) return true;
+        found = control;
+        return false;
+    });
+    return found;
 }
 
 }  // namespace ui

@@ -30,8 +30,15 @@ bool isInside(const QWidget* grid, const QWidget* w) { return w && (w == grid ||
 
 }  // namespace
 
-Grid::Grid(QWidget* parent) : QFrame(parent) {
+Grid::Grid(QWidget* parent) : Grid(parent, DefaultMaxCols, DefaultMaxRows) {}
+
+Grid::Grid(QWidget* parent, int cols, int rows) : QFrame(parent) {
     model_ = new GridModel(this);
+    model_->setBaseFont(font());
+    // Sized before the view takes it: the view then lays out its headers
+    // once, instead of measuring hundreds of header cells on each change.
+    model_->setMaxCols(cols);
+    model_->setMaxRows(rows);
     view_ = new GridView(this);
     delegate_ = new GridDelegate(this);
     view_->setItemDelegate(delegate_);
@@ -40,9 +47,6 @@ Grid::Grid(QWidget* parent) : QFrame(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     setFocusProxy(view_);
-    model_->setBaseFont(font());
-    model_->setMaxCols(DefaultMaxCols);
-    model_->setMaxRows(DefaultMaxRows);
     syncView();
 
     // A header clicked selects its whole column or row; a row's header also

@@ -78,6 +78,10 @@ class Grid : public QFrame {
 
 public:
     explicit Grid(QWidget* parent = nullptr);
+    // A grid of the given size from the start (500 columns and 500 rows
+    // otherwise): a window that sets its own few columns at once spares the
+    // view the measuring of hundreds of default header cells.
+    Grid(QWidget* parent, int cols, int rows);
     ~Grid() override;
 
     // ---- Size ----
