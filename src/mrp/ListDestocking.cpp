@@ -20,13 +20,13 @@ namespace mrp {
 
 namespace {
 
-void fill(const ListExit& row, const QString& reference, const QString& site) {
+void fill(const ListExit& row, const QString& reference, const QString& site, const QDateTime& date) {
     stock::MvtParamsBlock& m = stock::MvtParams;
     m = {};
     m.Mvt_Codart = row.code;
     m.Mvt_Qte = row.quantity;
     m.Mvt_PU = 0;
-    m.Mvt_Date = QDateTime(QDate::currentDate(), QTime(0, 0));
+    m.Mvt_Date = date;
     m.Mvt_Imp1 = reference;
     m.Mvt_Imp2 = QStringLiteral(" ");
     m.Mvt_Site = site;
@@ -65,6 +65,8 @@ private:
 }  // namespace
 
 bool destockList(const std::vector<ListExit>& rows, const QString& reference, const QString& site) {
+    // Every exit of the list is dated the day of the click.
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
     // First pass: checks and choices, with no transaction. When no exit
     // can ask the user for lots or places, the reads share one read scope
     // and the engine's messages wait for its end.
@@ -76,7 +78,7 @@ bool destockList(const std::vector<ListExit>& rows, const QString& reference, co
         std::optional<db::ReadScope> reads;
         if (!par.Par_GestLots && !par.Par_MultiSite && !par.Par_MultiEmpl) reads.emplace(shell::DB_Stock);
         for (const ListExit& row : rows) {
-            fill(row, reference, site);
+            fill(row, reference, site, today);
             if (!stock::ST_OUTO_Controle()) {
                 refused = true;
                 break;
@@ -104,7 +106,7 @@ bool destockList(const std::vector<ListExit>& rows, const QString& reference, co
         try {
             db::Transaction tx;
             for (current = 0; current < rows.size(); ++current) {
-                fill(rows[current], reference, site);
+                fill(rows[current], reference, site, today);
                 if (!stock::ST_OUTO()) break;
             }
             if (current == rows.size()) {

@@ -95,9 +95,13 @@ Outcome writeOnce(db::Recordset& rs, bool withLots, bool overLots, std::optional
     MvtParamsBlock& m = MvtParams;
     std::optional<db::Transaction> tx(std::in_place);
     try {
-        rs.seek(QStringLiteral("="), {code()});
-        db::idleFreeLocks();
-        if (rs.noMatch()) throw db::Error::make(db::err::RecordDeleted);
+        // The article is read again for its writes, unless the row read for
+        // the checks is known to be still the one in the file.
+        if (!(rs.currentUnchanged() && db::equalNoCase(rs[QStringLiteral("TARTI_CODART")].str(), code()))) {
+            rs.seek(QStringLiteral("="), {code()});
+            db::idleFreeLocks();
+            if (rs.noMatch()) throw db::Error::make(db::err::RecordDeleted);
+        }
         if (lotManaged(rs) != withLots) return Outcome::Restart;  // the article changed its way of stock
 
         rs.edit();

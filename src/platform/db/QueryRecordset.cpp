@@ -13,6 +13,12 @@ namespace db::detail {
 
 namespace {
 
+// The first batch holds a screen of rows: a query sorted without an index
+// keeps that many rows in its sort while it reads the table, and a list
+// shows its first screen sooner the fewer they are. Later batches are larger.
+constexpr int FirstBatch = 64;
+constexpr int NextBatch = 256;
+
 // The statement's text with string literals and quoted names blanked out, in
 // upper case, to look for keywords.
 QString keywordText(const QString& sql) {
@@ -161,7 +167,7 @@ void QueryRecordset::restart() {
     complete_ = false;
     stepped_ = 0;
     aligned_ = true;
-    batch_ = 256;
+    batch_ = FirstBatch;
     gap_ = false;
     if (ensureRow(0)) goTo(0);
     else goTo(-1), eof_ = true;
@@ -246,7 +252,8 @@ bool QueryRecordset::fetchMore() {
     for (; n < batch_ && conn_->step(s); ++n) appendStepped(s);
     // Rows deleted meanwhile make the end come sooner: what follows was read from here.
     if (n < batch_) complete_ = true;
-    batch_ = batch_ < (1 << 20) ? batch_ * 2 : batch_;  // growing batches: the passing over stays linear
+    // Growing batches: the passing over stays linear.
+    batch_ = batch_ < NextBatch ? NextBatch : batch_ < (1 << 20) ? batch_ * 2 : batch_;
     return rows_.size() > before;
 }
 
@@ -453,7 +460,7 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
         if (hit) found = pos - 1;
     }
     if (ended) complete_ = true;
-    batch_ = 256;  // reading on from here starts again with small batches
+    batch_ = NextBatch;  // reading on from here starts again with small batches
     return found;
 }
 

@@ -63,6 +63,10 @@ int Recordset::checkedColumn(int column) const {
     return column;
 }
 
+bool Recordset::currentUnchanged() const {
+    return open_ && hasCurrent_ && editMode_ == EditMode::None && conn_->unchangedSince(current_.stamp);
+}
+
 void Recordset::requireCurrent() const {
     if (!hasCurrent_) throw Error::make(err::NoCurrentRecord);
 }

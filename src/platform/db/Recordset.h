@@ -90,6 +90,10 @@ public:
     bool bof() const { return bof_; }
     bool noMatch() const { return noMatch_; }
     bool hasCurrent() const { return hasCurrent_; }
+    // The current row is known to hold what the file holds: it was read
+    // inside this connection's write transaction, and nothing was written or
+    // undone through the connection since (no other one can commit meanwhile).
+    bool currentUnchanged() const;
 
     virtual void moveFirst() = 0;
     virtual void moveLast() = 0;

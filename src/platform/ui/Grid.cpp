@@ -147,8 +147,8 @@ EffectiveFormat Grid::cursorFormat() const {
 
 void Grid::scopeChanged() {
     switch (scope()) {
-    case Scope::Sheet: model_->cellsChanged(0, 0, maxCols(), maxRows()); break;
-    case Scope::Column: model_->cellsChanged(col_, 0, col_, maxRows()); break;
+    case Scope::Sheet: model_->cellsChanged(0, 0, maxCols(), model_->rowCount()); break;
+    case Scope::Column: model_->cellsChanged(col_, 0, col_, model_->rowCount()); break;
     case Scope::Row: model_->cellsChanged(0, row_, maxCols(), row_); break;
     case Scope::Cell: model_->cellsChanged(col_, row_, col_, row_); break;
     }
@@ -228,7 +228,7 @@ QString Grid::text(int col, int row) const {
 }
 
 void Grid::setText(int col, int row, const QString& text) {
-    if (col < 0 || col > maxCols() || row < 0 || row > maxRows()) return;
+    if (col < 0 || col > maxCols() || row < 0 || !model_->inSheet(row)) return;
     const EffectiveFormat f = model_->format(col, row);
     const auto parsed = row == 0 || col == 0 ? std::optional<QVariant>(QVariant(text)) : cells::parse(text, f);
     model_->setCellData(col, row, parsed ? *parsed : QVariant(text));
@@ -244,7 +244,7 @@ void Grid::setValue(int col, int row, const QVariant& value) {
         setText(col, row, value.toString());
         return;
     }
-    if (col < 0 || col > maxCols() || row < 0 || row > maxRows()) return;
+    if (col < 0 || col > maxCols() || row < 0 || !model_->inSheet(row)) return;
     model_->setCellData(col, row, value);
 }
 
@@ -367,8 +367,9 @@ void Grid::insertRows(int row, int count) {
 }
 
 void Grid::deleteRows(int row, int count) {
-    count = std::min(count, maxRows() - row + 1);
-    if (row < 1 || count <= 0) return;
+    if (row < 1) return;
+    if (!model_->inSheet(row + count - 1)) count = maxRows() - row + 1;
+    if (count <= 0) return;
     if (binding_) count = binding_->beforeDelete(row, count);
     if (count <= 0) return;
     // The active cell in a row that goes: what is being typed there goes
@@ -419,7 +420,7 @@ int Grid::activeRow() const {
 }
 
 void Grid::setActiveCell(int col, int row) {
-    if (col < 1 || row < 1 || col > maxCols() || row > maxRows()) return;
+    if (col < 1 || row < 1 || col > maxCols() || !model_->inSheet(row)) return;
     view_->programMove = true;
     view_->setCurrentIndex(model_->index(row - 1, col - 1));
     view_->programMove = false;
@@ -447,8 +448,8 @@ void Grid::moveByKey(int key) {
             c += step;
             if (c < 1 || c > maxCols()) {
                 r += step;
-                while (r >= 1 && r <= maxRows() && !visibleRow(r)) r += step;
-                if (r < 1 || r > maxRows()) return;  // no cell beyond: stay
+                while (r >= 1 && model_->inSheet(r) && !visibleRow(r)) r += step;
+                if (r < 1 || !model_->inSheet(r)) return;  // no cell beyond: stay
                 c = step > 0 ? 1 : maxCols();
             }
             if (visibleCol(c)) break;
@@ -464,8 +465,8 @@ void Grid::moveByKey(int key) {
             next(1);
         } else if (enterAction_ == EnterAction::Down) {
             int r = row + 1;
-            while (r <= maxRows() && !visibleRow(r)) ++r;
-            if (r <= maxRows()) row = r;
+            while (model_->inSheet(r) && !visibleRow(r)) ++r;
+            if (model_->inSheet(r)) row = r;
         }
     }
     if (col != current.column() + 1 || row != current.row() + 1) moveActive(col, row, true);
@@ -476,7 +477,7 @@ bool Grid::editMode() const { return view_->editing(); }
 void Grid::setEditMode(bool on) {
     if (on) {
         QModelIndex i = view_->currentIndex();
-        if (!i.isValid() && maxRows() > 0 && maxCols() > 0) {
+        if (!i.isValid() && model_->rowCount() > 0 && maxCols() > 0) {
             setActiveCell(1, 1);
             i = view_->currentIndex();
         }
@@ -661,7 +662,7 @@ void Grid::activeRowLeft(int row) {
 void Grid::loadRowsFor(int lastVisibleRow) {
     if (model_->pendingRows() == 0 || model_->storedRows() >= lastVisibleRow || model_->fetching()) return;
     try {
-        model_->ensureStored(std::min(lastVisibleRow, maxRows()));
+        model_->ensureStored(std::min(lastVisibleRow, model_->rowCount()));
     } catch (const db::Error& e) {
         if (DataControl* source = dataSource()) source->reportError(e);
     }

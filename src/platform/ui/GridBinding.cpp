@@ -14,7 +14,7 @@ namespace ui {
 
 namespace {
 
-constexpr int FetchAtLeast = 64;  // records read at a time, beyond the rows asked for
+constexpr int FetchAtLeast = 32;  // records read at a time, beyond the rows asked for
 // Rows asked for further than this below the stored ones pass over the
 // records in between; the last FetchAtLeast of them are read.
 constexpr int PassOverFrom = 512;
@@ -23,6 +23,11 @@ constexpr int LoadRun = 64;
 // Read rows kept around the row looked at; past twice as many, the others are dropped.
 constexpr int KeptReadRows = 1024;
 
+// Records looked for, without reading them, when the source is opened: with
+// no more than that, they are counted at once; beyond, the rows to come are
+// counted only when the program asks for MaxRows.
+constexpr int FirstLook = 48;
+
 }  // namespace
 
 GridBinding::GridBinding(Grid& grid, DataControl* source) : QObject(&grid), grid_(grid), source_(source) {
@@ -30,11 +35,13 @@ GridBinding::GridBinding(Grid& grid, DataControl* source) : QObject(&grid), grid
     connect(source, &DataControl::recordWritten, this, &GridBinding::reloadRecord);
     grid_.model().setFetcher([this](int upto) { fetch(upto); });
     grid_.model().setLoader([this](int r) { load(r); });
+    grid_.model().setCounter([this] { return recordsToCome(); });
 }
 
 GridBinding::~GridBinding() {
     grid_.model().setFetcher({});
     grid_.model().setLoader({});
+    grid_.model().setCounter({});
 }
 
 QStringList GridBinding::fields() const {
@@ -66,19 +73,75 @@ void GridBinding::rebind() {
             if (!model.cellData(c, 0).isValid()) model.setCellData(c, 0, rs->fieldName(c - 1));
         }
     }
+    // A set that can pass over records tells from its first ones whether
+    // more follow: a long list then shows its first screen without a count
+    // of its records, which may take a walk through the whole table.
+    const bool limited = grid_.virtualMode() && grid_.virtualMaxRows() >= 0;
+    long long total = -1;
+    int ahead = -1;  // records known to come, when they are not counted
+    if (rs->canSkipRows()) {
+        try {
+            const std::vector<db::Bookmark> first = source_->recordBookmarks({}, FirstLook + 1);
+            if (int(first.size()) <= FirstLook) total = int(first.size());
+            else ahead = int(first.size());
+        } catch (const db::Error&) {
+            // Counted below.
+        }
+    }
+    if (ahead >= 0 && limited && ahead >= grid_.virtualMaxRows()) ahead = -1, total = grid_.virtualMaxRows();
+    if (ahead < 0 && total < 0) {
+        total = 0;
+        try {
+            total = source_->countRecords();
+        } catch (const db::Error& e) {
+            source_->reportError(e);
+        }
+    }
+    if (limited) total = std::min<long long>(total, grid_.virtualMaxRows());
+    done_ = false;
+    if (ahead >= 0)
+        model.resetForSource(ahead, false);
+    else
+        model.resetForSource(int(std::min<long long>(total, std::numeric_limits<int>::max())));
+    grid_.syncView();
+    int col = grid_.activeCol();
+    for (int c = 1; c <= grid_.maxCols() && grid_.colHidden(col); ++c) col = c;
+    if (model.rowCount() > 0 && model.maxCols() > 0) grid_.setActiveCell(col, 1);
+}
+
+int GridBinding::recordsToCome() {
+    if (done_ || !source_ || !source_->recordset()) return -1;
     long long total = 0;
     try {
         total = source_->countRecords();
     } catch (const db::Error& e) {
         source_->reportError(e);
+        return -1;
     }
     if (grid_.virtualMode() && grid_.virtualMaxRows() >= 0) total = std::min<long long>(total, grid_.virtualMaxRows());
-    done_ = false;
-    model.resetForSource(int(std::min<long long>(total, std::numeric_limits<int>::max())));
-    grid_.syncView();
-    int col = grid_.activeCol();
-    for (int c = 1; c <= grid_.maxCols() && grid_.colHidden(col); ++c) col = c;
-    if (model.maxRows() > 0 && model.maxCols() > 0) grid_.setActiveCell(col, 1);
+    // The records shown in a row already (read, passed over or added here) are not to come.
+    const GridModel& model = grid_.model();
+    long long shown = 0;
+    for (int r = 1; r <= model.storedRows(); ++r)
+        if (model.peekRow(r)->bookmark.valid) ++shown;
+    return int(std::clamp<long long>(total - shown, 0, std::numeric_limits<int>::max()));
+}
+
+void GridBinding::makeRoom(int count) {
+    GridModel& model = grid_.model();
+    if (!model.counted() && model.pendingRows() < count) model.addPending(count - model.pendingRows());
+}
+
+void GridBinding::ended() {
+    done_ = true;
+    GridModel& model = grid_.model();
+    model.dropPending(model.pendingRows());
+    model.setCounted();
+}
+
+void GridBinding::moreToCome() {
+    GridModel& model = grid_.model();
+    if (!model.counted() && model.pendingRows() == 0) model.addPending(1);
 }
 
 bool GridBinding::roomForOneMore() {
@@ -131,6 +194,7 @@ bool GridBinding::passOver(int count) {
         next_ = marks.back();
         marks.pop_back();
     }
+    makeRoom(int(marks.size()));
     model.reserveRows(model.storedRows() + model.pendingRows());
     for (const db::Bookmark& mark : marks) {
         if (!known_.insert(mark.id)) continue;
@@ -143,17 +207,15 @@ bool GridBinding::passOver(int count) {
         row.unread = true;
         model.appendFetched(std::move(row));
     }
-    if (!more || !next_.valid) {
-        done_ = true;
-        model.dropPending(model.pendingRows());
-    }
+    if (!more || !next_.valid) ended();
+    else moreToCome();
     return true;
 }
 
 void GridBinding::fetch(int upto) {
     GridModel& model = grid_.model();
     if (done_ || !source_ || !source_->recordset()) {
-        model.dropPending(model.pendingRows());
+        ended();
         return;
     }
     if (source_->editMode() != db::EditMode::None) return;  // read once the edit is over
@@ -189,10 +251,10 @@ void GridBinding::fetch(int upto) {
         }
     } catch (const db::Error& e) {
         source_->reportError(e);
-        done_ = true;
-        model.dropPending(model.pendingRows());
+        ended();
         return;
     }
+    makeRoom(int(records.size()));
     for (DataControl::Record& record : records) {
         if (!known_.insert(record.bookmark.id)) continue;
         if (!roomForOneMore()) {
@@ -205,10 +267,8 @@ void GridBinding::fetch(int upto) {
         model.appendFetched(std::move(row));
     }
     next_ = next;
-    if (!next_.valid) {
-        done_ = true;
-        model.dropPending(model.pendingRows());  // fewer records than were counted
-    }
+    if (!next_.valid) ended();  // perhaps fewer records than were counted
+    else moreToCome();
     const int last = model.storedRows();
     for (int r = first; r <= last; ++r) emit grid_.dataFill(r);
     for (int r = first; r <= last; ++r) model.peekRow(r)->refillable = true;

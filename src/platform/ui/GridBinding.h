@@ -25,7 +25,8 @@ public:
     DataControl* source() const { return source_; }
 
     // The data control read its record source again: the grid starts over,
-    // as many rows as records, none read yet.
+    // as many rows as records, none read yet (a long list: its first
+    // records, the others counted only when MaxRows is asked for).
     void rebind();
     // Reads records until row `upto` is stored (or the records are done).
     // Far below the stored rows, the records in between are passed over:
@@ -52,6 +53,14 @@ private:
     // Room for one more row: true, or false when the grid shows as many
     // rows as it may.
     bool roomForOneMore();
+    // Rows to come, when they were left uncounted: room for `count` more
+    // rows; one row at least while more records follow; none once every
+    // record was read, their number then known.
+    void makeRoom(int count);
+    void moreToCome();
+    void ended();
+    // The records not shown in a row yet, counted (-1: unknown).
+    int recordsToCome();
     void fill(GridRow& row, const std::vector<db::Value>& values, const QStringList& names);
     // Past a number of read rows, the cells of read rows far from row r are
     // dropped again (rows as they were read, without formats or changes):

@@ -36,6 +36,19 @@ QString columnLetters(int col) {
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), columns_(1) {}
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : maxRows_; }
+
+int GridModel::maxRows() const {
+    if (!counted_) const_cast<GridModel*>(this)->count();
+    return maxRows_;
+}
+
+void GridModel::count() {
+    counted_ = true;
+    const int toCome = counter_ ? counter_() : -1;
+    if (toCome < 0) return;  // the rows the view holds stay as they are
+    if (toCome > pending_) addPending(toCome - pending_);
+    else dropPending(pending_ - toCome);
+}
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : maxCols(); }
 
 const GridRow* GridModel::peekRow(int r) const {
@@ -67,7 +80,7 @@ void GridModel::readRows(int first, int last) const {
 
 bool GridModel::ensureStored(int r) {
     while (int(rows_.size()) < r) {
-        if (r > maxRows_) return false;
+        if (!inSheet(r)) return false;
         if (pending_ > 0 && fetcher_) {
             if (fetching_) return false;  // asked for while reading: later
             const size_t before = rows_.size();
@@ -214,6 +227,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 void GridModel::setMaxRows(int rows) {
     rows = std::max(0, rows);
+    // Rows added go after every record; rows taken away end the reading there.
+    if (!counted_ && rows > maxRows_) count();
+    counted_ = true;
     if (rows > maxRows_) {
         beginInsertRows({}, maxRows_, rows - 1);
         maxRows_ = rows;
@@ -245,7 +261,7 @@ void GridModel::setMaxCols(int cols) {
 }
 
 void GridModel::insertRows(int r, int count) {
-    if (count <= 0 || r < 1 || r > maxRows_ + 1) return;
+    if (count <= 0 || r < 1 || !inSheet(r - 1)) return;
     if (!ensureStored(r - 1)) return;
     beginInsertRows({}, r - 1, r + count - 2);
     std::vector<GridRow> blank(count);
@@ -255,8 +271,9 @@ void GridModel::insertRows(int r, int count) {
 }
 
 void GridModel::deleteRows(int r, int count) {
-    count = std::min(count, maxRows_ - r + 1);
-    if (count <= 0 || r < 1) return;
+    if (r < 1) return;
+    if (!inSheet(r + count - 1)) count = maxRows_ - r + 1;
+    if (count <= 0) return;
     if (!ensureStored(r + count - 1)) return;
     beginRemoveRows({}, r - 1, r + count - 2);
     rows_.erase(rows_.begin() + (r - 1), rows_.begin() + (r - 1 + count));
@@ -268,7 +285,7 @@ void GridModel::deleteRows(int r, int count) {
 }
 
 void GridModel::moveRows(int first, int last, int before) {
-    if (first < 1 || last < first || last > maxRows_ || before < 1 || before > maxRows_ + 1) return;
+    if (first < 1 || last < first || !inSheet(last) || before < 1 || !inSheet(before - 1)) return;
     if (before >= first && before <= last + 1) return;
     if (!ensureStored(std::max(last, before - 1))) return;
     beginResetModel();
@@ -304,7 +321,7 @@ int compareCells(const QVariant& a, const QVariant& b) {
 
 void GridModel::sortRows(int first, int last, int keyCol, bool ascending) {
     first = std::max(first, 1);
-    last = std::min(last, maxRows_);
+    if (!inSheet(last)) last = maxRows_;
     if (last <= first || !ensureStored(last)) return;
     readRows(first, last);
     beginResetModel();
@@ -317,9 +334,10 @@ void GridModel::sortRows(int first, int last, int keyCol, bool ascending) {
     endResetModel();
 }
 
-void GridModel::resetForSource(int pending) {
+void GridModel::resetForSource(int pending, bool counted) {
     beginResetModel();
     std::vector<GridRow>().swap(rows_);  // the room a long list took goes back too
+    counted_ = counted;
     pending_ = std::max(0, pending);
     maxRows_ = pending_;
     endResetModel();

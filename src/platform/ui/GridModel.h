@@ -12,6 +12,12 @@
 // rows are stored unread (a bookmark, no cell), and a loader reads them when
 // a cell of theirs is first looked at. So a bound grid over a large table
 // reads only the rows that were shown or asked for.
+//
+// The number of rows to come may be left uncounted: the view then holds the
+// rows read so far and one or more pending rows, and grows as they are read
+// (the record set is not fully populated). MaxRows, asked for by the
+// program, counts them first (setCounter), as does any reach beyond the rows
+// the view holds; the view itself never waits for the count.
 
 #include "GridCells.h"
 
@@ -68,8 +74,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    int maxRows() const { return maxRows_; }
+    // The sheet's rows, counted first when they were left uncounted.
+    int maxRows() const;
     int maxCols() const { return int(columns_.size()) - 1; }
+    // Row r lies in the sheet: among the rows the view holds, or else below
+    // MaxRows (counted first when needed).
+    bool inSheet(int r) const { return r <= maxRows_ || r <= maxRows(); }
     void setMaxRows(int rows);
     void setMaxCols(int cols);
 
@@ -82,6 +92,13 @@ public:
 
     // Reads the unread rows from row r on (a run of them), filling their cells.
     void setLoader(std::function<void(int r)> loader) { loader_ = std::move(loader); }
+
+    // Tells how many rows are still to come from the data source, read or
+    // not, when they were left uncounted (below 0: it cannot tell).
+    void setCounter(std::function<int()> counter) { counter_ = std::move(counter); }
+    bool counted() const { return counted_; }
+    // The rows to come are known: every one was read, or they were counted.
+    void setCounted() { counted_ = true; }
 
     // Row r (0 the header row), or nullptr when it is not stored; an unread
     // row is read first.
@@ -116,8 +133,9 @@ public:
     // Rows first..last ordered on one column (stable).
     void sortRows(int first, int last, int keyCol, bool ascending);
 
-    // The data source: no row stored, `pending` rows to come, MaxRows = pending.
-    void resetForSource(int pending);
+    // The data source: no row stored, `pending` rows to come, MaxRows =
+    // pending; when not counted, at least `pending` rows to come.
+    void resetForSource(int pending, bool counted = true);
     void appendFetched(GridRow&& row);
     void reserveRows(int count) { rows_.reserve(std::max(count, 0)); }
     // Reads the unread rows among first..last.
@@ -133,6 +151,8 @@ public:
     void setRedraw(bool on);
 
 private:
+    void count();
+
     std::vector<GridRow> rows_;
     GridRow header_;
     std::vector<GridColumn> columns_;
@@ -141,6 +161,8 @@ private:
     int pending_ = 0;
     std::function<void(int)> fetcher_;
     std::function<void(int)> loader_;
+    std::function<int()> counter_;
+    bool counted_ = true;
     bool fetching_ = false;
     mutable bool loading_ = false;
     bool protect_ = true;

@@ -112,6 +112,10 @@ void GridView::keyPressEvent(QKeyEvent* event) {
             return;
         }
         break;
+    case Qt::Key_End:
+        // The last row of a list read as it is shown is known once counted.
+        if (event->modifiers() & Qt::ControlModifier) grid_->maxRows();
+        break;
     default: break;
     }
     forwarding = true;

@@ -323,6 +323,22 @@ TEST_F(Concurrency, ConflictsInsideOneTransaction) {
     EXPECT_EQ(ws.level(), 0);
     EXPECT_EQ(qte("A1"), 10.0);
 
+    // The row read is known unchanged exactly when its update needs no comparison.
+    for (const Case& c : cases) {
+        Transaction tx;
+        beginWriting();
+        if (c.readInInnerLevel) {
+            ws.beginTrans();
+            otherSets(7);
+        }
+        rs->seek(QStringLiteral("="), {QStringLiteral("A1")});
+        c.between();
+        EXPECT_EQ(rs->currentUnchanged(), c.error == 0) << c.name;
+        if (ws.level() == 2) ws.rollback();
+    }
+    rs->seek(QStringLiteral("="), {QStringLiteral("A1")});
+    EXPECT_FALSE(rs->currentUnchanged());  // read outside a write transaction
+
     // Another workstation waits for the transaction's end and fails.
     {
         Transaction tx;

@@ -234,6 +234,63 @@ TEST_F(GridBoundTest, a_grid_over_a_large_table_shows_its_first_screen_without_r
     EXPECT_EQ(f.data->recordset()->value(QStringLiteral("TARTI_CODART")).str(), QStringLiteral("A000001"));  // still current
 }
 
+TEST_F(GridBoundTest, a_long_list_is_shown_before_its_records_are_counted_and_counted_when_asked) {
+    constexpr int Records = 3000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    f.data->setRecordSource(QStringLiteral("select * from TARTI where TARTI_QTEDISP > ? order by TARTI_CODART"), {10});
+    f.open();
+    const QAbstractItemModel* view = f.grid->view()->model();
+    auto* rs = querySet(f);
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(f.grid->text(1, 1), QStringLiteral("A000011"));
+    // The view holds the rows read and a few to come, the set its first batch.
+    const int shown = view->rowCount();
+    EXPECT_GT(shown, f.grid->view()->rowAt(f.grid->view()->viewport()->height() - 1) + 1);
+    EXPECT_LT(shown, 200);
+    EXPECT_FALSE(rs->complete());
+
+    // Scrolled to its end, the view grows as the rows are read.
+    f.grid->setFocus();
+    f.grid->view()->scrollToBottom();
+    ui::renderImage(f);
+    EXPECT_GT(view->rowCount(), shown);
+    EXPECT_LT(view->rowCount(), Records - 10);
+    EXPECT_EQ(f.grid->text(1, view->rowCount() - 1), QStringLiteral("A%1").arg(view->rowCount() + 9, 6, 10, QLatin1Char('0')));
+
+    // Ctrl+End goes to the last record; MaxRows is the number of records.
+    ui::sendKeys(QStringLiteral("^{END}"));
+    settle();
+    EXPECT_EQ(f.grid->activeRow(), Records - 10);
+    EXPECT_EQ(f.grid->text(1, f.grid->activeRow()), QStringLiteral("A003000"));
+    EXPECT_EQ(view->rowCount(), Records - 10);
+    EXPECT_EQ(f.grid->maxRows(), Records - 10);
+
+    // Asked for at once, MaxRows counts them before any row is read further;
+    // a row past the ones the view holds is there as well.
+    f.data->refresh();
+    EXPECT_LT(view->rowCount(), 200);
+    EXPECT_EQ(f.grid->maxRows(), Records - 10);
+    EXPECT_EQ(view->rowCount(), Records - 10);
+    EXPECT_LT(rs->fetchedCount(), 200);
+    f.data->refresh();
+    EXPECT_EQ(f.grid->text(1, 2500), QStringLiteral("A002510"));
+    EXPECT_EQ(f.grid->text(1, Records - 9), QString());
+    EXPECT_EQ(f.grid->maxRows(), Records - 10);
+
+    // A short list is counted as it is opened; a new row typed at the end of
+    // a long one not yet counted comes after every record.
+    f.data->setRecordSource(QStringLiteral("select * from TARTI where TARTI_QTEDISP > ? order by TARTI_CODART"), {2990});
+    f.data->refresh();
+    EXPECT_EQ(view->rowCount(), 10);
+    f.data->setRecordSource(QStringLiteral("select * from TARTI where TARTI_QTEDISP > ? order by TARTI_CODART"), {10});
+    f.data->refresh();
+    f.grid->setMaxRows(f.grid->maxRows() + 1);
+    EXPECT_EQ(f.grid->maxRows(), Records - 9);
+    EXPECT_EQ(f.grid->text(1, Records - 10), QStringLiteral("A003000"));
+    EXPECT_EQ(f.grid->text(1, Records - 9), QString());
+}
+
 TEST_F(GridBoundTest, rows_passed_over_are_read_from_their_records_when_looked_at) {
     constexpr int Records = 6000;
     onlyArticles(Records);
