@@ -25,15 +25,15 @@ int ArticlePickList::pickedRow() const {
     return row >= 1 && !grid->text(1, row).isEmpty() ? row : 0;
 }
 
-ArticlePickList makeArticlePickList(QWidget* window, const ArticlePickListSpec& spec,
+ArticlePickList makeArticlePickList(QWidget* window, const ArticlePickListLayout& layout,
                                     std::initializer_list<PickColumn> columns, std::function<void()> pick,
                                     std::function<void()> escape) {
     ArticlePickList l;
-    l.data = ui::placed(new ui::DataControl(window), spec.dataName, QRect(0, 0, 0, 0));
+    l.data = ui::placed(new ui::DataControl(window), layout.dataName, QRect(0, 0, 0, 0));
     l.data->hide();
     l.data->setReadOnly(true);
-    const int width = spec.frame.width(), height = spec.frame.height();
-    l.frame = ui::placed(new QGroupBox(QStringLiteral("Liste des articles"), window), "FRM_ARTI", spec.frame);
+    const int width = layout.frame.width(), height = layout.frame.height();
+    l.frame = ui::placed(new QGroupBox(QStringLiteral("Liste des articles"), window), "FRM_ARTI", layout.frame);
     l.frame->setAutoFillBackground(true);
     l.grid = ui::placed(new ui::Grid(l.frame), "DBG_ListeArti", QRect(60, 300, width - 120, height - 1000));
     ui::Grid* g = l.grid;
@@ -56,14 +56,14 @@ ArticlePickList makeArticlePickList(QWidget* window, const ArticlePickListSpec& 
     static const char* const texts[] = {"Sélection", "Recherche", "Tri", "Restaurer"};
     ui::DataControl* data = l.data;
     for (int i = 0; i < 4; ++i) {
-        QPushButton* b = ui::placed(new QPushButton(QString::fromUtf8(texts[i]), l.frame), spec.opsName,
+        QPushButton* b = ui::placed(new QPushButton(QString::fromUtf8(texts[i]), l.frame), layout.opsName,
                                     QRect(60 + i * 1500, height - 600, 1440, 420), i);
         b->setToolTip(QString::fromUtf8(tags[i]));
         ui::setTag(b, QString::fromUtf8(tags[i]));
         QObject::connect(b, &QPushButton::clicked, l.frame, [data, g, i] { services::Recherche_Rapide(*data, *g, qint16(i)); });
         l.ops[size_t(i)] = b;
     }
-    if (spec.closeButton) {
+    if (layout.closeButton) {
         l.close = ui::placed(new QPushButton(QStringLiteral("&Fermer"), l.frame), "Cmd_FermerArti",
                              QRect(width - 1600, height - 600, 1440, 420));
         l.close->setToolTip(QStringLiteral("Fermer la fenêtre"));

@@ -26,7 +26,7 @@ struct PickColumn {
     double width;
 };
 
-struct ArticlePickListSpec {
+struct ArticlePickListLayout {
     QRect frame;                // twips, in the window
     const char* dataName;       // name of the data control
     const char* opsName;        // name of the four list buttons
@@ -48,7 +48,7 @@ struct ArticlePickList {
 
 // Builds the list in `window`; `pick` runs on Enter or a double click on a
 // row, `escape` on Esc or the close button.
-ArticlePickList makeArticlePickList(QWidget* window, const ArticlePickListSpec& spec,
+ArticlePickList makeArticlePickList(QWidget* window, const ArticlePickListLayout& layout,
                                     std::initializer_list<PickColumn> columns, std::function<void()> pick,
                                     std::function<void()> escape);
 
