@@ -462,7 +462,7 @@ BENCHMARK(ListPrint)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    return benchsupport::runBenchmarks(argc, argv, {.platform = benchsupport::Platform::AsSet}, [] {
+    return benchsupport::runBenchmarks(argc, argv, {.platform = benchsupport::Platform::OffscreenUnlessSet}, [] {
         std::printf("\ngross: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["gross"], g_ms["gross_floor"],
                     g_ms["gross"] / g_ms["gross_floor"]);
         std::printf("net:   %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["net"], g_ms["net_floor"],

@@ -329,12 +329,16 @@ TEST_F(OrderedFinds, TheFirstRowIsTheOneTheRowByRowLookFinds) {
         auto walked = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
         auto searched = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
         const int expected = walkedFirst(db_, *walked, criteria, c.params);
-        if (c.expected != 0) EXPECT_EQ(expected, c.expected);
+        if (c.expected != 0) {
+            EXPECT_EQ(expected, c.expected);
+        }
         EXPECT_EQ(foundFirst(*searched, criteria, c.params), expected);
         // Again, once the set went far: the rows then read are judged the same.
         searched->moveLast();
         EXPECT_EQ(foundFirst(*searched, criteria, c.params), expected);
-        if (expected < 0) EXPECT_TRUE(searched->noMatch());
+        if (expected < 0) {
+            EXPECT_TRUE(searched->noMatch());
+        }
     }
 }
 
