@@ -76,7 +76,10 @@ Grid::Grid(QWidget* parent, int cols, int rows) : QFrame(parent) {
 Grid::~Grid() {
     // The view and its editor are taken down while the grid is whole, without
     // the delegate, which would call back into the grid, and telling nobody.
+    // The row headers stop reporting to the grid first: their viewport is
+    // destroyed after the view has stopped being a table view.
     blockSignals(true);
+    view_->verticalHeader()->viewport()->removeEventFilter(this);
     view_->setItemDelegate(nullptr);
     delete delegate_;
     delete view_;
