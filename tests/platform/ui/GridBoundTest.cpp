@@ -269,6 +269,8 @@ TEST_F(GridBoundTest, a_long_list_is_shown_before_its_records_are_counted_and_co
     // Asked for at once, MaxRows counts them before any row is read further;
     // a row past the ones the view holds is there as well.
     f.data->refresh();
+    rs = querySet(f);  // the refresh made a new set
+    ASSERT_NE(rs, nullptr);
     EXPECT_LT(view->rowCount(), 200);
     EXPECT_EQ(f.grid->maxRows(), Records - 10);
     EXPECT_EQ(view->rowCount(), Records - 10);
