@@ -25,6 +25,12 @@ int ArticlePickList::pickedRow() const {
     return row >= 1 && !grid->text(1, row).isEmpty() ? row : 0;
 }
 
+db::Recordset* ArticlePickList::findCode(const QString& code) const {
+    findAtOrAfter(*data, *grid, code, true);
+    db::Recordset* rs = data->recordset();
+    return rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code ? rs : nullptr;
+}
+
 ArticlePickList makeArticlePickList(QWidget* window, const ArticlePickListLayout& layout,
                                     std::initializer_list<PickColumn> columns, std::function<void()> pick,
                                     std::function<void()> escape) {

@@ -7,6 +7,7 @@
 // Enter or a double click on a row picks the row; Esc closes the list.
 
 #include <QRect>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -16,6 +17,7 @@ class QGroupBox;
 class QPushButton;
 class QWidget;
 
+namespace db { class Recordset; }
 namespace ui { class DataControl; class Grid; }
 
 namespace bom {
@@ -44,6 +46,9 @@ struct ArticlePickList {
     void open() const;
     // The active row when it holds an article, else 0.
     int pickedRow() const;
+    // Puts the list on the first code at or after `code` (the last article
+    // when none); its current record when that is `code` itself, else null.
+    db::Recordset* findCode(const QString& code) const;
 };
 
 // Builds the list in `window`; `pick` runs on Enter or a double click on a

@@ -1,8 +1,10 @@
 #include "bom/BomControls.h"
 
+#include "services/FCOMPART.h"
 #include "services/Macros.h"
 #include "shell/Globals.h"
 
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/Placement.h"
 
 #include <QFrame>
@@ -30,6 +32,13 @@ QToolButton* macroButton(QWidget* window, const QRect& twips) {
 
 bool isFamilyCode(const QString& code) {
     return !shell::DB_Stock.scalar(QStringLiteral("SELECT 1 FROM TFAM WHERE TFAM_CODE = ?"), {code}).isNull();
+}
+
+bool openComposerOnFamily(const QString& code) {
+    if (!isFamilyCode(code)) return false;
+    services::Code_Compose = code;
+    ui::form<services::FCOMPART>().showModal();
+    return true;
 }
 
 }  // namespace bom

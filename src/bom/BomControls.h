@@ -21,4 +21,8 @@ QToolButton* macroButton(QWidget* window, const QRect& twips);
 // Whether the code is a family code (TFAM), which the code composer completes.
 bool isFamilyCode(const QString& code);
 
+// A family code opens the code composer, which hands the composed code back
+// at the window's activation; false for any other code.
+bool openComposerOnFamily(const QString& code);
+
 }  // namespace bom

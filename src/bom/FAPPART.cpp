@@ -164,16 +164,10 @@ void FAPPART::lookUpCode() {
     const QString code = CTX_CODART->text();
     if (code.isEmpty()) return;
     try {
-        if (isFamilyCode(code)) {
-            services::Code_Compose = code;
-            ui::form<services::FCOMPART>().showModal();
-            return;
-        }
+        if (openComposerOnFamily(code)) return;
         CTX_LIBART->clear();
         CTX_UNITE->clear();
-        findAtOrAfter(*articles_.data, *articles_.grid, code, true);
-        db::Recordset* rs = articles_.data->recordset();
-        if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
+        if (db::Recordset* rs = articles_.findCode(code)) {
             CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
             CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
             shell::Envoi_Touches(QStringLiteral("{TAB}"));

@@ -443,14 +443,6 @@ bool FLIEN::boxEvent(QObject* watched, QEvent* event) {
 
 QString FLIEN::codePere() const { return CTX_CODART_Pere->text(); }
 
-// A family code opens the code composer, which hands the composed code back at activation.
-bool FLIEN::openComposer(const QString& code) {
-    if (!isFamilyCode(code)) return false;
-    services::Code_Compose = code;
-    ui::form<services::FCOMPART>().showModal();
-    return true;
-}
-
 void FLIEN::clearParentBoxes() {
     for (QLineEdit* b : {CTX_LIBART, CTX_UNITE, CTX_TYPE, CTX_SOUSTYPE}) b->clear();
 }
@@ -461,7 +453,7 @@ void FLIEN::CTX_CODART_Pere_Enter() {
     if (code.isEmpty()) return;
     Ligne_Compose = 0;
     try {
-        if (openComposer(code)) return;
+        if (openComposerOnFamily(code)) return;
         clearParentBoxes();
         if (!positionParentList(code)) {
             ui::Beep();
@@ -521,7 +513,7 @@ void FLIEN::CTX_CODART_INCORP_Enter() {
     if (code.isEmpty()) return;
     Ligne_Compose = 0;
     try {
-        if (openComposer(code)) return;
+        if (openComposerOnFamily(code)) return;
         findAtOrAfter(*DBD_CHXARTI, *DBG_ListArtiPere, code, true);
         db::Recordset* rs = DBD_CHXARTI->recordset();
         if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {

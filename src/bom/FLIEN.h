@@ -76,7 +76,6 @@ private:
     void hideParentList(QWidget* focus);
     void CMD_PosteAll_Click();
     void Cmd_Quitter_Click();
-    bool openComposer(const QString& code);
     void clearParentBoxes();
     // Refuses a load while the grid holds unsaved changes; true when the load may go on.
     bool mayReload(bool sameBill);

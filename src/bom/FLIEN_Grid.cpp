@@ -3,6 +3,7 @@
 // component list.
 
 #include "bom/FLIEN.h"
+#include "bom/BomControls.h"
 
 #include "services/FCOMPART.h"
 #include "services/ListHelpers.h"
@@ -146,7 +147,7 @@ bool FLIEN::Control_ProdFils(const QString& code) {
             }
         }
         Ligne_Compose = active;
-        if (openComposer(code)) return false;
+        if (openComposerOnFamily(code)) return false;
         const std::optional<ComponentArticle> article = findArticle(shell::DB_Stock, code);
         if (!article || article->code != code) {
             ui::Beep();

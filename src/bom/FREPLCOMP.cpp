@@ -136,9 +136,7 @@ void FREPLCOMP::build() {
     });
     connect(g, &ui::Grid::change, this, [this](int col, int) {
         const QString code = DBG_NOUVEAUX->text(1, DBG_NOUVEAUX->activeRow());
-        if (col != 1 || code.isEmpty() || !isFamilyCode(code)) return;
-        services::Code_Compose = code;
-        ui::form<services::FCOMPART>().showModal();
+        if (col == 1 && !code.isEmpty()) openComposerOnFamily(code);
     });
     connect(g, &ui::Grid::gotFocus, this, [this] {
         if (services::Code_Compose.isEmpty()) return;
@@ -228,16 +226,10 @@ void FREPLCOMP::lookUpOldCode() {
     if (code.isEmpty()) return;
     Liste_Depuis_Grille = false;
     try {
-        if (isFamilyCode(code)) {
-            services::Code_Compose = code;
-            ui::form<services::FCOMPART>().showModal();
-            return;
-        }
+        if (openComposerOnFamily(code)) return;
         CTX_Libart_Avant->clear();
         CTX_Type_Avant->clear();
-        findAtOrAfter(*articles_.data, *articles_.grid, code, true);
-        db::Recordset* rs = articles_.data->recordset();
-        if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
+        if (db::Recordset* rs = articles_.findCode(code)) {
             CTX_Libart_Avant->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
             CTX_Unite_Avant->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
             CTX_Type_Avant->setText(rs->value(QStringLiteral("TARTI_TYPE")).str());
@@ -257,9 +249,7 @@ void FREPLCOMP::lookUpGridCode(int row, bool& cancel) {
     if (code.isEmpty()) return;
     for (int c = 3; c <= 5; ++c) g->setText(c, row, QString());
     try {
-        findAtOrAfter(*articles_.data, *articles_.grid, code, true);
-        db::Recordset* rs = articles_.data->recordset();
-        if (rs && rs->hasCurrent() && rs->value(QStringLiteral("TARTI_CODART")).str() == code) {
+        if (db::Recordset* rs = articles_.findCode(code)) {
             g->setText(3, row, rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
             g->setText(4, row, rs->value(QStringLiteral("TARTI_LIBART")).str());
             g->setText(5, row, rs->value(QStringLiteral("TARTI_TYPE")).str());
