@@ -104,7 +104,10 @@ void FARTI0::Masquer_Panneaux() {
         closePanel(panel);
 }
 
+// A panel already closed is left as it is: lowering it again would repaint
+// the whole area it covers, and every panel is raised when it is shown.
 void FARTI0::closePanel(QWidget* panel) {
+    if (panel->isHidden()) return;
     panel->lower();
     panel->hide();
 }

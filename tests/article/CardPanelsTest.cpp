@@ -220,6 +220,56 @@ TEST_F(Panels, each_button_opens_or_closes_its_panel_and_the_choice_lists_stay_o
     EXPECT_EQ(script->texts().size(), 1);
 }
 
+// Counts the paintings of the card's widgets while it lives.
+class CardPaints : public QObject {
+public:
+    explicit CardPaints(const ui::Form* form) : form_(form) { qApp->installEventFilter(this); }
+    ~CardPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && ui::formOf(widget) == form_) ++count;
+        return false;
+    }
+
+private:
+    const ui::Form* form_;
+};
+
+TEST_F(Panels, closing_the_closed_panels_repaints_nothing_and_a_panel_opens_again_on_top) {
+    start();
+    addArticles({{"A1"}, {"A2"}});
+    openCard();
+    cardOn("A1");
+    QWidget* histo = ctl("FRM1_HISTO");
+    {
+        CardPaints paints(card);
+        card->Masquer_Panneaux();
+        settle();
+        EXPECT_EQ(paints.count, 0);
+    }
+    // An open panel closed by a move is painted away, and comes back over the card.
+    card->click(QStringLiteral("Cmd_Histo"));
+    settle();
+    ASSERT_TRUE(histo->isVisible());
+    {
+        CardPaints paints(card);
+        card->click(QStringLiteral("Cmd_Suiv"));
+        settle();
+        EXPECT_GT(paints.count, 0);
+    }
+    EXPECT_EQ(currentCode(), QStringLiteral("A2"));
+    EXPECT_FALSE(histo->isVisible());
+    card->click(QStringLiteral("Cmd_Histo"));
+    settle();
+    ASSERT_TRUE(histo->isVisible());
+    QWidget* top = histo->parentWidget()->childAt(histo->geometry().center());
+    EXPECT_TRUE(top == histo || histo->isAncestorOf(top));
+    EXPECT_TRUE(script->shown().empty());
+}
+
 TEST_F(Panels, the_attached_file_is_shown_opened_or_refused) {
     testsupport::TempDir folder;
     QImage picture(8, 8, QImage::Format_RGB32);

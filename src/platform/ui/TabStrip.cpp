@@ -77,6 +77,8 @@ bool TabStrip::isTabEnabled(int tab) const {
 
 void TabStrip::setTabEnabled(int tab, bool enabled) {
     checkTab(tab, "setTabEnabled");
+    // Unchanged, nothing to do: the bar would still repaint itself.
+    if (bar_->isTabEnabled(tab) == enabled) return;
     // Qt moves off a tab that it disables; the tab shown stays shown here.
     quiet_ = true;
     bar_->setTabEnabled(tab, enabled);

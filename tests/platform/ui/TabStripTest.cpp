@@ -154,6 +154,26 @@ TEST_F(TabStripTest, a_disabled_tab_refuses_the_user_but_not_the_program_and_sta
     EXPECT_EQ(f.detail->tabBar()->currentIndex(), 2);
     EXPECT_TRUE(shown(f, "CTX_TARTI_COUT_LANC"));
     EXPECT_EQ(takeLog(), QStringList({"SST_DETAIL 0->2"}));
+
+    // The state set again leaves the row of tabs unpainted; a change repaints it.
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } paints;
+    settle();
+    f.detail->tabBar()->installEventFilter(&paints);
+    f.detail->setTabEnabled(2, false);
+    settle();
+    EXPECT_EQ(paints.count, 0);
+    f.detail->setTabEnabled(2, true);
+    settle();
+    EXPECT_GT(paints.count, 0);
+    EXPECT_TRUE(f.detail->isTabEnabled(2));
+    EXPECT_EQ(f.detail->tab(), 2);
+    f.detail->tabBar()->removeEventFilter(&paints);
 }
 
 TEST_F(TabStripTest, the_row_of_tabs_tells_when_it_takes_and_loses_the_focus_and_hidden_pages_take_no_tab_key) {
