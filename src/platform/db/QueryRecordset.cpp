@@ -310,6 +310,8 @@ bool QueryRecordset::ensureRow(int pos) {
 }
 
 void QueryRecordset::fetchAll() {
+    // The rest of the query in one pass: the rows passed already are not passed again.
+    if (!complete_) batch_ = 1 << 20;
     while (!complete_) fetchMore();
 }
 
