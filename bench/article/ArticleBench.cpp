@@ -131,6 +131,7 @@ void FirstLetterJump(benchmark::State& state) {
     emit list->click(1, 1);
     const char letters[] = {'B', 'M', 'Z', '5'};
     double cardMs = 0, rawMs = 0, dataMs = 0, gridMs = 0;
+    double laterCardMs = 0, laterDataMs = 0, laterRawMs = 0;  // the presses after the first round of letters
     // The data part, from the card's own handlers of the record set's moves:
     // connected after them, these run once the card's checks are over and
     // once its fields show the row.
@@ -151,16 +152,24 @@ void FirstLetterJump(benchmark::State& state) {
         const char letter = letters[i++ % 4];
         const int key = letter;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(letter)));
+        const double dataBefore = dataMs;
         t.start();
         QApplication::sendEvent(list->view(), &press);
-        cardMs += msSince(t);
+        const double pressMs = msSince(t);
+        cardMs += pressMs;
         gridMs += double(t.nsecsElapsed() - shown) / 1e6;
+        const bool later = i > 4;
         state.PauseTiming();
         t.restart();
         benchmark::DoNotOptimize(shell::DB_Stock.scalar(
             QStringLiteral("SELECT TARTI_CODART FROM TARTI WHERE TARTI_CODART >= ? ORDER BY TARTI_CODART LIMIT 1"),
             {QString(QChar(letter))}));
         rawMs += msSince(t);
+        if (later) {
+            laterCardMs += pressMs;
+            laterDataMs += dataMs - dataBefore;
+            laterRawMs += msSince(t);
+        }
         state.ResumeTiming();
     }
     for (const auto& link : links) QObject::disconnect(link);
@@ -175,6 +184,11 @@ void FirstLetterJump(benchmark::State& state) {
     std::printf("  of which data (find, record set on the row) %.3f ms, ratio to raw %.2f; list grid on the row "
                 "%.3f ms; the rest (card checks, fields shown, hourglass) %.3f ms\n",
                 dataMs / n, dataRatio, gridMs / n, (cardMs - dataMs - gridMs) / n);
+    // The first round reads the list's row ids and makes the grid's rows up
+    // to the last article (the letter without a match lands there).
+    const double m = n - 4;
+    std::printf("  after the first round of letters: key press %.3f ms, data %.3f ms, raw %.3f ms\n", laterCardMs / m,
+                laterDataMs / m, laterRawMs / m);
 }
 
 void LoadingAndMemory(benchmark::State& state) {
