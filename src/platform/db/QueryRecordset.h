@@ -97,8 +97,9 @@ private:
     std::optional<long long> findInStatement(const QString& criteria, const std::vector<Value>& params, int from);
     // The position of the first row the criteria holds for (-1 when none),
     // found by the query itself ordered by its keys, so that SQLite may
-    // seek an index; the rows tying with the row found are all looked at,
-    // the first of them in the set's order taken. Nothing when that cannot
+    // seek an index; the rows tying with the row found are all looked at
+    // (there are none when the keys are unique and none is Null), the
+    // first of them in the set's order taken. Nothing when that cannot
     // give the row a scan gives: the query is not ordered by plain fields,
     // the set no longer follows it, the file changed since the set began
     // reading it, or the criteria compares something else than case-blind
