@@ -3,7 +3,12 @@
 //  - the cleaning of the location rows against the same UPDATE run raw
 //    (target: at most twice as long);
 //  - the first-letter jump of the list against a raw SELECT of the first
-//    code at or after the letter (target: at most twice as long);
+//    code at or after the letter (target: at most twice as long); beside the
+//    whole key press, its data part: the list's record set finding the row
+//    and standing on it (the last row when none matches), which is what the
+//    raw SELECT does, timed inside the same key presses from the end of the
+//    card's checks before each move to the record set's arrival, before the
+//    card's fields show the row;
 //  - loading to the first screen of the list (target: under 300 ms in a
 //    release build), and the memory kept over 50 openings and closings
 //    (target: flat).
@@ -15,6 +20,7 @@
 #include "article/FARTI0.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
+#include "platform/ui/DataControl.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Grid.h"
@@ -124,30 +130,65 @@ void FirstLetterJump(benchmark::State& state) {
     list->setActiveCell(1, 1);
     emit list->click(1, 1);
     const char letters[] = {'B', 'M', 'Z', '5'};
-    double cardMs = 0, rawMs = 0;
+    double cardMs = 0, rawMs = 0, dataMs = 0, gridMs = 0;
+    double laterCardMs = 0, laterDataMs = 0, laterRawMs = 0;  // the presses after the first round of letters
+    // The data part, from the card's own handlers of the record set's moves:
+    // connected after them, these run once the card's checks are over and
+    // once its fields show the row.
+    QElapsedTimer t;
+    qint64 checked = -1, shown = 0;
+    ui::DataControl* data = card.data();
+    const QMetaObject::Connection links[] = {
+        QObject::connect(data, &ui::DataControl::validate, data, [&](int&, bool&) { checked = t.nsecsElapsed(); }),
+        QObject::connect(data, &ui::DataControl::moved, data,
+                         [&] {
+                             if (checked >= 0) dataMs += double(t.nsecsElapsed() - checked) / 1e6;
+                             checked = -1;
+                         }),
+        QObject::connect(data, &ui::DataControl::reposition, data, [&] { shown = t.nsecsElapsed(); }),
+    };
     int i = 0;
     for (auto _ : state) {
         const char letter = letters[i++ % 4];
         const int key = letter;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(letter)));
-        QElapsedTimer t;
+        const double dataBefore = dataMs;
         t.start();
         QApplication::sendEvent(list->view(), &press);
-        cardMs += msSince(t);
+        const double pressMs = msSince(t);
+        cardMs += pressMs;
+        gridMs += double(t.nsecsElapsed() - shown) / 1e6;
+        const bool later = i > 4;
         state.PauseTiming();
         t.restart();
         benchmark::DoNotOptimize(shell::DB_Stock.scalar(
             QStringLiteral("SELECT TARTI_CODART FROM TARTI WHERE TARTI_CODART >= ? ORDER BY TARTI_CODART LIMIT 1"),
             {QString(QChar(letter))}));
         rawMs += msSince(t);
+        if (later) {
+            laterCardMs += pressMs;
+            laterDataMs += dataMs - dataBefore;
+            laterRawMs += msSince(t);
+        }
         state.ResumeTiming();
     }
+    for (const auto& link : links) QObject::disconnect(link);
     card.unload();
     ui::DoEvents();
     const double ratio = rawMs > 0 ? cardMs / rawMs : 0;
+    const double dataRatio = rawMs > 0 ? dataMs / rawMs : 0;
     state.counters["ratio_to_raw"] = ratio;
-    std::printf("first-letter jump: %.2f ms, raw %.2f ms, ratio %.2f (target <= 2)\n", cardMs / state.iterations(),
-                rawMs / state.iterations(), ratio);
+    state.counters["data_ratio_to_raw"] = dataRatio;
+    const double n = double(state.iterations());
+    std::printf("first-letter jump: %.2f ms, raw %.2f ms, ratio %.2f (target <= 2)\n", cardMs / n, rawMs / n, ratio);
+    std::printf("  of which data (find, record set on the row) %.3f ms, ratio to raw %.2f; list grid on the row "
+                "%.3f ms; the rest (card checks, fields shown, hourglass) %.3f ms\n",
+                dataMs / n, dataRatio, gridMs / n, (cardMs - dataMs - gridMs) / n);
+    // The first round reads the list's row ids and makes the grid's rows up
+    // to the last article (the letter without a match lands there).
+    const double m = n - 4;
+    std::printf("  after the first round of letters: key press %.3f ms, data %.3f ms, raw %.3f ms\n", laterCardMs / m,
+                laterDataMs / m, laterRawMs / m);
 }
 
 void LoadingAndMemory(benchmark::State& state) {

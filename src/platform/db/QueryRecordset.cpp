@@ -124,6 +124,46 @@ void QueryRecordset::readOrder() {
                               collation && qstricmp(collation, "NOCASE") == 0);
     }
     readOrderBy(sql_);
+    orderKeysUnique_ = orderKeysUnique();
+}
+
+bool QueryRecordset::orderKeysUnique() const {
+    if (orderFields_.empty()) return false;
+    std::vector<int> keys;
+    for (int f : orderFields_) keys.push_back(columns_[f].base);
+    const auto isKey = [&keys](int column) { return std::find(keys.begin(), keys.end(), column) != keys.end(); };
+    if (table_->counterColumn >= 0 && isKey(table_->counterColumn)) return true;
+    const auto text = [](sqlite3_stmt* s, int col) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        return t ? QByteArray(t) : QByteArray();
+    };
+    std::vector<QByteArray> unique;
+    {
+        OwnedStmt list(conn_->prepareUncached(QStringLiteral("PRAGMA main.index_list(") +
+                                              QString::fromUtf8(table_->quoted) + QLatin1Char(')')));
+        while (conn_->step(list))
+            if (sqlite3_column_int(list, 2) != 0 && sqlite3_column_int(list, 4) == 0) unique.push_back(text(list, 1));
+    }
+    for (const QByteArray& index : unique) {
+        OwnedStmt info(conn_->prepareUncached(QStringLiteral("PRAGMA main.index_xinfo(") +
+                                              QString::fromUtf8(quoteId(QString::fromUtf8(index))) + QLatin1Char(')')));
+        bool covered = true;
+        int parts = 0;
+        while (conn_->step(info)) {
+            if (sqlite3_column_int(info, 5) == 0) continue;  // the row id behind the key
+            ++parts;
+            // A key of the order, compared by the index as its column compares it.
+            const int column = sqlite3_column_type(info, 2) == SQLITE_NULL ? -1 : table_->column(QString::fromUtf8(text(info, 2)));
+            const char* declared = nullptr;
+            covered = covered && column >= 0 && isKey(column) &&
+                      sqlite3_table_column_metadata(conn_->handle(), "main", table_->name.toUtf8().constData(),
+                                                    table_->columns[column].name.toUtf8().constData(), nullptr,
+                                                    &declared, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      declared && qstricmp(declared, text(info, 4).constData()) == 0;
+        }
+        if (covered && parts > 0) return true;
+    }
+    return false;
 }
 
 void QueryRecordset::readOrderBy(const QString& sql) {
@@ -186,6 +226,7 @@ void QueryRecordset::appendRow(Row&& r) {
     for (int i = 0; i < int(r.stored.size()); ++i) {
         if (typed_[i] || r.stored[i].isNull()) continue;
         typed_[i] = true;
+        criteriaSql_ = {};  // the field may now compare as text, or no longer
         const Value::Kind k = r.stored[i].kind();
         columns_[i].type = k == Value::Kind::Integer ? FieldType::Long
                          : k == Value::Kind::Double  ? FieldType::Double
@@ -269,6 +310,8 @@ bool QueryRecordset::ensureRow(int pos) {
 }
 
 void QueryRecordset::fetchAll() {
+    // The rest of the query in one pass: the rows passed already are not passed again.
+    if (!complete_) batch_ = 1 << 20;
     while (!complete_) fetchMore();
 }
 
@@ -395,6 +438,15 @@ QString QueryRecordset::criteriaOnRow(const QString& criteria) const {
            criteriaColumns(QStringLiteral("?%1"), 1001) + QStringLiteral(") AS ") + criteriaAlias();
 }
 
+QueryRecordset::CriteriaSql& QueryRecordset::criteriaSql(const QString& criteria) {
+    if (criteriaSql_.onRow.isEmpty() || criteriaSql_.criteria != criteria) {
+        criteriaSql_ = {};
+        criteriaSql_.criteria = criteria;
+        criteriaSql_.onRow = criteriaOnRow(criteria);
+    }
+    return criteriaSql_;
+}
+
 bool QueryRecordset::rowMatches(sqlite3_stmt* s, const std::vector<Value>& params, int pos) {
     StmtGuard g(s);
     for (int p = 0; p < int(params.size()); ++p) bindValue(s, p + 1, params[p]);
@@ -471,9 +523,7 @@ QueryRecordset::FileVersion QueryRecordset::fileVersion() const {
     return v;
 }
 
-bool QueryRecordset::comparesAsRead(const QString& criteria, const std::vector<Value>& params) const {
-    for (const Value& v : params)
-        if (!v.isNull() && v.kind() != Value::Kind::Text) return false;
+bool QueryRecordset::comparesAsRead(const QString& criteria) const {
     // Outside its quoted texts the criteria compares fields by name with
     // texts, by the comparisons and logic words below only: no number (a
     // table column would turn it into text), no function, no operator that
@@ -495,13 +545,16 @@ bool QueryRecordset::comparesAsRead(const QString& criteria, const std::vector<V
     return true;
 }
 
-sqlite3_stmt* QueryRecordset::overQuery(const QString& head, const QString& tail, const std::vector<Value>& own) {
+QString QueryRecordset::overQuerySql(const QString& head, const QString& tail) const {
     QString inner = sql_;
     while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == QLatin1Char(';'))) inner.chop(1);
+    return head + QStringLiteral(" FROM (\n") + inner + QStringLiteral("\n) AS ") + criteriaAlias() + tail;
+}
+
+sqlite3_stmt* QueryRecordset::overQuery(const QString& sql, const std::vector<Value>& own) {
     sqlite3_stmt* s = nullptr;
     try {
-        s = conn_->prepare(head + QStringLiteral(" FROM (\n") + inner + QStringLiteral("\n) AS ") + criteriaAlias() +
-                           tail);
+        s = conn_->prepare(sql);
     } catch (const Error&) {
         return nullptr;
     }
@@ -547,34 +600,48 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
     // rows read hold the table's values, and the set's order is the query's.
     if (!skippable_ || table_->name.contains(QLatin1Char('.'))) return std::nullopt;
     if (!orderRead_) readOrder();
-    if (orderFields_.empty() || !aligned_ || rows_.size() != size_t(stepped_) ||
-        !(fileVersion() == startVersion_) ||
-        !comparesAsRead(criteria, params))
+    if (orderFields_.empty() || !aligned_ || rows_.size() != size_t(stepped_) || !(fileVersion() == startVersion_))
         return std::nullopt;
-    const QString where = QStringLiteral(" WHERE (") + criteria + QStringLiteral(")");
-    QString keys;
-    for (int f : orderFields_) keys += QStringLiteral(", ") + QString::fromUtf8(quoteId(columns_[f].name));
+    for (const Value& v : params)
+        if (!v.isNull() && v.kind() != Value::Kind::Text) return std::nullopt;
+    CriteriaSql& sql = criteriaSql(criteria);
+    if (!sql.ordered) {
+        sql.ordered = true;
+        sql.asRead = comparesAsRead(criteria);
+        const QString where = QStringLiteral(" WHERE (") + criteria + QStringLiteral(")");
+        QString keys, same;
+        for (int f : orderFields_) {
+            const QString name = QString::fromUtf8(quoteId(columns_[f].name));
+            keys += QStringLiteral(", ") + name;
+            same += QStringLiteral(" AND ") + name + QStringLiteral(" IS ?");
+        }
+        sql.lowest = overQuerySql(QStringLiteral("SELECT nolu_rowid") + keys,
+                                  where + QStringLiteral(" ORDER BY ") + orderBy_ + QStringLiteral(" LIMIT 1"));
+        sql.ties = overQuerySql(QStringLiteral("SELECT nolu_rowid"), where + same);
+    }
+    if (!sql.asRead) return std::nullopt;
     // The matching row of the lowest keys...
-    std::vector<Value> tie;
+    std::vector<Value> own = params;
+    qint64 lowest = 0;
+    bool nullKey = false;
     {
-        sqlite3_stmt* s = overQuery(QStringLiteral("SELECT nolu_rowid") + keys,
-                                    where + QStringLiteral(" ORDER BY ") + orderBy_ + QStringLiteral(" LIMIT 1"), params);
+        sqlite3_stmt* s = overQuery(sql.lowest, params);
         if (!s) return std::nullopt;
         StmtGuard g(s);
         if (!conn_->step(s)) return fileVersion() == startVersion_ ? std::optional<long long>(-1) : std::nullopt;
-        for (int k = 0; k < int(orderFields_.size()); ++k) tie.push_back(readColumnUntyped(s, 1 + k));
+        lowest = sqlite3_column_int64(s, 0);
+        for (int k = 0; k < int(orderFields_.size()); ++k) {
+            own.push_back(readColumnUntyped(s, 1 + k));
+            nullKey = nullKey || own.back().isNull();
+        }
     }
-    // ...and every matching row that ties with it, of which the set's order takes the first.
-    QString same;
-    std::vector<Value> own = params;
-    for (int k = 0; k < int(orderFields_.size()); ++k) {
-        same += QStringLiteral(" AND ") + QString::fromUtf8(quoteId(columns_[orderFields_[k]].name)) +
-                QStringLiteral(" IS ?");
-        own.push_back(tie[k]);
-    }
+    // ...and every matching row that ties with it, of which the set's order
+    // takes the first: none other when the keys are unique and none is Null.
     std::vector<qint64> tied;
-    {
-        sqlite3_stmt* s = overQuery(QStringLiteral("SELECT nolu_rowid"), where + same, own);
+    if (orderKeysUnique_ && !nullKey) {
+        tied.push_back(lowest);
+    } else {
+        sqlite3_stmt* s = overQuery(sql.ties, own);
         if (!s) return std::nullopt;
         StmtGuard g(s);
         while (conn_->step(s)) tied.push_back(sqlite3_column_int64(s, 0));
@@ -592,7 +659,7 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
 void QueryRecordset::find(const QString& criteria, const std::vector<Value>& params, int from, int step) {
     checkOpen();
     discardEdit();
-    sqlite3_stmt* s = conn_->prepare(criteriaOnRow(criteria));
+    sqlite3_stmt* s = conn_->prepare(criteriaSql(criteria).onRow);
     const auto found = [this](int pos) {
         noMatch_ = false;
         goTo(pos);

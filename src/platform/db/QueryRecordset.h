@@ -97,20 +97,27 @@ private:
     std::optional<long long> findInStatement(const QString& criteria, const std::vector<Value>& params, int from);
     // The position of the first row the criteria holds for (-1 when none),
     // found by the query itself ordered by its keys, so that SQLite may
-    // seek an index; the rows tying with the row found are all looked at,
-    // the first of them in the set's order taken. Nothing when that cannot
+    // seek an index; the rows tying with the row found are all looked at
+    // (there are none when the keys are unique and none is Null), the
+    // first of them in the set's order taken. Nothing when that cannot
     // give the row a scan gives: the query is not ordered by plain fields,
     // the set no longer follows it, the file changed since the set began
     // reading it, or the criteria compares something else than case-blind
     // text fields with text.
     std::optional<long long> findFirstByOrder(const QString& criteria, const std::vector<Value>& params);
-    // Whether the criteria and its parameters compare only case-blind text
-    // fields with text: the table's columns then compare as the values read.
-    bool comparesAsRead(const QString& criteria, const std::vector<Value>& params) const;
-    // The statement `head` FROM (the query) `tail`, the query's parameters
-    // bound, then `own`; nullptr when it cannot be prepared or its
-    // parameters placed.
-    sqlite3_stmt* overQuery(const QString& head, const QString& tail, const std::vector<Value>& own);
+    // Whether the criteria compares only case-blind text fields with texts
+    // (its parameters must be texts too): the table's columns then compare
+    // as the values read.
+    bool comparesAsRead(const QString& criteria) const;
+    // Whether two rows can tie on the order's keys only when a key is Null:
+    // a key is the table's row id, or a unique index without condition
+    // holds only keys of the order and compares them as their columns do.
+    bool orderKeysUnique() const;
+    // The statement `head` FROM (the query) `tail`.
+    QString overQuerySql(const QString& head, const QString& tail) const;
+    // That statement prepared, the query's parameters bound, then `own`;
+    // nullptr when it cannot be prepared or its parameters placed.
+    sqlite3_stmt* overQuery(const QString& sql, const std::vector<Value>& own);
     // The position of the row with this id, the set read on until it holds
     // it; -1 when the query does not give it.
     int positionOfRowid(qint64 rowid);
@@ -143,7 +150,20 @@ private:
     std::vector<int> orderFields_;
     QString orderBy_;
     std::vector<bool> noCaseText_;
+    bool orderKeysUnique_ = false;
     bool orderRead_ = false;
+    // The statements of the last criteria looked for, made once: a list
+    // looks for the same criteria key after key.
+    struct CriteriaSql {
+        QString criteria;
+        QString onRow;         // criteriaOnRow(criteria)
+        bool ordered = false;  // the fields below are made
+        bool asRead = false;   // comparesAsRead(criteria)
+        QString lowest;        // the matching row of the lowest keys, and its keys
+        QString ties;          // the matching rows with the keys given
+    };
+    CriteriaSql criteriaSql_;
+    CriteriaSql& criteriaSql(const QString& criteria);
     // The main file's version: changes with every change to it, through this
     // connection or by a commit of another one (as far as this connection
     // has read since). The set notes it when it begins reading the query.

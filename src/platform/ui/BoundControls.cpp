@@ -6,9 +6,11 @@
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QMetaProperty>
 #include <QStandardItemModel>
 #include <QRegularExpression>
 #include <QTableView>
+#include <array>
 #include <limits>
 
 namespace ui {
@@ -55,7 +57,14 @@ BoundTextBox::BoundTextBox(QWidget* parent) : QLineEdit(parent), BoundField(this
 }
 
 void BoundTextBox::showField(const db::Value& value) {
-    setText(fieldText(value));
+    // A box that already shows the text, untouched since it was shown (no
+    // edit, selection or undo step; the cursor at the end, where setText
+    // puts it), is left as it is: setting the same text again would only
+    // lay it out again.
+    const QString shown = fieldText(value);
+    const bool same = shown == text() && shown == shown_ && !dataChanged() && !isModified() && !hasSelectedText() &&
+                      cursorPosition() == int(shown.size()) && !isUndoAvailable() && !isRedoAvailable();
+    if (!same) setText(shown);
     setDataChanged(false);
 }
 
@@ -222,12 +231,37 @@ db::Value BoundComboBox::editedValue(db::FieldType type) const { return cells::t
 
 // ---- Marks of any control ------------------------------------------------------------
 
-QString dataFieldOf(const QObject* control) { return control->property("DataField").toString(); }
+namespace {
+
+enum Mark { DataFieldMark, DataChangedMark, ChangeMadeMark, MarkCount };
+constexpr const char* MarkNames[MarkCount] = {"DataField", "DataChanged", "ChangeMade"};
+
+// A mark as QObject::property reads it: the property its class declares, or
+// else a dynamic property. The marks are read on every control of a window
+// at each move of its records, so where a class declares them is looked up
+// once per class rather than by name at each read.
+QVariant markOf(const QObject* control, Mark mark) {
+    static QHash<const QMetaObject*, std::array<int, MarkCount>> declared;
+    const QMetaObject* meta = control->metaObject();
+    auto it = declared.constFind(meta);
+    if (it == declared.constEnd()) {
+        std::array<int, MarkCount> indexes{};
+        for (int m = 0; m < MarkCount; ++m) indexes[m] = meta->indexOfProperty(MarkNames[m]);
+        it = declared.insert(meta, indexes);
+    }
+    if (const int index = (*it)[mark]; index >= 0) return meta->property(index).read(control);
+    if (!control->dynamicPropertyNames().contains(MarkNames[mark])) return {};
+    return control->property(MarkNames[mark]);
+}
+
+}  // namespace
+
+QString dataFieldOf(const QObject* control) { return markOf(control, DataFieldMark).toString(); }
 
 bool dataChangedOf(const QObject* control) {
-    const QVariant changeMade = control->property("ChangeMade");
+    const QVariant changeMade = markOf(control, ChangeMadeMark);
     if (changeMade.isValid()) return changeMade.toBool();
-    return control->property("DataChanged").toBool();
+    return markOf(control, DataChangedMark).toBool();
 }
 
 void setDataChangedOf(QObject* control, bool changed) {

@@ -258,6 +258,7 @@ bool DataControl::beforeMove(int action) {
 }
 
 void DataControl::afterMove() {
+    emit moved();
     loadBoundControls();
     emit reposition();
 }

@@ -178,6 +178,10 @@ public:
 
 signals:
     void validate(int& action, bool& save);
+    // The record set stands on its new record (after a move, an addition, a
+    // write, or repositioned()); raised before the bound controls show it,
+    // reposition() once they do.
+    void moved();
     void reposition();
     void error(int number, const QString& description, bool& handled);
     // The record set was opened again (or closed): bound grids and lists re-read it.

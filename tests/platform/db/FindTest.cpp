@@ -362,4 +362,83 @@ TEST_F(OrderedFinds, RowsChangedByAnotherWorkstationAreJudgedAsTheSetShowsThem) 
     EXPECT_EQ(foundFirst(*searched, QStringLiteral("CODE >= ?"), {QStringLiteral("B")}), 2);  // as it was read
 }
 
+// Lists ordered by unique keys: the table's code with its unique index, the
+// row number, and a second code whose unique index tells apart what its
+// column takes as equal (its ties must still be looked at). Codes may be Null,
+// and Null codes tie. A note with a plain index makes SQLite meet rows in
+// another order than the list's.
+class UniqueKeyFinds : public dbtest::DbTest {
+protected:
+    Database db_;
+    void SetUp() override {
+        using db::FieldDef;
+        db_ = createWith({{QStringLiteral("TKEYS"),
+                           {FieldDef::counter("NUM"), FieldDef::text("CODE", 20), FieldDef::text("ALT", 20), FieldDef::text("NOTE", 20)},
+                           {db::IndexDef::primaryKey({{"NUM"}}), db::IndexDef::uniqueIndex("NTX_CODE", {{"CODE"}}),
+                            db::IndexDef::index("NTX_NOTE", {{"NOTE"}})}}});
+        db_.execute(QStringLiteral("CREATE UNIQUE INDEX NTX_ALT ON TKEYS (ALT COLLATE BINARY)"), {}, Exec::FailOnError);
+        const QStringList alts = {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("bé"), QStringLiteral("BÉ")};
+        Transaction tx;
+        for (int n = 1; n <= 600; ++n) {
+            const Value code = n % 97 == 5 ? Value::null() : Value(QStringLiteral("K%1").arg(1000 - n));
+            const Value alt = n <= int(alts.size()) ? Value(alts[n - 1]) : n % 50 == 0 ? Value::null()
+                                                                                         : Value(QStringLiteral("X%1").arg(n));
+            db_.execute(QStringLiteral("INSERT INTO TKEYS (CODE, ALT, NOTE) VALUES (?, ?, ?)"),
+                        {code, alt, QStringLiteral("X%1").arg(n)}, Exec::FailOnError);
+        }
+        tx.commit();
+    }
+
+    // The number of the first row whose values, as the set shows them, meet
+    // the criteria, the set walked row by row; -1 when none does.
+    int walkedFirst(Recordset& rs, const QString& criteria, const std::vector<Value>& params) {
+        const QString check = QStringLiteral("SELECT (") + criteria +
+                              QStringLiteral(") FROM (SELECT ? COLLATE NOCASE AS CODE, ? COLLATE NOCASE AS ALT, ? COLLATE NOCASE AS NOTE) AS TKEYS");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            std::vector<Value> bound = params;
+            bound.push_back(rs.value(QStringLiteral("CODE")));
+            bound.push_back(rs.value(QStringLiteral("ALT")));
+            bound.push_back(rs.value(QStringLiteral("NOTE")));
+            const Value met = db_.scalar(check, bound);  // Null for a Null code
+            if (!met.isNull() && met.toInt64() != 0) return int(rs.value(QStringLiteral("NUM")).toInt64());
+        }
+        return -1;
+    }
+};
+
+TEST_F(UniqueKeyFinds, TheFirstRowIsTheOneTheRowByRowLookFinds) {
+    struct Case {
+        const char* sql;
+        const char* criteria;
+        std::vector<Value> params;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", {QStringLiteral("k5")}},
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", {QStringLiteral("Z")}},
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE IS NULL OR CODE >= ?", {QStringLiteral("K5")}},  // Null codes tie
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", {QStringLiteral("K7")}},
+        {"SELECT * FROM TKEYS ORDER BY NUM", "CODE >= ?", {QStringLiteral("K9")}},
+        {"SELECT * FROM TKEYS ORDER BY ALT", "ALT >= ?", {QStringLiteral("B")}},   // b and B tie in the list
+        {"SELECT * FROM TKEYS ORDER BY ALT", "ALT = ?", {QStringLiteral("bÉ")}},   // bé and BÉ too
+        {"SELECT * FROM TKEYS ORDER BY ALT", "ALT IS NULL", {}},
+        // Ties met in the order of another index than the list's.
+        {"SELECT * FROM TKEYS ORDER BY ALT", "CODE >= ? AND ALT >= 'a'", {QStringLiteral("K99")}},
+        {"SELECT * FROM TKEYS ORDER BY ALT", "NOTE < ? AND ALT >= 'a'", {QStringLiteral("X3")}},
+        {"SELECT * FROM TKEYS ORDER BY CODE", "(CODE IS NULL OR CODE < 'A') AND NOTE >= ? AND NOTE < 'X6'",
+         {QStringLiteral("X4")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + c.criteria);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        auto walked = db_.openRecordset(sql);
+        auto searched = db_.openRecordset(sql);
+        const int expected = walkedFirst(*walked, criteria, c.params);
+        for (int pass = 0; pass < 2; ++pass) {
+            searched->findFirst(criteria, c.params);
+            EXPECT_EQ(searched->noMatch() ? -1 : int(searched->value(QStringLiteral("NUM")).toInt64()), expected);
+            searched->moveLast();  // again, once the set went far
+        }
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/Script.h"
 
 #include <QLocale>
+#include <functional>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -284,4 +285,61 @@ TEST_F(DataControlTest, text_put_in_a_bound_box_by_code_is_written_unless_marked
     EXPECT_FALSE(f->data->boundDataChanged());
     ASSERT_TRUE(f->data->moveNext());
     EXPECT_EQ(field(QStringLiteral("A1"), QStringLiteral("TARTI_LIBART")).str(), QStringLiteral("Par le programme"));
+}
+
+// A record shown again over a box that already holds its text leaves the box
+// as setting the text would: no selection, the cursor at the end, nothing to
+// undo, not modified; the moved() signal comes before the boxes show it.
+TEST_F(DataControlTest, a_record_shown_again_leaves_each_box_as_setting_its_text_would) {
+    auto f = openCard();
+    QStringList shownWhenMoved;
+    QObject::connect(f->data, &ui::DataControl::moved, f.get(), [&] { shownWhenMoved.append(f->code->text()); });
+    const std::function<void(ui::BoundTextBox*)> states[] = {
+        [](ui::BoundTextBox* b) { b->setSelection(0, 2); },
+        [](ui::BoundTextBox* b) { b->setCursorPosition(1); },
+        [&f](ui::BoundTextBox* b) {  // the same text typed over: modified, with an undo step
+            f->typeInto(b, b->text());
+            settle();
+        },
+    };
+    for (const auto& state : states) {
+        state(f->label);
+        f->data->updateControls();
+        EXPECT_EQ(f->label->text(), QStringLiteral("Vis"));
+        EXPECT_FALSE(f->label->hasSelectedText());
+        EXPECT_EQ(f->label->cursorPosition(), 3);
+        EXPECT_FALSE(f->label->isUndoAvailable());
+        EXPECT_FALSE(f->label->isModified());
+        EXPECT_FALSE(f->label->dataChanged());
+    }
+    ASSERT_TRUE(f->data->moveNext());
+    EXPECT_EQ(shownWhenMoved, QStringList({QStringLiteral("A1")}));  // still the record left
+    EXPECT_EQ(f->label->text(), QStringLiteral("Ecrou"));
+}
+
+// DataField, DataChanged and ChangeMade are read from the class's properties
+// or, for any other control, from dynamic properties of the same names, one
+// control of a class at a time.
+TEST(ControlMarks, are_read_from_declared_or_dynamic_properties) {
+    QLineEdit plain, marked, gridLike;
+    marked.setProperty("DataField", QStringLiteral("TARTI_LIBART"));
+    marked.setProperty("DataChanged", true);
+    gridLike.setProperty("DataChanged", true);
+    gridLike.setProperty("ChangeMade", false);  // ChangeMade, when there is one, is the mark
+    ui::BoundTextBox bound;
+    bound.setDataField(QStringLiteral("TARTI_CODART"));
+    bound.setDataChanged(true);
+    for (int pass = 0; pass < 2; ++pass) {  // the second time from what was looked up for each class
+        EXPECT_EQ(ui::dataFieldOf(&plain), QString());
+        EXPECT_FALSE(ui::dataChangedOf(&plain));
+        EXPECT_EQ(ui::dataFieldOf(&marked), QStringLiteral("TARTI_LIBART"));
+        EXPECT_TRUE(ui::dataChangedOf(&marked));
+        EXPECT_FALSE(ui::dataChangedOf(&gridLike));
+        EXPECT_EQ(ui::dataFieldOf(&bound), QStringLiteral("TARTI_CODART"));
+        EXPECT_TRUE(ui::dataChangedOf(&bound));
+    }
+    ui::setDataChangedOf(&bound, false);
+    ui::setDataChangedOf(&gridLike, true);
+    EXPECT_FALSE(ui::dataChangedOf(&bound));
+    EXPECT_TRUE(ui::dataChangedOf(&gridLike));
 }
