@@ -150,6 +150,7 @@ Firm& firm() {
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 double g_treeMs = 0, g_walkMs = 0, g_rawWalkMs = 0, g_historyMs = 0, g_rawHistoryMs = 0, g_plainHistoryMs = 0;
+double g_historyBoundMs = 0;  // of the best first screen: until the panel's grid is bound to its rows
 int g_treeNodes = 0;
 double g_walkTotal = 0, g_rawTotal = 0;
 
@@ -290,8 +291,9 @@ void HistoryFirstScreen(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         card.Affiche_Histo();
+        const double bound = msSince(t);
         ui::DoEvents();  // the first screen painted
-        best = std::min(best, msSince(t));
+        if (msSince(t) < best) best = msSince(t), g_historyBoundMs = bound;
     }
     g_historyMs = best;
     if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
@@ -358,6 +360,10 @@ int main(int argc, char** argv) {
             std::printf("history of %s: first screen %.2f ms, raw first %d rows %.2f ms: ratio %.2f (target <= 2)\n",
                         qPrintable(f.busiest), g_historyMs, kFirstScreenRows, g_rawHistoryMs,
                         g_historyMs / g_rawHistoryMs);
+        if (g_historyMs > 0)
+            std::printf("history split: %.2f ms until the grid is bound (query, first rows), %.2f ms reading the rows "
+                        "shown, laying out and painting\n",
+                        g_historyBoundMs, g_historyMs - g_historyBoundMs);
         if (g_historyMs > 0 && g_plainHistoryMs > 0)
             std::printf("history against the raw rows shown in a plain table: %.2f ms, ratio %.2f\n", g_plainHistoryMs,
                         g_historyMs / g_plainHistoryMs);

@@ -230,6 +230,7 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 
 struct Figures {
     double totalMs = 0, slowestMs = 0;
+    double beforePaintMs = 0;  // the part of totalMs spent before the event loop lays out and paints
     long rssAfterWarmKb = 0, rssEndKb = 0;
     int count = 0;
     void add(double ms) {
@@ -304,6 +305,7 @@ void ListMoves(benchmark::State& state) {
             t.start();
             grid.setActiveCell(1, row);  // shows the row, whose cells are worked out as it is read
             emit grid.click(1, row);     // the reservations of its article
+            fig.beforePaintMs += msSince(t);
             ui::DoEvents();
             fig.add(msSince(t));
         }
@@ -351,7 +353,10 @@ void SituationOpenings(benchmark::State& state) {
     card.onglets()->setTab(1);
     ui::DoEvents();
     int shownRows = 0;
+    QElapsedTimer t;
+    double upMs = 0;  // from the click until the script drives the window: built, filled, shown
     f.script->onModal(QStringLiteral("FARTI0_SITU"), [&](ui::Form& w) {
+        upMs += msSince(t);
         shownRows += w.control<ui::Grid>(QStringLiteral("DBG_RESERVE"))->maxRows();
         w.click(QStringLiteral("Cmd_Close_Situation"));
     });
@@ -360,13 +365,14 @@ void SituationOpenings(benchmark::State& state) {
         for (int i = 0; i < kMoves; ++i) {
             card.data()->findFirst(QStringLiteral("TARTI_CODART = ?"), {articleCode(kFirstReserved + i)});
             card.Init_Detail_Fiche();
-            QElapsedTimer t;
             t.start();
             card.click(QStringLiteral("CMD_Situ"));
             ui::DoEvents();
             fig.add(msSince(t));
         }
         fig.rssEndKb = benchsupport::rssKb();
+        fig.beforePaintMs = upMs;
+        upMs = 0;
         g_situation = fig;
     }
     if (shownRows == 0) state.SkipWithError("no reservation was shown");
@@ -521,6 +527,14 @@ int main(int argc, char** argv) {
         report("readers alone (situation's queries)", g_readers, g_situationFloor);
         report("list moves against plain tables", g_list, g_listPlain);
         report("situation openings against a plain dialog", g_situation, g_situationPlain);
+        if (g_list.count > 0)
+            std::printf("list moves split: %.2f ms moving the row and filling the grids, %.2f ms laying out and painting\n",
+                        g_list.beforePaintMs / g_list.count, (g_list.totalMs - g_list.beforePaintMs) / g_list.count);
+        if (g_situation.count > 0)
+            std::printf("situation openings split: %.2f ms until the window is driven (made, filled, shown, first "
+                        "events), %.2f ms closing it and the card's events\n",
+                        g_situation.beforePaintMs / g_situation.count,
+                        (g_situation.totalMs - g_situation.beforePaintMs) / g_situation.count);
         ui::forms().discardAll();
     });
 }

@@ -115,6 +115,15 @@ void FARTI0::closePanel(QWidget* panel) {
 // ---- Keys -----------------------------------------------------------------------------------
 
 bool FARTI0::eventFilter(QObject* watched, QEvent* event) {
+    // Every event of the program passes here: those the card does not
+    // handle go on before their widget's window is looked for.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress: break;
+    default: return ui::Form::eventFilter(watched, event);
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || ui::formOf(widget) != this) return ui::Form::eventFilter(watched, event);
     switch (event->type()) {

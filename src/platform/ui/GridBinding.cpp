@@ -224,7 +224,9 @@ void GridBinding::fetch(int upto) {
         done_)
         return;
     const int first = model.storedRows() + 1;
-    const int want = std::max(upto - model.storedRows(), 0) + FetchAtLeast;
+    // The first read of a source takes the rows asked for (the first screen
+    // when painting asks); later ones a batch more, for the rows scrolled to.
+    const int want = std::max(upto - model.storedRows(), 0) + (first == 1 ? 0 : FetchAtLeast);
     const QStringList names = fields();
     std::vector<DataControl::Record> records;
     db::Bookmark next;
@@ -270,9 +272,13 @@ void GridBinding::fetch(int upto) {
     if (!next_.valid) ended();  // perhaps fewer records than were counted
     else moreToCome();
     const int last = model.storedRows();
-    for (int r = first; r <= last; ++r) emit grid_.dataFill(r);
-    for (int r = first; r <= last; ++r) model.peekRow(r)->refillable = true;
-    if (last >= first) model.cellsChanged(0, first, grid_.maxCols(), last);
+    {
+        // What the fill handlers change is told with the rows read, at once.
+        HeldChanges held(model);
+        for (int r = first; r <= last; ++r) emit grid_.dataFill(r);
+        for (int r = first; r <= last; ++r) model.peekRow(r)->refillable = true;
+        if (last >= first) model.cellsChanged(0, first, grid_.maxCols(), last);
+    }
     forgetFarRows(last);
 }
 
@@ -309,8 +315,11 @@ void GridBinding::load(int r) {
         values.resize(names.size(), db::Null);
         fill(*row, values, names);
     }
-    for (int i : run) emit grid_.dataFill(i);
-    for (int i : run) model.peekRow(i)->refillable = true;
+    {
+        HeldChanges held(model);
+        for (int i : run) emit grid_.dataFill(i);
+        for (int i : run) model.peekRow(i)->refillable = true;
+    }
     forgetFarRows(r);
 }
 

@@ -374,6 +374,16 @@ void GridModel::cellsChanged(int col1, int row1, int col2, int row2) {
         dirty_ = true;
         return;
     }
+    if (held_ > 0) {
+        if (!heldAny_) {
+            heldAny_ = true;
+            heldCol1_ = col1, heldRow1_ = row1, heldCol2_ = col2, heldRow2_ = row2;
+        } else {
+            heldCol1_ = std::min(heldCol1_, col1), heldRow1_ = std::min(heldRow1_, row1);
+            heldCol2_ = std::max(heldCol2_, col2), heldRow2_ = std::max(heldRow2_, row2);
+        }
+        return;
+    }
     if (row1 <= 0 || col1 <= 0) {
         if (row1 <= 0 && maxCols() > 0) emit headerDataChanged(Qt::Horizontal, 0, maxCols() - 1);
         if (col1 <= 0 && maxRows_ > 0)
@@ -382,6 +392,13 @@ void GridModel::cellsChanged(int col1, int row1, int col2, int row2) {
     const int c1 = std::max(col1, 1), r1 = std::max(row1, 1);
     const int c2 = std::min(col2, maxCols()), r2 = std::min(row2, maxRows_);
     if (c1 <= c2 && r1 <= r2) emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
+}
+
+void GridModel::releaseChanges() {
+    if (held_ > 0 && --held_ == 0 && heldAny_) {
+        heldAny_ = false;
+        cellsChanged(heldCol1_, heldRow1_, heldCol2_, heldRow2_);
+    }
 }
 
 void GridModel::setRedraw(bool on) {

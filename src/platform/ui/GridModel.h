@@ -149,6 +149,11 @@ public:
     void cellsChanged(int col1, int row1, int col2, int row2);
     bool redraw() const { return redraw_; }
     void setRedraw(bool on);
+    // While changes are held, the cells changed are gathered and told once,
+    // as one block, when the last hold ends: the views then redo their
+    // layout once for rows filled by the program's handlers.
+    void holdChanges() { ++held_; }
+    void releaseChanges();
 
 private:
     void count();
@@ -168,7 +173,22 @@ private:
     bool protect_ = true;
     bool redraw_ = true;
     bool dirty_ = false;
+    int held_ = 0;
+    bool heldAny_ = false;
+    int heldCol1_ = 0, heldRow1_ = 0, heldCol2_ = 0, heldRow2_ = 0;
     QFont baseFont_;
+};
+
+// Holds a model's changes for the life of the object.
+class HeldChanges {
+public:
+    explicit HeldChanges(GridModel& model) : model_(model) { model_.holdChanges(); }
+    ~HeldChanges() { model_.releaseChanges(); }
+    HeldChanges(const HeldChanges&) = delete;
+    HeldChanges& operator=(const HeldChanges&) = delete;
+
+private:
+    GridModel& model_;
 };
 
 QString columnLetters(int col);  // 1 "A", 27 "AA"
