@@ -4,7 +4,11 @@
 // check included), offscreen.
 // The floor, in the same run: the same reads, delete, inserts and loop check
 // straight from SQLite (the bill, the article of each component before and
-// after the save, the walk up from the parent and down from the components).
+// after the save, the walk up from the parent and down from the components),
+// on a copy of the stock file taken before the window's saves.
+// Each save is split into the thread's CPU, the wait in the syncs, the wait
+// in the other file writes and the rest (SaveClock.h), so that a save made
+// slow by the disk (the floor meets such stalls too) is told from our own time.
 // Targets: at most twice the floor, every save (load included) under 50 ms,
 // also for level-8 articles with their thousands of ancestors; memory flat.
 // Then the component replacement: a bought article made a component of
@@ -24,6 +28,7 @@
 #include "shell/Globals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
@@ -72,6 +77,11 @@ struct Firm {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/nolu-bench-XXXXXX")};
     std::unique_ptr<ui::Script> script;
     std::vector<QString> parents;  // level by level
+    // The stock file as made, for the floor: each save deletes a bill's links
+    // and writes them again at the end of the table, so a side run after the
+    // other would find every bill's rows gathered on a few pages and write
+    // fewer pages than the first side did.
+    QString floorCopy;
     bool ready = false;
 
     Firm() {
@@ -92,7 +102,9 @@ struct Firm {
             // Spread over the level.
             for (int i = 0; i < kPerLevel && i * 20 < int(rows.size()); ++i) parents.push_back(rows[size_t(i * 20)][0].str());
         }
-        ready = parents.size() == size_t(kPerLevel * (kLastLevel - kFirstLevel + 1)) && script->shown().empty();
+        floorCopy = dir.filePath(QStringLiteral("floor.mdb"));
+        const bool copied = QFile::copy(shell::Path_Stock + shell::Nom_Base_Stock, floorCopy);
+        ready = copied && parents.size() == size_t(kPerLevel * (kLastLevel - kFirstLevel + 1)) && script->shown().empty();
     }
 };
 
@@ -108,6 +120,7 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 // so that a disk stall (the floor shows them too) is told from our own time.
 struct Figures {
     double totalMs = 0, cpuMs = 0, syncWaitMs = 0, slowestMs = 0, slowestLevel8Ms = 0;
+    long long writes = 0, bytesWritten = 0;
     long rssAfterWarmKb = 0, rssEndKb = 0;
     std::vector<std::pair<int, benchsupport::SaveTimes>> slowest;  // the three slowest, slowest first
     std::pair<int, benchsupport::SaveTimes> slowestLevel8{-1, {}};
@@ -119,6 +132,8 @@ struct Figures {
         totalMs += ms;
         cpuMs += t.cpuMs;
         syncWaitMs += t.syncWaitMs;
+        writes += t.writes;
+        bytesWritten += t.bytesWritten;
         slowestMs = std::max(slowestMs, ms);
         slowest.emplace_back(i, t);
         std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.second.wallMs > b.second.wallMs; });
@@ -231,7 +246,7 @@ bool rawLoop(Raw& raw, const QString& pere, const QStringList& components) {
 void FloorSaves(benchmark::State& state) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the program did not start on the firm or too few bills were found");
-    Raw raw(shell::Path_Stock + shell::Nom_Base_Stock);
+    Raw raw(f.floorCopy);
     sqlite3_stmt* readBill = raw.prepare(QStringLiteral(
         "SELECT TLIEN_FILS, TLIEN_VARFILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic, TLIEN_NUMORD, TLIEN_POSTE, "
         "TLIEN_Oblig, TLIEN_Tout, TLIEN_Repere FROM TLIEN WHERE TLIEN_PERE = ? AND TLIEN_VARPERE = ? ORDER BY TLIEN_NUMORD"));
@@ -466,6 +481,9 @@ int main(int argc, char** argv) {
             std::printf("CPU a save: window %.2f ms, floor %.2f ms (ratio %.2f); sync wait a save: window %.2f ms, floor %.2f ms\n",
                         g_window.cpuMs / n, g_floor.cpuMs / n, g_window.cpuMs / g_floor.cpuMs, g_window.syncWaitMs / n,
                         g_floor.syncWaitMs / n);
+            std::printf("written a save: window %.1f writes, %.1f kB; floor %.1f writes, %.1f kB\n", double(g_window.writes) / n,
+                        double(g_window.bytesWritten) / n / 1024, double(g_floor.writes) / n,
+                        double(g_floor.bytesWritten) / n / 1024);
             std::printf("slowest saves (wall = CPU + sync wait + other file wait + other off CPU), ms:\n");
             auto line = [](const char* side, const char* what, const std::pair<int, benchsupport::SaveTimes>& s) {
                 const benchsupport::SaveTimes& t = s.second;

@@ -43,6 +43,7 @@ struct FileWaits {
     double syncMs = 0;   // inside xSync
     double otherMs = 0;  // inside open, write, truncate and delete
     int syncs = 0;
+    long long writes = 0, bytesWritten = 0;  // xWrite calls and what they wrote
 };
 
 class FileClock {
@@ -142,6 +143,8 @@ private:
                     return inner(f)->pMethods->xRead(inner(f), p, n, at);
                 };
                 io.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+                    ++waits().writes;
+                    waits().bytesWritten += n;
                     Timed t(waits().otherMs);
                     return inner(f)->pMethods->xWrite(inner(f), p, n, at);
                 };
@@ -197,6 +200,7 @@ private:
 struct SaveTimes {
     double wallMs = 0, cpuMs = 0, syncWaitMs = 0, fileWaitMs = 0;
     int syncs = 0;
+    long long writes = 0, bytesWritten = 0;
     // Off CPU outside the timed file calls: waiting for a core, page faults, reads.
     double otherMs() const { return wallMs - cpuMs - syncWaitMs - fileWaitMs; }
 };
@@ -207,8 +211,10 @@ public:
     SaveClock() : wall_(wallMs()), cpu_(threadCpuMs()), start_(FileClock::waits()) {}
     SaveTimes elapsed() const {
         const FileWaits& now = FileClock::waits();
-        return {wallMs() - wall_, threadCpuMs() - cpu_, now.syncMs - start_.syncMs, now.otherMs - start_.otherMs,
-                now.syncs - start_.syncs};
+        return {wallMs() - wall_,          threadCpuMs() - cpu_,
+                now.syncMs - start_.syncMs, now.otherMs - start_.otherMs,
+                now.syncs - start_.syncs,   now.writes - start_.writes,
+                now.bytesWritten - start_.bytesWritten};
     }
 
 private:
