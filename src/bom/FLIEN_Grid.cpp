@@ -11,6 +11,7 @@
 #include "shell/Translation.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Workspace.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/FormRegistry.h"
@@ -113,6 +114,8 @@ void FLIEN::Charger_Spread() {
     QString failure;
     try {
         g->setMaxRows(int(loaded_.size()));
+        // The articles of the rows read under one lock; it ends before any message.
+        db::ReadScope reads(shell::DB_Stock);
         for (int i = 0; i < int(loaded_.size()); ++i) putRow(i + 1, loaded_[size_t(i)]);
     } catch (const db::Error& e) {
         failure = e.description();

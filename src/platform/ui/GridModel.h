@@ -168,6 +168,7 @@ private:
     bool protect_ = true;
     bool redraw_ = true;
     bool dirty_ = false;
+    bool dirtyColHeaders_ = false, dirtyRowHeaders_ = false;  // header cells changed while drawing was off
     QFont baseFont_;
 };
 
