@@ -108,8 +108,9 @@ void FLIEN::putRow(int row, const LinkRow& link) {
 
 void FLIEN::Charger_Spread() {
     ui::Grid* g = DBG_SaisieLien;
-    const bool drawing = g->redraw();
-    g->setRedraw(false);
+    // Nothing is painted before the event loop runs again, so the fill needs
+    // no drawing switched off; switching it back on would repaint the whole
+    // grid, its headers and what lies under its frame.
     g->setMaxRows(0);
     QString failure;
     try {
@@ -120,7 +121,6 @@ void FLIEN::Charger_Spread() {
     } catch (const db::Error& e) {
         failure = e.description();
     }
-    g->setRedraw(drawing);
     if (!failure.isEmpty()) ui::MsgBox(QStringLiteral("FLIEN/Proc. Charger_Spread : ") + failure, ui::vbOKOnly);
     Modif_Saisie = false;
     if (g->maxRows() > 0) {
