@@ -4,7 +4,11 @@
 // check included), offscreen.
 // The floor, in the same run: the same reads, delete, inserts and loop check
 // straight from SQLite (the bill, the article of each component before and
-// after the save, the walk up from the parent and down from the components).
+// after the save, the walk up from the parent and down from the components),
+// on a copy of the stock file taken before the window's saves.
+// Each save is split into the thread's CPU, the wait in the syncs, the wait
+// in the other file writes and the rest (SaveClock.h), so that a save made
+// slow by the disk (the floor meets such stalls too) is told from our own time.
 // Targets: at most twice the floor, every save (load included) under 50 ms,
 // also for level-8 articles with their thousands of ancestors; memory flat.
 // Then the component replacement: a bought article made a component of
@@ -14,6 +18,7 @@
 #include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
 #include "Rss.h"
+#include "SaveClock.h"
 #include "SyntheticFirm.h"
 #include "bom/ComponentReplacement.h"
 #include "bom/FLIEN.h"
@@ -23,6 +28,7 @@
 #include "shell/Globals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
@@ -71,6 +77,11 @@ struct Firm {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/nolu-bench-XXXXXX")};
     std::unique_ptr<ui::Script> script;
     std::vector<QString> parents;  // level by level
+    // The stock file as made, for the floor: each save deletes a bill's links
+    // and writes them again at the end of the table, so a side run after the
+    // other would find every bill's rows gathered on a few pages and write
+    // fewer pages than the first side did.
+    QString floorCopy;
     bool ready = false;
 
     Firm() {
@@ -91,7 +102,9 @@ struct Firm {
             // Spread over the level.
             for (int i = 0; i < kPerLevel && i * 20 < int(rows.size()); ++i) parents.push_back(rows[size_t(i * 20)][0].str());
         }
-        ready = parents.size() == size_t(kPerLevel * (kLastLevel - kFirstLevel + 1)) && script->shown().empty();
+        floorCopy = dir.filePath(QStringLiteral("floor.mdb"));
+        const bool copied = QFile::copy(shell::Path_Stock + shell::Nom_Base_Stock, floorCopy);
+        ready = copied && parents.size() == size_t(kPerLevel * (kLastLevel - kFirstLevel + 1)) && script->shown().empty();
     }
 };
 
@@ -102,14 +115,33 @@ Firm& firm() {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// Where the time went: the thread's CPU, the waits in the syncs and other
+// file writes, and the rest off CPU (SaveClock.h); the slowest saves split
+// so that a disk stall (the floor shows them too) is told from our own time.
 struct Figures {
-    double totalMs = 0, slowestMs = 0, slowestLevel8Ms = 0;
+    double totalMs = 0, cpuMs = 0, syncWaitMs = 0, slowestMs = 0, slowestLevel8Ms = 0;
+    long long writes = 0, bytesWritten = 0;
     long rssAfterWarmKb = 0, rssEndKb = 0;
+    std::vector<std::pair<int, benchsupport::SaveTimes>> slowest;  // the three slowest, slowest first
+    std::pair<int, benchsupport::SaveTimes> slowestLevel8{-1, {}};
 
-    void add(int i, double ms) {
+    static bool onLevel8(int i) { return i >= kPerLevel * (kLastLevel - kFirstLevel); }
+
+    void add(int i, const benchsupport::SaveTimes& t) {
+        const double ms = t.wallMs;
         totalMs += ms;
+        cpuMs += t.cpuMs;
+        syncWaitMs += t.syncWaitMs;
+        writes += t.writes;
+        bytesWritten += t.bytesWritten;
         slowestMs = std::max(slowestMs, ms);
-        if (i >= kPerLevel * (kLastLevel - kFirstLevel)) slowestLevel8Ms = std::max(slowestLevel8Ms, ms);
+        slowest.emplace_back(i, t);
+        std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.second.wallMs > b.second.wallMs; });
+        if (slowest.size() > 3) slowest.pop_back();
+        if (onLevel8(i) && ms > slowestLevel8Ms) {
+            slowestLevel8Ms = ms;
+            slowestLevel8 = {i, t};
+        }
         if (i == 19) rssAfterWarmKb = benchsupport::rssKb();
     }
 };
@@ -131,6 +163,7 @@ void WindowSaves(benchmark::State& state) {
         for (int i = 0; i < int(f.parents.size()); ++i) {
             code->setText(f.parents[size_t(i)]);
             variant->setText(QStringLiteral("00"));
+            const benchsupport::SaveClock clock;
             QElapsedTimer t;
             t.start();
             w.Init_Nomenc();
@@ -141,7 +174,7 @@ void WindowSaves(benchmark::State& state) {
             const double saved = msSince(t);
             ui::DoEvents();  // the grid painted as the user sees it
             g_eventsMs += msSince(t) - saved;
-            fig.add(i, msSince(t));
+            fig.add(i, clock.elapsed());
         }
         fig.rssEndKb = benchsupport::rssKb();
         g_window = fig;
@@ -154,6 +187,8 @@ void WindowSaves(benchmark::State& state) {
     state.counters["ms_per_save"] = g_window.totalMs / double(f.parents.size());
     state.counters["slowest_ms"] = g_window.slowestMs;
     state.counters["slowest_level8_ms"] = g_window.slowestLevel8Ms;
+    state.counters["cpu_ms_per_save"] = g_window.cpuMs / double(f.parents.size());
+    state.counters["sync_wait_ms_per_save"] = g_window.syncWaitMs / double(f.parents.size());
     state.counters["rss_growth_kB"] = double(g_window.rssEndKb - g_window.rssAfterWarmKb);
     state.counters["load_ms"] = g_loadMs / double(f.parents.size());
     state.counters["save_ms"] = g_saveMs / double(f.parents.size());
@@ -211,7 +246,7 @@ bool rawLoop(Raw& raw, const QString& pere, const QStringList& components) {
 void FloorSaves(benchmark::State& state) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the program did not start on the firm or too few bills were found");
-    Raw raw(shell::Path_Stock + shell::Nom_Base_Stock);
+    Raw raw(f.floorCopy);
     sqlite3_stmt* readBill = raw.prepare(QStringLiteral(
         "SELECT TLIEN_FILS, TLIEN_VARFILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic, TLIEN_NUMORD, TLIEN_POSTE, "
         "TLIEN_Oblig, TLIEN_Tout, TLIEN_Repere FROM TLIEN WHERE TLIEN_PERE = ? AND TLIEN_VARPERE = ? ORDER BY TLIEN_NUMORD"));
@@ -233,8 +268,7 @@ void FloorSaves(benchmark::State& state) {
         Figures fig;
         for (int i = 0; i < int(f.parents.size()); ++i) {
             const QString& pere = f.parents[size_t(i)];
-            QElapsedTimer t;
-            t.start();
+            const benchsupport::SaveClock clock;
             std::vector<RawBill> bill;
             bindText(readBill, 1, pere);
             bindText(readBill, 2, QStringLiteral("00"));
@@ -269,7 +303,7 @@ void FloorSaves(benchmark::State& state) {
             }
             raw.exec("COMMIT");
             articles(bill);
-            fig.add(i, msSince(t));
+            fig.add(i, clock.elapsed());
         }
         fig.rssEndKb = benchsupport::rssKb();
         g_floor = fig;
@@ -278,6 +312,8 @@ void FloorSaves(benchmark::State& state) {
     state.counters["ms_per_save"] = g_floor.totalMs / double(f.parents.size());
     state.counters["slowest_ms"] = g_floor.slowestMs;
     state.counters["slowest_level8_ms"] = g_floor.slowestLevel8Ms;
+    state.counters["cpu_ms_per_save"] = g_floor.cpuMs / double(f.parents.size());
+    state.counters["sync_wait_ms_per_save"] = g_floor.syncWaitMs / double(f.parents.size());
 }
 
 // ---- The component replacement ----------------------------------------------------------------
@@ -432,7 +468,7 @@ BENCHMARK(FloorSaves)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Replacement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+    return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true, .before = [] { benchsupport::FileClock::install(); }}, [] {
         const double n = double(firm().parents.size());
         if (g_window.totalMs > 0 && g_floor.totalMs > 0) {
             std::printf(
@@ -440,8 +476,25 @@ int main(int argc, char** argv) {
                 "memory from save 20 to %d: %+ld kB\n",
                 g_window.totalMs / n, g_window.slowestMs, g_window.slowestLevel8Ms, int(n),
                 g_window.rssEndKb - g_window.rssAfterWarmKb);
-            std::printf("floor: %.2f ms a load and save, slowest %.2f ms; ratio %.2f (target <= 2)\n",
-                        g_floor.totalMs / n, g_floor.slowestMs, g_window.totalMs / g_floor.totalMs);
+            std::printf("floor: %.2f ms a load and save, slowest %.2f ms, slowest on level 8 %.2f ms; ratio %.2f (target <= 2)\n",
+                        g_floor.totalMs / n, g_floor.slowestMs, g_floor.slowestLevel8Ms, g_window.totalMs / g_floor.totalMs);
+            std::printf("CPU a save: window %.2f ms, floor %.2f ms (ratio %.2f); sync wait a save: window %.2f ms, floor %.2f ms\n",
+                        g_window.cpuMs / n, g_floor.cpuMs / n, g_window.cpuMs / g_floor.cpuMs, g_window.syncWaitMs / n,
+                        g_floor.syncWaitMs / n);
+            std::printf("written a save: window %.1f writes, %.1f kB; floor %.1f writes, %.1f kB\n", double(g_window.writes) / n,
+                        double(g_window.bytesWritten) / n / 1024, double(g_floor.writes) / n,
+                        double(g_floor.bytesWritten) / n / 1024);
+            std::printf("slowest saves (wall = CPU + sync wait + other file wait + other off CPU), ms:\n");
+            auto line = [](const char* side, const char* what, const std::pair<int, benchsupport::SaveTimes>& s) {
+                const benchsupport::SaveTimes& t = s.second;
+                std::printf("  %-6s %-8s save %3d (level %d): %7.2f = %6.2f CPU + %7.2f sync (%d) + %6.2f file + %6.2f other\n",
+                            side, what, s.first, kFirstLevel + s.first / kPerLevel, t.wallMs, t.cpuMs, t.syncWaitMs,
+                            t.syncs, t.fileWaitMs, t.otherMs());
+            };
+            for (const auto& [side, fig] : {std::pair{"window", &g_window}, std::pair{"floor", &g_floor}}) {
+                for (const auto& s : fig->slowest) line(side, "slowest", s);
+                if (fig->slowestLevel8.first >= 0) line(side, "level 8", fig->slowestLevel8);
+            }
         }
         if (g_withoutDate.ms > 0 && g_rawWithoutDate.ms > 0)
             std::printf(

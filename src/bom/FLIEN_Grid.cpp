@@ -11,6 +11,7 @@
 #include "shell/Translation.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Workspace.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/FormRegistry.h"
@@ -107,17 +108,19 @@ void FLIEN::putRow(int row, const LinkRow& link) {
 
 void FLIEN::Charger_Spread() {
     ui::Grid* g = DBG_SaisieLien;
-    const bool drawing = g->redraw();
-    g->setRedraw(false);
+    // Nothing is painted before the event loop runs again, so the fill needs
+    // no drawing switched off; switching it back on would repaint the whole
+    // grid, its headers and what lies under its frame.
     g->setMaxRows(0);
     QString failure;
     try {
         g->setMaxRows(int(loaded_.size()));
+        // The articles of the rows read under one lock; it ends before any message.
+        db::ReadScope reads(shell::DB_Stock);
         for (int i = 0; i < int(loaded_.size()); ++i) putRow(i + 1, loaded_[size_t(i)]);
     } catch (const db::Error& e) {
         failure = e.description();
     }
-    g->setRedraw(drawing);
     if (!failure.isEmpty()) ui::MsgBox(QStringLiteral("FLIEN/Proc. Charger_Spread : ") + failure, ui::vbOKOnly);
     Modif_Saisie = false;
     if (g->maxRows() > 0) {

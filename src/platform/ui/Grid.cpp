@@ -22,6 +22,22 @@ namespace ui {
 
 namespace {
 
+// While rows are taken away under the active cell, the cell the view makes
+// active instead is not entered as the user enters one: the row it comes
+// from is not left (no leaveCell) and no edit opens there.
+struct RowsGoing {
+    GridView& view;
+    const QAbstractItemView::EditTriggers triggers = view.editTriggers();
+    explicit RowsGoing(GridView& v) : view(v) {
+        view.rowsGoing = true;
+        view.setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+    }
+    ~RowsGoing() {
+        view.rowsGoing = false;
+        view.setEditTriggers(triggers);
+    }
+};
+
 constexpr int DefaultMaxRows = 500;
 constexpr int DefaultMaxCols = 500;
 constexpr double DefaultColWidth = 8.43;  // characters
@@ -92,7 +108,18 @@ QTableView* Grid::view() const { return view_; }
 int Grid::maxRows() const { return model_->maxRows(); }
 int Grid::maxCols() const { return model_->maxCols(); }
 
-void Grid::setMaxRows(int rows) { model_->setMaxRows(rows); }
+void Grid::setMaxRows(int rows) {
+    const QModelIndex current = view_->currentIndex();
+    if (rows >= maxRows() || !current.isValid() || current.row() < rows) {
+        model_->setMaxRows(rows);
+        return;
+    }
+    // The active row goes: as with deleteRows, what is typed there goes with
+    // it and the row is not left as the user leaves one.
+    view_->dropEditor();
+    RowsGoing going(*view_);
+    model_->setMaxRows(rows);
+}
 
 void Grid::setMaxCols(int cols) {
     const int before = model_->maxCols();
@@ -380,19 +407,7 @@ void Grid::deleteRows(int row, int count) {
     // would write it back, as a new record or into the record just deleted).
     const QModelIndex current = view_->currentIndex();
     if (current.isValid() && current.row() + 1 >= row && current.row() + 1 < row + count) view_->dropEditor();
-    // Nor does the cell the view makes active meanwhile open an edit.
-    struct RowsGoing {
-        GridView& view;
-        const QAbstractItemView::EditTriggers triggers = view.editTriggers();
-        explicit RowsGoing(GridView& v) : view(v) {
-            view.rowsGoing = true;
-            view.setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
-        }
-        ~RowsGoing() {
-            view.rowsGoing = false;
-            view.setEditTriggers(triggers);
-        }
-    } going(*view_);
+    RowsGoing going(*view_);
     model_->deleteRows(row, count);
 }
 

@@ -86,6 +86,8 @@ public:
 
     // ---- Size ----
     int maxRows() const;
+    // Rows taken away under the active cell go as deleteRows takes them:
+    // what is typed there goes too, and their row is not left (no leaveCell).
     void setMaxRows(int rows);
     int maxCols() const;
     void setMaxCols(int cols);

@@ -372,6 +372,8 @@ void GridModel::addPending(int count) {
 void GridModel::cellsChanged(int col1, int row1, int col2, int row2) {
     if (!redraw_) {
         dirty_ = true;
+        dirtyColHeaders_ = dirtyColHeaders_ || row1 <= 0;
+        dirtyRowHeaders_ = dirtyRowHeaders_ || col1 <= 0;
         return;
     }
     if (held_ > 0) {
@@ -404,8 +406,11 @@ void GridModel::releaseChanges() {
 void GridModel::setRedraw(bool on) {
     redraw_ = on;
     if (on && dirty_) {
-        dirty_ = false;
-        cellsChanged(0, 0, maxCols(), maxRows_);
+        // The headers are told only when their own cells changed: telling
+        // them makes the view measure and paint them again.
+        const int row1 = dirtyColHeaders_ ? 0 : 1, col1 = dirtyRowHeaders_ ? 0 : 1;
+        dirty_ = dirtyColHeaders_ = dirtyRowHeaders_ = false;
+        cellsChanged(col1, row1, maxCols(), maxRows_);
     }
 }
 

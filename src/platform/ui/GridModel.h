@@ -176,6 +176,7 @@ private:
     int held_ = 0;
     bool heldAny_ = false;
     int heldCol1_ = 0, heldRow1_ = 0, heldCol2_ = 0, heldRow2_ = 0;
+    bool dirtyColHeaders_ = false, dirtyRowHeaders_ = false;  // header cells changed while drawing was off
     QFont baseFont_;
 };
 

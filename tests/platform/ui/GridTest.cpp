@@ -202,8 +202,17 @@ TEST_F(GridTest, the_property_cursor_addresses_a_cell_a_column_a_row_or_the_shee
     EXPECT_EQ(grid.text(1, 5), QStringLiteral("x"));
     EXPECT_EQ(told, 0);
     EXPECT_FALSE(grid.view()->updatesEnabled());
+    int headersTold = 0;
+    QObject::connect(&grid.model(), &QAbstractItemModel::headerDataChanged, &grid, [&] { ++headersTold; });
     grid.setRedraw(true);
     EXPECT_EQ(told, 1);
+    // The headers are told only when their own cells changed meanwhile.
+    EXPECT_EQ(headersTold, 0);
+    grid.setRedraw(false);
+    grid.setText(2, 0, QStringLiteral("Désignation"));
+    grid.setRedraw(true);
+    EXPECT_EQ(headersTold, 1);
+    EXPECT_EQ(grid.model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Désignation"));
     grid.clearText();
     EXPECT_EQ(grid.text(1, 3), QString());
 }
@@ -243,6 +252,34 @@ TEST_F(GridTest, a_refused_leave_cell_keeps_the_cell_active_with_what_was_typed)
     EXPECT_TRUE(f.events.isEmpty());
     f.grid->setChangeMade(false);
     EXPECT_FALSE(ui::dataChangedOf(f.grid));
+}
+
+TEST_F(GridTest, rows_taken_away_under_the_edited_cell_go_with_what_was_typed_and_are_not_left) {
+    struct Case {
+        const char* name;
+        int activeRow, maxRows;
+    };
+    const Case cases[] = {
+        {"the active row goes", 5, 3},
+        {"every row goes", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FGRILLE f;
+        f.start(1, c.activeRow);
+        settle();
+        ui::sendKeys(QStringLiteral("AB"));
+        settle();
+        ASSERT_TRUE(f.grid->editMode());
+        f.grid->setMaxRows(c.maxRows);
+        settle();
+        EXPECT_EQ(f.events, QStringList());
+        EXPECT_FALSE(f.grid->editMode());
+        EXPECT_EQ(f.grid->maxRows(), c.maxRows);
+        f.grid->setMaxRows(6);
+        for (int r = 1; r <= 6; ++r) EXPECT_EQ(f.grid->text(1, r), QString()) << r;
+        EXPECT_FALSE(f.grid->changeMade());
+    }
 }
 
 TEST_F(GridTest, key_events_reach_the_window_first_and_can_be_consumed) {
