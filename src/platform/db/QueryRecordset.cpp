@@ -133,23 +133,31 @@ void QueryRecordset::readOrderBy(const QString& sql) {
     static const QRegularExpression item(QStringLiteral("^\\s*([A-Z_][A-Z_0-9]*)(\\s+(ASC|DESC))?\\s*$"));
     const QString keywords = keywordText(sql);
     if (keywords.size() != sql.size()) return;  // the upper case is longer: places differ
-    qsizetype end = -1;
-    for (auto it = orderBy.globalMatch(keywords); it.hasNext();) end = it.next().capturedEnd();
+    qsizetype start = -1, end = -1;
+    for (auto it = orderBy.globalMatch(keywords); it.hasNext();) {
+        const auto m = it.next();
+        start = m.capturedStart();
+        end = m.capturedEnd();
+    }
     if (end < 0) return;
     QString tail = keywords.mid(end);
     qsizetype length = tail.size();
     while (length > 0 && (tail.at(length - 1).isSpace() || tail.at(length - 1) == QLatin1Char(';'))) --length;
     tail.truncate(length);
     std::vector<int> fields;
+    std::vector<bool> descending;
     for (const QString& part : tail.split(QLatin1Char(','))) {
         const auto m = item.match(part);
         if (!m.hasMatch()) return;
         const int field = fieldIndex(m.captured(1));
         if (field < 0) return;
         fields.push_back(field);
+        descending.push_back(m.captured(3) == QStringLiteral("DESC"));
     }
     orderFields_ = fields;
+    orderDescending_ = descending;
     orderBy_ = sql.mid(end, length);
+    orderStart_ = start;
 }
 
 long long QueryRecordset::fetchedCount() const {
@@ -164,6 +172,7 @@ void QueryRecordset::restart() {
     positionByRowid_.clear();
     densePositions_.clear();
     indexed_ = 0;
+    withoutId_ = 0;
     complete_ = false;
     stepped_ = 0;
     aligned_ = true;
@@ -222,20 +231,23 @@ QString QueryRecordset::wrapped(const QString& select) const {
            QStringLiteral("\n) ") + select;
 }
 
-bool QueryRecordset::fetchMore() {
-    if (complete_) return false;
+void QueryRecordset::prepareBatchSql() {
     // The rows already passed are passed over again by SQLite; a set that
     // can skip rows reads only their ids. A query that cannot stand in a
     // WITH clause is run as it is and its rows passed over one by one.
-    if (batchSql_.isEmpty()) {
-        batchSql_ = wrapped(QStringLiteral("SELECT ") + (skippable_ ? QStringLiteral("nolu_c0") : positionalNames()) +
-                            QStringLiteral(" FROM nolu_rows LIMIT :nolu_limit OFFSET :nolu_offset"));
-        try {
-            conn_->prepare(batchSql_);
-        } catch (const Error&) {
-            batchSql_ = sql_;
-        }
+    if (!batchSql_.isEmpty()) return;
+    batchSql_ = wrapped(QStringLiteral("SELECT ") + (skippable_ ? QStringLiteral("nolu_c0") : positionalNames()) +
+                        QStringLiteral(" FROM nolu_rows LIMIT :nolu_limit OFFSET :nolu_offset"));
+    try {
+        conn_->prepare(batchSql_);
+    } catch (const Error&) {
+        batchSql_ = sql_;
     }
+}
+
+bool QueryRecordset::fetchMore() {
+    if (complete_) return false;
+    prepareBatchSql();
     sqlite3_stmt* s = conn_->prepare(batchSql_);
     StmtGuard g(s);
     for (int i = 0; i < int(params_.size()); ++i) bindValue(s, i + 1, params_[i]);
@@ -282,6 +294,10 @@ void QueryRecordset::load(int pos) {
     // Walking backwards, the unread rows are those before.
     for (int i = pos - 1; i >= 0 && int(run.size()) < Run && rows_[i].stored.empty(); --i) run.push_back(i);
     const int n = int(run.size());
+    if (withoutId_ > 0) {
+        const auto [low, high] = std::minmax_element(run.begin(), run.end());
+        readIds(*low, *high);
+    }
     if (loadSql_.isEmpty()) {
         QByteArray cols;
         for (const Column& c : columns_) cols += ',' + table_->columns[c.base].quoted;
@@ -495,8 +511,9 @@ bool QueryRecordset::comparesAsRead(const QString& criteria, const std::vector<V
     return true;
 }
 
-sqlite3_stmt* QueryRecordset::overQuery(const QString& head, const QString& tail, const std::vector<Value>& own) {
-    QString inner = sql_;
+sqlite3_stmt* QueryRecordset::overQuery(const QString& head, const QString& tail, const std::vector<Value>& own,
+                                        bool ordered) {
+    QString inner = ordered || orderStart_ < 0 ? sql_ : sql_.left(orderStart_);
     while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == QLatin1Char(';'))) inner.chop(1);
     sqlite3_stmt* s = nullptr;
     try {
@@ -516,6 +533,7 @@ sqlite3_stmt* QueryRecordset::overQuery(const QString& head, const QString& tail
 }
 
 int QueryRecordset::positionOfRowid(qint64 rowid) {
+    readIds(0, int(rows_.size()) - 1, true);  // the rows' positions are told by their ids
     // The rest of the query is read in one pass: the rows passed already are not passed again.
     if (!rowids_.contains(rowid) && !complete_) batch_ = 1 << 20;
     while (!rowids_.contains(rowid) && !complete_) fetchMore();
@@ -579,7 +597,21 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
         StmtGuard g(s);
         while (conn_->step(s)) tied.push_back(sqlite3_column_int64(s, 0));
     }
+    // Rows not read yet are placed by a count of the rows before them;
+    // rows whose ids are all in the set are found among them.
+    const bool known = std::all_of(tied.begin(), tied.end(), [this](qint64 id) { return rowids_.contains(id); });
     int first = -1;
+    if (!tied.empty() && known && withoutId_ > 0) {
+        // Among rows some of which have no id yet: looked for one by one.
+        std::sort(tied.begin(), tied.end());
+        for (int i = 0; i < int(rows_.size()) && first < 0; ++i)
+            if (std::binary_search(tied.begin(), tied.end(), rows_[i].rowid)) first = i;
+        if (first < 0 || !(fileVersion() == startVersion_)) return std::nullopt;
+        return first;
+    }
+    if (!tied.empty() && (withoutId_ > 0 || !(known || complete_))) {
+        if (const auto placed = placeAtTie(tie, tied)) return placed;
+    }
     for (qint64 rowid : tied) {
         const int pos = positionOfRowid(rowid);
         if (pos < 0) return std::nullopt;
@@ -587,6 +619,131 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
     }
     if (first < 0 || !(fileVersion() == startVersion_)) return std::nullopt;
     return first;
+}
+
+QString QueryRecordset::idBatchSql() {
+    if (!skippable_) return {};
+    prepareBatchSql();
+    return batchSql_.contains(QStringLiteral(":nolu_limit")) ? batchSql_ : QString();
+}
+
+void QueryRecordset::readIds(int first, int last, bool all) {
+    if (withoutId_ == 0) return;
+    const int size = int(rows_.size());
+    if (all) first = 0, last = size - 1;
+    first = std::max(first, 0);
+    last = std::min(last, size - 1);
+    // A run of rows lacking their id, mostly after the row asked for, and before it when none follow.
+    constexpr int Run = 256;
+    for (int i = first; i <= last; ++i) {
+        if (rows_[i].rowid != UnknownId) continue;
+        int a = i, b = i;
+        if (all) {
+            for (b = size - 1; rows_[b].rowid != UnknownId;) --b;
+        } else {
+            while (b + 1 < size && b - a + 1 < Run && rows_[b + 1].rowid == UnknownId) ++b;
+            while (a > 0 && b - a + 1 < Run && rows_[a - 1].rowid == UnknownId) --a;
+        }
+        readIdRange(a, b, 0);
+        i = b;
+    }
+}
+
+void QueryRecordset::readIdRange(int first, int last, int appended) {
+    const QString sql = idBatchSql();
+    const int wanted = last - first + 1 + appended;
+    std::vector<qint64> ids;
+    ids.reserve(size_t(std::max(wanted, 0)));
+    if (!sql.isEmpty()) {
+        sqlite3_stmt* s = conn_->prepare(sql);
+        StmtGuard g(s);
+        for (int i = 0; i < int(params_.size()); ++i) bindValue(s, i + 1, params_[i]);
+        sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":nolu_limit"), wanted);
+        sqlite3_bind_int64(s, sqlite3_bind_parameter_index(s, ":nolu_offset"), first);
+        while (int(ids.size()) < wanted && conn_->step(s)) ids.push_back(sqlite3_column_int64(s, 0));
+    }
+    // While the file is as the set found it, row i of the statement is row i
+    // of the set. Once it changed, an id the set holds already, or a place
+    // the statement no longer reaches, leaves the row without one: it shows
+    // as a row deleted meanwhile.
+    for (int k = 0; k <= last - first; ++k) {
+        Row& r = rows_[first + k];
+        if (r.rowid != UnknownId) continue;
+        --withoutId_;
+        r.rowid = k < int(ids.size()) && rowids_.insert(ids[k]) ? ids[k] : LostId;
+    }
+    if (appended <= 0) return;
+    for (int k = last - first + 1; k < int(ids.size()); ++k) {
+        ++stepped_;
+        Row r;
+        r.rowid = ids[k];
+        appendRow(std::move(r));
+    }
+    if (int(ids.size()) < wanted) complete_ = true;
+    batch_ = NextBatch;
+}
+
+std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied) {
+    if (orderStart_ < 0 || idBatchSql().isEmpty()) return std::nullopt;
+    // The rows before the tied ones, in parts that exclude each other: those
+    // before them by the first key, then those tying on it and before them
+    // by the second key, and so on; each part counted over the query without
+    // its order, by an index of the key when there is one.
+    long long before = 0;
+    QString prefix;
+    std::vector<Value> prefixParams;
+    for (int k = 0; k < int(orderFields_.size()); ++k) {
+        const QString key = QString::fromUtf8(quoteId(columns_[orderFields_[k]].name));
+        // Nulls come first in a rising order, last in a falling one.
+        std::vector<std::pair<QString, bool>> parts;  // condition, whether it takes the tie's key
+        if (!orderDescending_[k]) {
+            if (!tie[k].isNull()) parts = {{key + QStringLiteral(" IS NULL"), false}, {key + QStringLiteral(" < ?"), true}};
+        } else if (tie[k].isNull()) {
+            parts = {{key + QStringLiteral(" IS NOT NULL"), false}};
+        } else {
+            parts = {{key + QStringLiteral(" > ?"), true}};
+        }
+        for (const auto& [condition, takesKey] : parts) {
+            std::vector<Value> own = prefixParams;
+            if (takesKey) own.push_back(tie[k]);
+            sqlite3_stmt* s = overQuery(QStringLiteral("SELECT count(*)"),
+                                        QStringLiteral(" WHERE ") + prefix + condition, own, false);
+            if (!s) return std::nullopt;
+            StmtGuard g(s);
+            if (!conn_->step(s)) return std::nullopt;
+            before += sqlite3_column_int64(s, 0);
+        }
+        prefix += key + QStringLiteral(" IS ? AND ");
+        prefixParams.push_back(tie[k]);
+    }
+    const int count = int(tied.size());
+    if (before + count > std::numeric_limits<int>::max() / 2) return std::nullopt;
+    const int at = int(before);
+    const int size = int(rows_.size());
+    if (at + count > size) {
+        if (complete_) return std::nullopt;  // the count does not agree with the rows read
+        // The rows up to the first tied one are held without their ids, the
+        // ids of a few before it read with it and those after it, in one pass.
+        constexpr int Before = 128, After = 256;
+        const int firstRead = std::max(size, at - Before);
+        for (int i = size; i < at; ++i) {
+            Row r;
+            r.rowid = UnknownId;
+            r.serial = nextSerial_++;
+            rows_.push_back(std::move(r));
+            ++stepped_;
+            ++withoutId_;
+        }
+        readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
+    }
+    readIds(at, at + count - 1);
+    if (!(fileVersion() == startVersion_) || at + count > int(rows_.size())) return std::nullopt;
+    std::vector<qint64> placed, wanted = tied;
+    for (int i = at; i < at + count; ++i) placed.push_back(rows_[i].rowid);
+    std::sort(placed.begin(), placed.end());
+    std::sort(wanted.begin(), wanted.end());
+    if (placed != wanted) return std::nullopt;
+    return at;
 }
 
 void QueryRecordset::find(const QString& criteria, const std::vector<Value>& params, int from, int step) {
@@ -678,6 +835,7 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
     if (!b.valid) throw Error::make(err::InvalidArgument, QStringLiteral("signet"));
     const int pos = positionOf(b);
     if (pos < 0) throw Error::make(err::RecordDeleted);
+    readIds(pos, pos);
     Row& row = rows_[pos];
     if (table_) {
         // Read the row's fields again from its table.
