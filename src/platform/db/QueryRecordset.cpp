@@ -716,7 +716,19 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         prefix += key + QStringLiteral(" IS ? AND ");
         prefixParams.push_back(tie[k]);
     }
-    const int count = int(tied.size());
+    // The rows tying with them on every key, found or not, come next, in
+    // the statement's order: the first tied one is looked for among them.
+    int count = 0;
+    {
+        sqlite3_stmt* s = overQuery(QStringLiteral("SELECT count(*)"), QStringLiteral(" WHERE ") + prefix + QStringLiteral("1"),
+                                    prefixParams, false);
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return std::nullopt;
+        const long long group = sqlite3_column_int64(s, 0);
+        if (group < qsizetype(tied.size()) || group > std::numeric_limits<int>::max() / 2) return std::nullopt;
+        count = int(group);
+    }
     if (before + count > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int at = int(before);
     const int size = int(rows_.size());
@@ -738,12 +750,16 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     }
     readIds(at, at + count - 1);
     if (!(fileVersion() == startVersion_) || at + count > int(rows_.size())) return std::nullopt;
-    std::vector<qint64> placed, wanted = tied;
-    for (int i = at; i < at + count; ++i) placed.push_back(rows_[i].rowid);
-    std::sort(placed.begin(), placed.end());
+    std::vector<qint64> wanted = tied;
     std::sort(wanted.begin(), wanted.end());
-    if (placed != wanted) return std::nullopt;
-    return at;
+    int first = -1, met = 0;
+    for (int i = at; i < at + count; ++i) {
+        if (!std::binary_search(wanted.begin(), wanted.end(), rows_[i].rowid)) continue;
+        if (first < 0) first = i;
+        ++met;
+    }
+    if (met != int(wanted.size())) return std::nullopt;  // the count does not agree with the rows read
+    return first;
 }
 
 void QueryRecordset::find(const QString& criteria, const std::vector<Value>& params, int from, int step) {
