@@ -685,11 +685,25 @@ void QueryRecordset::readIdRange(int first, int last, int appended) {
 
 std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied) {
     if (orderStart_ < 0 || idBatchSql().isEmpty()) return std::nullopt;
-    // The rows before the tied ones, in parts that exclude each other: those
-    // before them by the first key, then those tying on it and before them
-    // by the second key, and so on; each part counted over the query without
-    // its order, by an index of the key when there is one.
-    long long before = 0;
+    // The rows of the query counted, without its order, by an index of the
+    // keys when there is one; nothing when a count cannot be made.
+    const auto countWhere = [this](const QString& condition, const std::vector<Value>& own) -> std::optional<long long> {
+        sqlite3_stmt* s = overQuery(QStringLiteral("SELECT count(*)"),
+                                    condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition, own, false);
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return std::nullopt;
+        return sqlite3_column_int64(s, 0);
+    };
+    // The rows before the tied ones are those that neither tie with them
+    // nor come after them. The rows after them are counted in parts that
+    // exclude each other: those after them by the first key, then those
+    // tying on it and after them by the second key, and so on. An index
+    // passes over the rows from a key to its end without comparing them,
+    // which counting the rows up to a key would do.
+    const std::optional<long long> total = countWhere(QString(), {});
+    if (!total) return std::nullopt;
+    long long after = 0;
     QString prefix;
     std::vector<Value> prefixParams;
     for (int k = 0; k < int(orderFields_.size()); ++k) {
@@ -697,46 +711,36 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         // Nulls come first in a rising order, last in a falling one.
         std::vector<std::pair<QString, bool>> parts;  // condition, whether it takes the tie's key
         if (!orderDescending_[k]) {
-            if (!tie[k].isNull()) parts = {{key + QStringLiteral(" IS NULL"), false}, {key + QStringLiteral(" < ?"), true}};
-        } else if (tie[k].isNull()) {
-            parts = {{key + QStringLiteral(" IS NOT NULL"), false}};
-        } else {
-            parts = {{key + QStringLiteral(" > ?"), true}};
+            parts = {tie[k].isNull() ? std::pair{key + QStringLiteral(" IS NOT NULL"), false}
+                                     : std::pair{key + QStringLiteral(" > ?"), true}};
+        } else if (!tie[k].isNull()) {
+            parts = {{key + QStringLiteral(" IS NULL"), false}, {key + QStringLiteral(" < ?"), true}};
         }
         for (const auto& [condition, takesKey] : parts) {
             std::vector<Value> own = prefixParams;
             if (takesKey) own.push_back(tie[k]);
-            sqlite3_stmt* s = overQuery(QStringLiteral("SELECT count(*)"),
-                                        QStringLiteral(" WHERE ") + prefix + condition, own, false);
-            if (!s) return std::nullopt;
-            StmtGuard g(s);
-            if (!conn_->step(s)) return std::nullopt;
-            before += sqlite3_column_int64(s, 0);
+            const std::optional<long long> part = countWhere(prefix + condition, own);
+            if (!part) return std::nullopt;
+            after += *part;
         }
         prefix += key + QStringLiteral(" IS ? AND ");
         prefixParams.push_back(tie[k]);
     }
     // The rows tying with them on every key, found or not, come next, in
     // the statement's order: the first tied one is looked for among them.
-    int count = 0;
-    {
-        sqlite3_stmt* s = overQuery(QStringLiteral("SELECT count(*)"), QStringLiteral(" WHERE ") + prefix + QStringLiteral("1"),
-                                    prefixParams, false);
-        if (!s) return std::nullopt;
-        StmtGuard g(s);
-        if (!conn_->step(s)) return std::nullopt;
-        const long long group = sqlite3_column_int64(s, 0);
-        if (group < qsizetype(tied.size()) || group > std::numeric_limits<int>::max() / 2) return std::nullopt;
-        count = int(group);
-    }
+    const std::optional<long long> group = countWhere(prefix + QStringLiteral("1"), prefixParams);
+    if (!group || *group < qsizetype(tied.size()) || *group > std::numeric_limits<int>::max() / 2) return std::nullopt;
+    const int count = int(*group);
+    const long long before = *total - after - count;
+    if (before < 0) return std::nullopt;
     if (before + count > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int at = int(before);
     const int size = int(rows_.size());
+    constexpr int Before = 128, After = 256;  // rows around it whose ids are read with it
     if (at + count > size) {
         if (complete_) return std::nullopt;  // the count does not agree with the rows read
         // The rows up to the first tied one are held without their ids, the
         // ids of a few before it read with it and those after it, in one pass.
-        constexpr int Before = 128, After = 256;
         const int firstRead = std::max(size, at - Before);
         for (int i = size; i < at; ++i) {
             Row r;
@@ -748,7 +752,7 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         }
         readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
     }
-    readIds(at, at + count - 1);
+    readIds(at - Before, at + count - 1);
     if (!(fileVersion() == startVersion_) || at + count > int(rows_.size())) return std::nullopt;
     std::vector<qint64> wanted = tied;
     std::sort(wanted.begin(), wanted.end());
