@@ -57,6 +57,9 @@ public:
     bool complete() const { return complete_; }
 
 protected:
+    // The ids of the rows held without one are read while the statement
+    // still gives the set's rows at their places.
+    void beforeChange() override { readIds(0, int(rows_.size()) - 1, true); }
     Bookmark afterInsert(qint64 rowid, const Row& added) override;
     void afterUpdate(const Row& updated) override;
     void afterDelete() override;

@@ -446,6 +446,24 @@ TEST_F(OrderedFinds, ASetFoundFarDownWalksBothWaysAsASetReadWhole) {
         EXPECT_EQ(foundFirst(*above, criteria, params), expected);
         EXPECT_EQ(above->recordCount(), (long long)all.size());
     }
+
+    // Rows added and changed through a set found far down, their codes
+    // before the row found: the rows above it keep their places, the added
+    // one comes after all the others.
+    const QString sql = QStringLiteral("SELECT * FROM TCODES ORDER BY CODE");
+    auto whole = db_.openRecordset(sql);
+    std::vector<int> all = numbers(*whole);
+    auto found = db_.openRecordset(sql);
+    ASSERT_EQ(foundFirst(*found, QStringLiteral("CODE >= ?"), {QStringLiteral("M1700")}), 300);
+    found->addNew();
+    (*found)[QStringLiteral("CODE")] = QStringLiteral("A1");
+    found->update();
+    all.push_back(int(db_.scalar(QStringLiteral("SELECT NUM FROM TCODES WHERE CODE = 'A1'")).toInt64()));
+    ASSERT_EQ(foundFirst(*found, QStringLiteral("CODE >= ?"), {QStringLiteral("M1800")}), 200);
+    found->edit();
+    (*found)[QStringLiteral("CODE")] = QStringLiteral("A2");
+    found->update();
+    EXPECT_EQ(numbers(*found), all);
 }
 
 // Another workstation deletes and adds rows above a row found far down
