@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
 #include "platform/ui/BoundControls.h"
+#include "platform/ui/DataControl.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Script.h"
@@ -151,6 +152,32 @@ void LeavingTheSupplierBox(benchmark::State& state) {
     }
 }
 
+// The first time the list is shown far down: the supplier list is read
+// again before each event, so that every event places a freshly read list
+// at a code not found, anywhere in it.
+void FirstPlacementFarDown(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start");
+    auto* list = f.ctl<ui::DataControl>("DBD_TFOU");
+    Timing card, raw;
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->refresh();
+        ui::DoEvents();
+        state.ResumeTiming();
+        // Odd codes from a tenth of the list down to its end.
+        const QString typed = supplier(2 * (kSuppliers / 10 + (i * 7919) % (kSuppliers * 9 / 10)) + 1);
+        card.add(leaveSupplier(f, typed));
+        raw.add(rawSeek(typed));
+        ++i;
+    }
+    std::printf("first placement of the list far down (code not found): mean %.2f ms, worst %.2f ms, %ld of %ld "
+                "over 16 ms; raw indexed seek %.3f ms (target < 16 ms)\n",
+                card.mean(), card.worst, card.overFrame, card.n, raw.mean());
+    state.counters["first_far_ms"] = card.mean();
+}
+
 double typeIndicator(Firm& f, QChar c) {
     auto* box = f.ctl<ui::BoundTextBox>("CTX_TARTI_CODINDQ");
     if (box->text().size() >= 9) box->clear();
@@ -218,6 +245,7 @@ void MemoryOverTenThousandEvents(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(LeavingTheSupplierBox)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(FirstPlacementFarDown)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(OneIndicatorKey)->Unit(benchmark::kMillisecond)->Iterations(2000);
 BENCHMARK(MemoryOverTenThousandEvents)->Unit(benchmark::kMillisecond)->Iterations(1);
 

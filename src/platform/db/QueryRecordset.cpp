@@ -173,23 +173,31 @@ void QueryRecordset::readOrderBy(const QString& sql) {
     static const QRegularExpression item(QStringLiteral("^\\s*([A-Z_][A-Z_0-9]*)(\\s+(ASC|DESC))?\\s*$"));
     const QString keywords = keywordText(sql);
     if (keywords.size() != sql.size()) return;  // the upper case is longer: places differ
-    qsizetype end = -1;
-    for (auto it = orderBy.globalMatch(keywords); it.hasNext();) end = it.next().capturedEnd();
+    qsizetype start = -1, end = -1;
+    for (auto it = orderBy.globalMatch(keywords); it.hasNext();) {
+        const auto m = it.next();
+        start = m.capturedStart();
+        end = m.capturedEnd();
+    }
     if (end < 0) return;
     QString tail = keywords.mid(end);
     qsizetype length = tail.size();
     while (length > 0 && (tail.at(length - 1).isSpace() || tail.at(length - 1) == QLatin1Char(';'))) --length;
     tail.truncate(length);
     std::vector<int> fields;
+    std::vector<bool> descending;
     for (const QString& part : tail.split(QLatin1Char(','))) {
         const auto m = item.match(part);
         if (!m.hasMatch()) return;
         const int field = fieldIndex(m.captured(1));
         if (field < 0) return;
         fields.push_back(field);
+        descending.push_back(m.captured(3) == QStringLiteral("DESC"));
     }
     orderFields_ = fields;
+    orderDescending_ = descending;
     orderBy_ = sql.mid(end, length);
+    orderStart_ = start;
 }
 
 long long QueryRecordset::fetchedCount() const {
@@ -204,6 +212,7 @@ void QueryRecordset::restart() {
     positionByRowid_.clear();
     densePositions_.clear();
     indexed_ = 0;
+    withoutId_ = 0;
     complete_ = false;
     stepped_ = 0;
     aligned_ = true;
@@ -263,20 +272,23 @@ QString QueryRecordset::wrapped(const QString& select) const {
            QStringLiteral("\n) ") + select;
 }
 
-bool QueryRecordset::fetchMore() {
-    if (complete_) return false;
+void QueryRecordset::prepareBatchSql() {
     // The rows already passed are passed over again by SQLite; a set that
     // can skip rows reads only their ids. A query that cannot stand in a
     // WITH clause is run as it is and its rows passed over one by one.
-    if (batchSql_.isEmpty()) {
-        batchSql_ = wrapped(QStringLiteral("SELECT ") + (skippable_ ? QStringLiteral("nolu_c0") : positionalNames()) +
-                            QStringLiteral(" FROM nolu_rows LIMIT :nolu_limit OFFSET :nolu_offset"));
-        try {
-            conn_->prepare(batchSql_);
-        } catch (const Error&) {
-            batchSql_ = sql_;
-        }
+    if (!batchSql_.isEmpty()) return;
+    batchSql_ = wrapped(QStringLiteral("SELECT ") + (skippable_ ? QStringLiteral("nolu_c0") : positionalNames()) +
+                        QStringLiteral(" FROM nolu_rows LIMIT :nolu_limit OFFSET :nolu_offset"));
+    try {
+        conn_->prepare(batchSql_);
+    } catch (const Error&) {
+        batchSql_ = sql_;
     }
+}
+
+bool QueryRecordset::fetchMore() {
+    if (complete_) return false;
+    prepareBatchSql();
     sqlite3_stmt* s = conn_->prepare(batchSql_);
     StmtGuard g(s);
     for (int i = 0; i < int(params_.size()); ++i) bindValue(s, i + 1, params_[i]);
@@ -325,6 +337,10 @@ void QueryRecordset::load(int pos) {
     // Walking backwards, the unread rows are those before.
     for (int i = pos - 1; i >= 0 && int(run.size()) < Run && rows_[i].stored.empty(); --i) run.push_back(i);
     const int n = int(run.size());
+    if (withoutId_ > 0) {
+        const auto [low, high] = std::minmax_element(run.begin(), run.end());
+        readIds(*low, *high);
+    }
     if (loadSql_.isEmpty()) {
         QByteArray cols;
         for (const Column& c : columns_) cols += ',' + table_->columns[c.base].quoted;
@@ -545,8 +561,8 @@ bool QueryRecordset::comparesAsRead(const QString& criteria) const {
     return true;
 }
 
-QString QueryRecordset::overQuerySql(const QString& head, const QString& tail) const {
-    QString inner = sql_;
+QString QueryRecordset::overQuerySql(const QString& head, const QString& tail, bool ordered) const {
+    QString inner = ordered || orderStart_ < 0 ? sql_ : sql_.left(orderStart_);
     while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == QLatin1Char(';'))) inner.chop(1);
     return head + QStringLiteral(" FROM (\n") + inner + QStringLiteral("\n) AS ") + criteriaAlias() + tail;
 }
@@ -569,6 +585,7 @@ sqlite3_stmt* QueryRecordset::overQuery(const QString& sql, const std::vector<Va
 }
 
 int QueryRecordset::positionOfRowid(qint64 rowid) {
+    readIds(0, int(rows_.size()) - 1, true);  // the rows' positions are told by their ids
     // The rest of the query is read in one pass: the rows passed already are not passed again.
     if (!rowids_.contains(rowid) && !complete_) batch_ = 1 << 20;
     while (!rowids_.contains(rowid) && !complete_) fetchMore();
@@ -646,13 +663,175 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
         StmtGuard g(s);
         while (conn_->step(s)) tied.push_back(sqlite3_column_int64(s, 0));
     }
+    // Rows not read yet are placed by a count of the rows before them;
+    // rows whose ids are all in the set are found among them.
+    const bool known = std::all_of(tied.begin(), tied.end(), [this](qint64 id) { return rowids_.contains(id); });
     int first = -1;
+    if (!tied.empty() && known && withoutId_ > 0) {
+        // Among rows some of which have no id yet: looked for one by one.
+        std::sort(tied.begin(), tied.end());
+        for (int i = 0; i < int(rows_.size()) && first < 0; ++i)
+            if (std::binary_search(tied.begin(), tied.end(), rows_[i].rowid)) first = i;
+        if (first < 0 || !(fileVersion() == startVersion_)) return std::nullopt;
+        return first;
+    }
+    if (!tied.empty() && (withoutId_ > 0 || !(known || complete_))) {
+        const std::vector<Value> tie(own.begin() + qsizetype(params.size()), own.end());
+        if (const auto placed = placeAtTie(tie, tied)) return placed;
+    }
     for (qint64 rowid : tied) {
         const int pos = positionOfRowid(rowid);
         if (pos < 0) return std::nullopt;
         if (first < 0 || pos < first) first = pos;
     }
     if (first < 0 || !(fileVersion() == startVersion_)) return std::nullopt;
+    return first;
+}
+
+QString QueryRecordset::idBatchSql() {
+    if (!skippable_) return {};
+    prepareBatchSql();
+    return batchSql_.contains(QStringLiteral(":nolu_limit")) ? batchSql_ : QString();
+}
+
+void QueryRecordset::readIds(int first, int last, bool all) {
+    if (withoutId_ == 0) return;
+    const int size = int(rows_.size());
+    if (all) first = 0, last = size - 1;
+    first = std::max(first, 0);
+    last = std::min(last, size - 1);
+    // A run of rows lacking their id, mostly after the row asked for, and before it when none follow.
+    constexpr int Run = 256;
+    for (int i = first; i <= last; ++i) {
+        if (rows_[i].rowid != UnknownId) continue;
+        int a = i, b = i;
+        if (all) {
+            for (b = size - 1; rows_[b].rowid != UnknownId;) --b;
+        } else {
+            while (b + 1 < size && b - a + 1 < Run && rows_[b + 1].rowid == UnknownId) ++b;
+            while (a > 0 && b - a + 1 < Run && rows_[a - 1].rowid == UnknownId) --a;
+        }
+        readIdRange(a, b, 0);
+        i = b;
+    }
+}
+
+void QueryRecordset::readIdRange(int first, int last, int appended) {
+    const QString sql = idBatchSql();
+    const int wanted = last - first + 1 + appended;
+    std::vector<qint64> ids;
+    ids.reserve(size_t(std::max(wanted, 0)));
+    if (!sql.isEmpty()) {
+        sqlite3_stmt* s = conn_->prepare(sql);
+        StmtGuard g(s);
+        for (int i = 0; i < int(params_.size()); ++i) bindValue(s, i + 1, params_[i]);
+        sqlite3_bind_int(s, sqlite3_bind_parameter_index(s, ":nolu_limit"), wanted);
+        sqlite3_bind_int64(s, sqlite3_bind_parameter_index(s, ":nolu_offset"), first);
+        while (int(ids.size()) < wanted && conn_->step(s)) ids.push_back(sqlite3_column_int64(s, 0));
+    }
+    // While the file is as the set found it, row i of the statement is row i
+    // of the set. Once it changed, an id the set holds already, or a place
+    // the statement no longer reaches, leaves the row without one: it shows
+    // as a row deleted meanwhile.
+    for (int k = 0; k <= last - first; ++k) {
+        Row& r = rows_[first + k];
+        if (r.rowid != UnknownId) continue;
+        --withoutId_;
+        r.rowid = k < int(ids.size()) && rowids_.insert(ids[k]) ? ids[k] : LostId;
+    }
+    if (appended <= 0) return;
+    for (int k = last - first + 1; k < int(ids.size()); ++k) {
+        ++stepped_;
+        Row r;
+        r.rowid = ids[k];
+        appendRow(std::move(r));
+    }
+    if (int(ids.size()) < wanted) complete_ = true;
+    batch_ = NextBatch;
+}
+
+std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied) {
+    if (orderStart_ < 0 || idBatchSql().isEmpty()) return std::nullopt;
+    // The rows of the query counted, without its order, by an index of the
+    // keys when there is one; nothing when a count cannot be made.
+    const auto countWhere = [this](const QString& condition, const std::vector<Value>& own) -> std::optional<long long> {
+        sqlite3_stmt* s = overQuery(
+            overQuerySql(QStringLiteral("SELECT count(*)"),
+                         condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition, false),
+            own);
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return std::nullopt;
+        return sqlite3_column_int64(s, 0);
+    };
+    // The rows before the tied ones are those that neither tie with them
+    // nor come after them. The rows after them are counted in parts that
+    // exclude each other: those after them by the first key, then those
+    // tying on it and after them by the second key, and so on. An index
+    // passes over the rows from a key to its end without comparing them,
+    // which counting the rows up to a key would do.
+    const std::optional<long long> total = countWhere(QString(), {});
+    if (!total) return std::nullopt;
+    long long after = 0;
+    QString prefix;
+    std::vector<Value> prefixParams;
+    for (int k = 0; k < int(orderFields_.size()); ++k) {
+        const QString key = QString::fromUtf8(quoteId(columns_[orderFields_[k]].name));
+        // Nulls come first in a rising order, last in a falling one.
+        std::vector<std::pair<QString, bool>> parts;  // condition, whether it takes the tie's key
+        if (!orderDescending_[k]) {
+            parts = {tie[k].isNull() ? std::pair{key + QStringLiteral(" IS NOT NULL"), false}
+                                     : std::pair{key + QStringLiteral(" > ?"), true}};
+        } else if (!tie[k].isNull()) {
+            parts = {{key + QStringLiteral(" IS NULL"), false}, {key + QStringLiteral(" < ?"), true}};
+        }
+        for (const auto& [condition, takesKey] : parts) {
+            std::vector<Value> own = prefixParams;
+            if (takesKey) own.push_back(tie[k]);
+            const std::optional<long long> part = countWhere(prefix + condition, own);
+            if (!part) return std::nullopt;
+            after += *part;
+        }
+        prefix += key + QStringLiteral(" IS ? AND ");
+        prefixParams.push_back(tie[k]);
+    }
+    // The rows tying with them on every key, found or not, come next, in
+    // the statement's order: the first tied one is looked for among them.
+    const std::optional<long long> group = countWhere(prefix + QStringLiteral("1"), prefixParams);
+    if (!group || *group < qsizetype(tied.size()) || *group > std::numeric_limits<int>::max() / 2) return std::nullopt;
+    const int count = int(*group);
+    const long long before = *total - after - count;
+    if (before < 0) return std::nullopt;
+    if (before + count > std::numeric_limits<int>::max() / 2) return std::nullopt;
+    const int at = int(before);
+    const int size = int(rows_.size());
+    constexpr int Before = 128, After = 256;  // rows around it whose ids are read with it
+    if (at + count > size) {
+        if (complete_) return std::nullopt;  // the count does not agree with the rows read
+        // The rows up to the first tied one are held without their ids, the
+        // ids of a few before it read with it and those after it, in one pass.
+        const int firstRead = std::max(size, at - Before);
+        for (int i = size; i < at; ++i) {
+            Row r;
+            r.rowid = UnknownId;
+            r.serial = nextSerial_++;
+            rows_.push_back(std::move(r));
+            ++stepped_;
+            ++withoutId_;
+        }
+        readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
+    }
+    readIds(at - Before, at + count - 1);
+    if (!(fileVersion() == startVersion_) || at + count > int(rows_.size())) return std::nullopt;
+    std::vector<qint64> wanted = tied;
+    std::sort(wanted.begin(), wanted.end());
+    int first = -1, met = 0;
+    for (int i = at; i < at + count; ++i) {
+        if (!std::binary_search(wanted.begin(), wanted.end(), rows_[i].rowid)) continue;
+        if (first < 0) first = i;
+        ++met;
+    }
+    if (met != int(wanted.size())) return std::nullopt;  // the count does not agree with the rows read
     return first;
 }
 
@@ -745,6 +924,7 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
     if (!b.valid) throw Error::make(err::InvalidArgument, QStringLiteral("signet"));
     const int pos = positionOf(b);
     if (pos < 0) throw Error::make(err::RecordDeleted);
+    readIds(pos, pos);
     Row& row = rows_[pos];
     if (table_) {
         // Read the row's fields again from its table.

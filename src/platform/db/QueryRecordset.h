@@ -13,12 +13,17 @@
 // at a time: a set walked to the end of a long query holds its row ids, not
 // its rows, and a search evaluated by SQLite over the query's rows passes
 // over rows without reading them.
+//
+// A find that places such a set far down its query counts the rows before
+// the row found instead of reading their ids: those rows are held without
+// an id, and their ids are read a run at a time when they are visited.
 
 #include "IdSet.h"
 #include "Recordset.h"
 
 #include <QHash>
 #include <deque>
+#include <limits>
 #include <optional>
 
 namespace db::detail {
@@ -52,6 +57,9 @@ public:
     bool complete() const { return complete_; }
 
 protected:
+    // The ids of the rows held without one are read while the statement
+    // still gives the set's rows at their places.
+    void beforeChange() override { readIds(0, int(rows_.size()) - 1, true); }
     Bookmark afterInsert(qint64 rowid, const Row& added) override;
     void afterUpdate(const Row& updated) override;
     void afterDelete() override;
@@ -113,14 +121,32 @@ private:
     // a key is the table's row id, or a unique index without condition
     // holds only keys of the order and compares them as their columns do.
     bool orderKeysUnique() const;
-    // The statement `head` FROM (the query) `tail`.
-    QString overQuerySql(const QString& head, const QString& tail) const;
+    // The statement `head` FROM (the query, without its order when not
+    // `ordered`) `tail`.
+    QString overQuerySql(const QString& head, const QString& tail, bool ordered = true) const;
     // That statement prepared, the query's parameters bound, then `own`;
     // nullptr when it cannot be prepared or its parameters placed.
     sqlite3_stmt* overQuery(const QString& sql, const std::vector<Value>& own);
     // The position of the row with this id, the set read on until it holds
     // it; -1 when the query does not give it.
     int positionOfRowid(qint64 rowid);
+    // The position of the first of the tied rows (their keys `tie`), the
+    // rows before it counted by SQLite and held without their ids; nothing
+    // when the count and the rows then read do not agree, or when the rows
+    // are near enough to be read.
+    std::optional<long long> placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied);
+    // Reads the ids of the rows first..last from the statement: those of the
+    // rows held without one are kept, and `appended` more rows are added
+    // after last, the last row of the set then.
+    void readIdRange(int first, int last, int appended);
+    // The ids of the rows first..last of the set that were held without
+    // one are read, with those of the rows around them lacking one too (a
+    // run), or of every such row when `all`.
+    void readIds(int first, int last, bool all = false);
+    // The statement reading ids from a row on: empty when the query cannot
+    // be read by offsets.
+    QString idBatchSql();
+    void prepareBatchSql();
     QString criteriaColumns(const QString& source, int first) const;
     // The statement's columns named by position: nolu_c0, nolu_c1...
     QString positionalNames() const;
@@ -164,6 +190,14 @@ private:
     };
     CriteriaSql criteriaSql_;
     CriteriaSql& criteriaSql(const QString& criteria);
+    std::vector<bool> orderDescending_;  // by key of orderFields_
+    qsizetype orderStart_ = -1;          // where the ORDER BY starts in sql_
+    // Rows held without their id (placed before by a far find): their ids
+    // read when they are visited. A row whose id the query no longer gives
+    // at its place stays without one, as a row deleted meanwhile.
+    static constexpr qint64 UnknownId = std::numeric_limits<qint64>::min();
+    static constexpr qint64 LostId = UnknownId + 1;
+    int withoutId_ = 0;
     // The main file's version: changes with every change to it, through this
     // connection or by a commit of another one (as far as this connection
     // has read since). The set notes it when it begins reading the query.

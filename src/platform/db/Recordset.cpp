@@ -154,8 +154,10 @@ void Recordset::cancelUpdate() {
 
 void Recordset::update() {
     checkOpen();
+    if (editMode_ == EditMode::None) throw Error::make(err::UpdateWithoutEdit);
+    beforeChange();
     switch (editMode_) {
-    case EditMode::None: throw Error::make(err::UpdateWithoutEdit);
+    case EditMode::None: break;
     case EditMode::Adding: {
         Row added;
         const qint64 rowid = writeInsert();

@@ -173,6 +173,8 @@ protected:
     // Hooks of the kinds: where an added row goes, what an updated or
     // deleted row becomes, and re-reading a row.
     // Returns the bookmark of the added row in this set.
+    // Called before a row is added or changed through the set.
+    virtual void beforeChange() {}
     virtual Bookmark afterInsert(qint64 rowid, const Row& added) = 0;
     virtual void afterUpdate(const Row& updated) = 0;
     virtual void afterDelete() = 0;

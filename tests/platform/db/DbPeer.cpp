@@ -6,6 +6,7 @@
 //   open FILE MODE          open (shared|exclusive|readonly), say "ok" or "error N", then wait for a line
 //   read FILE               keep reading the file (its shared lock held) until a line is read
 //   keep FILE               open into a program-wide variable, write, say "kept" and end with it still open
+//   exec FILE STATEMENT     run one statement of the test's own text
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
             db::Database d = db::Database::open(file, mode);
             say(QStringLiteral("ok"));
             waitLine();
+        } else if (cmd == QLatin1String("exec") && a.size() > 3) {
+            db::Database d = db::Database::open(file);
+            d.execute(a[3], {}, db::Exec::FailOnError);
+            say(QStringLiteral("done"));
         } else if (cmd == QLatin1String("keep")) {
             kept = db::Database::open(file);
             db::Transaction tx;

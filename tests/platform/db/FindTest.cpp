@@ -6,6 +6,10 @@
 #include "platform/db/QueryRecordset.h"
 
 #include <QDateTime>
+#include <QProcess>
+
+#include <algorithm>
+#include <set>
 
 using namespace db;
 using dbtest::errorOf;
@@ -294,6 +298,20 @@ protected:
         rs.findFirst(criteria, params);
         return rs.noMatch() ? -1 : int(rs.value(QStringLiteral("NUM")).toInt64());
     }
+    static int number(Recordset& rs) { return int(rs.value(QStringLiteral("NUM")).toInt64()); }
+    // The numbers of the set's rows, walked from its first to its last.
+    static std::vector<int> numbers(Recordset& rs) {
+        std::vector<int> out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out.push_back(number(rs));
+        return out;
+    }
+    // Another workstation, in a process of its own, runs one statement.
+    void peerRuns(const QString& statement) {
+        QProcess peer;
+        peer.start(QStringLiteral(DB_PEER), {QStringLiteral("exec"), file(), statement});
+        ASSERT_TRUE(peer.waitForFinished(30000));
+        EXPECT_EQ(peer.readAllStandardOutput().trimmed(), QByteArray("done"));
+    }
 };
 
 TEST_F(OrderedFinds, TheFirstRowIsTheOneTheRowByRowLookFinds) {
@@ -439,6 +457,142 @@ TEST_F(UniqueKeyFinds, TheFirstRowIsTheOneTheRowByRowLookFinds) {
             searched->moveLast();  // again, once the set went far
         }
     }
+}
+
+// A set found far down holds the rows above the row found without reading
+// them: walked up from there, past the runs of rows read at a time, and down
+// to its end, it gives the rows of a set read whole, in the same order.
+TEST_F(OrderedFinds, ASetFoundFarDownWalksBothWaysAsASetReadWhole) {
+    // Codes tying far down the list (row 300 has M1700): the same code, in another case.
+    db_.execute(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('m1700', 1), ('M1700', 0), ('M1700 ', 2)"), {},
+                Exec::FailOnError);
+    struct Case {
+        const char* sql;
+        const char* criteria;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", "M1700"},  // three rows tie
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", "M1699Z"},
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", "M1990"},
+        {"SELECT * FROM TCODES ORDER BY CODE DESC", "CODE <= ?", "M1300"},
+        // A first key without index whose ties hold rows the criteria does not take.
+        {"SELECT * FROM TCODES ORDER BY GRP, CODE", "CODE >= ?", "M1990"},
+        {"SELECT * FROM TCODES ORDER BY GRP DESC, CODE DESC", "CODE <= ?", "M1000"},
+        {"SELECT * FROM TCODES ORDER BY CODE, GRP DESC", "CODE >= ?", "M1700"},
+        {"SELECT * FROM TCODES ORDER BY GRP", "CODE = ?", "M1300"},
+        {"SELECT NUM, CODE, GRP FROM TCODES WHERE GRP <> ? ORDER BY CODE", "CODE >= ?", "M1700"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + c.code);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        const std::vector<Value> sqlParams = sql.contains(QLatin1Char('?')) ? std::vector<Value>{1} : std::vector<Value>{};
+        const std::vector<Value> params = {QString::fromUtf8(c.code)};
+        auto whole = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        whole->moveLast();
+        const std::vector<int> all = numbers(*whole);
+        const int expected = walkedFirst(db_, *whole, criteria, params);
+        const auto at = std::find(all.begin(), all.end(), expected);
+        ASSERT_NE(at, all.end());
+        ASSERT_GT(at - all.begin(), 300);  // past the first rows read and a run of ids
+
+        auto found = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        ASSERT_EQ(foundFirst(*found, criteria, params), expected);
+        const Bookmark mark = found->bookmark();
+        std::vector<int> up;
+        for (; !found->bof(); found->movePrevious()) up.push_back(number(*found));
+        EXPECT_TRUE(std::equal(up.begin(), up.end(), std::make_reverse_iterator(at + 1), all.rend()));
+        EXPECT_EQ(up.size(), size_t(at - all.begin() + 1));
+        found->setBookmark(mark);
+        std::vector<int> down;
+        for (; !found->eof(); found->moveNext()) down.push_back(number(*found));
+        EXPECT_EQ(down, std::vector<int>(at, all.end()));
+
+        // Found far down again, then the first and last rows, a row above
+        // among those without their ids, the count.
+        auto again = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        ASSERT_EQ(foundFirst(*again, criteria, params), expected);
+        again->moveLast();
+        EXPECT_EQ(number(*again), all.back());
+        again->moveFirst();
+        EXPECT_EQ(number(*again), all.front());
+        auto above = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        ASSERT_EQ(foundFirst(*above, criteria, params), expected);
+        const int middle = all[size_t(at - all.begin()) / 2];
+        EXPECT_EQ(foundFirst(*above, QStringLiteral("NUM = ?"), {middle}), middle);
+        above->movePrevious();
+        EXPECT_EQ(number(*above), all[size_t(at - all.begin()) / 2 - 1]);
+        EXPECT_EQ(foundFirst(*above, criteria, params), expected);
+        EXPECT_EQ(above->recordCount(), (long long)all.size());
+    }
+
+    // Rows added and changed through a set found far down, their codes
+    // before the row found: the rows above it keep their places, the added
+    // one comes after all the others.
+    const QString sql = QStringLiteral("SELECT * FROM TCODES ORDER BY CODE");
+    auto whole = db_.openRecordset(sql);
+    std::vector<int> all = numbers(*whole);
+    auto found = db_.openRecordset(sql);
+    ASSERT_EQ(foundFirst(*found, QStringLiteral("CODE >= ?"), {QStringLiteral("M1700")}), 300);
+    found->addNew();
+    (*found)[QStringLiteral("CODE")] = QStringLiteral("A1");
+    found->update();
+    all.push_back(int(db_.scalar(QStringLiteral("SELECT NUM FROM TCODES WHERE CODE = 'A1'")).toInt64()));
+    ASSERT_EQ(foundFirst(*found, QStringLiteral("CODE >= ?"), {QStringLiteral("M1800")}), 200);
+    found->edit();
+    (*found)[QStringLiteral("CODE")] = QStringLiteral("A2");
+    found->update();
+    EXPECT_EQ(numbers(*found), all);
+}
+
+// Another workstation deletes and adds rows above a row found far down
+// before the rows between are read: the set keeps its places, shows each row
+// once at most, as it now is, in the list's order, and a row deleted as a
+// blank row at most.
+TEST_F(OrderedFinds, ASetFoundFarDownKeepsWorkingWhileAnotherWorkstationAddsAndDeletesRows) {
+    const QString sql = QStringLiteral("SELECT * FROM TCODES ORDER BY CODE");
+    auto whole = db_.openRecordset(sql);
+    const std::vector<int> before = numbers(*whole);
+    const long long place = std::find(before.begin(), before.end(), 300) - before.begin();
+    ASSERT_GT(place, 300);
+    auto found = db_.openRecordset(sql);
+    ASSERT_EQ(foundFirst(*found, QStringLiteral("CODE >= ?"), {QStringLiteral("M1700")}), 300);  // code M1700
+    const Bookmark mark = found->bookmark();
+
+    // Rows above it deleted, near it and far from it (not read yet), and rows added before it.
+    peerRuns(QStringLiteral("DELETE FROM TCODES WHERE NUM IN (310, 600, 900)"));
+    peerRuns(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('M1650', 0), ('A0', 1), ('M1200 ', 2), ('M1699', 1)"));
+    const std::set<int> deleted = {310, 600, 900};
+
+    long long rows = 0;
+    std::set<int> seen;
+    QString previous;
+    for (found->movePrevious(); !found->bof(); found->movePrevious()) {
+        ++rows;
+        const Value num = found->value(QStringLiteral("NUM"));
+        if (num.isNull()) continue;  // a row deleted meanwhile
+        const int n = int(num.toInt64());
+        EXPECT_TRUE(seen.insert(n).second) << n;
+        EXPECT_FALSE(deleted.count(n)) << n;
+        const QString code = found->value(QStringLiteral("CODE")).str();
+        EXPECT_EQ(db_.scalar(QStringLiteral("SELECT CODE FROM TCODES WHERE NUM = ?"), {n}).str(), code);
+        if (!previous.isNull()) {
+            EXPECT_LE(code.compare(previous, Qt::CaseInsensitive), 0) << code.toStdString();
+        }
+        previous = code;
+    }
+    EXPECT_EQ(rows, place);
+    found->setBookmark(mark);
+    EXPECT_EQ(number(*found), 300);
+    found->moveNext();
+    EXPECT_FALSE(found->eof());
+
+    // Read again, the set is the list as the other workstation left it.
+    found->requery();
+    auto fresh = db_.openRecordset(sql);
+    EXPECT_EQ(numbers(*found), numbers(*fresh));
+    EXPECT_EQ(foundFirst(*found, QStringLiteral("CODE >= ?"), {QStringLiteral("M1699")}),
+              int(db_.scalar(QStringLiteral("SELECT NUM FROM TCODES WHERE CODE = 'M1699' ORDER BY NUM")).toInt64()));
 }
 
 }  // namespace

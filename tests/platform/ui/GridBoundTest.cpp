@@ -426,6 +426,46 @@ TEST_F(GridBoundTest, a_record_found_far_down_the_list_is_the_one_its_grid_row_s
     EXPECT_EQ(f.grid->text(2, 10), QStringLiteral("7.500"));
 }
 
+// A list placed far down at a code not found, before any row above is read:
+// the grid row of the record found, the rows above it walked up past the runs
+// read at a time, Ctrl+Home and Ctrl+End, and MaxRows are those of a list read whole.
+TEST_F(GridBoundTest, a_list_placed_far_down_shows_the_rows_of_a_list_read_whole) {
+    constexpr int Records = 6000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    f.open();
+    auto* rs = querySet(f);
+    ASSERT_NE(rs, nullptr);
+    const auto code = [](int n) { return QStringLiteral("A%1").arg(n, 6, 10, QLatin1Char('0')); };
+    ASSERT_TRUE(f.data->findFirst(QStringLiteral("TARTI_CODART >= ?"), {code(4321) + QStringLiteral("Z")}));
+    EXPECT_LT(rs->fetchedCount(), 1000);
+    const db::Bookmark mark = f.data->recordset()->bookmark();
+    ASSERT_TRUE(f.grid->model().ensureStored(4322));
+    EXPECT_EQ(f.grid->rowBookmark(4322), mark);
+    f.grid->setFocus();
+    f.grid->setActiveCell(1, 4322);
+    settle();
+    EXPECT_EQ(f.grid->text(1, 4322), code(4322));
+    QStringList up, expected;
+    for (int r = 4322; r >= 1; --r) {
+        up.append(f.grid->text(1, r));
+        expected.append(code(r));
+    }
+    EXPECT_EQ(up, expected);
+    EXPECT_EQ(f.grid->text(2, 1), QStringLiteral("1.000"));
+
+    ui::sendKeys(QStringLiteral("^{HOME}"));
+    settle();
+    EXPECT_EQ(f.grid->activeRow(), 1);
+    ui::sendKeys(QStringLiteral("^{END}"));
+    settle();
+    EXPECT_EQ(f.grid->activeRow(), Records);
+    EXPECT_EQ(f.grid->text(1, Records), code(Records));
+    EXPECT_EQ(f.grid->maxRows(), Records);
+    EXPECT_EQ(columnTexts(*f.grid, 1).size(), Records);
+    EXPECT_EQ(columnTexts(*f.grid, 1).at(2999), code(3000));
+}
+
 TEST_F(GridBoundTest, the_record_to_read_next_deleted_through_the_data_control_loses_no_row) {
     constexpr int Records = 6000;
     onlyArticles(Records);
