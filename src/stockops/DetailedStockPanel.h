@@ -38,6 +38,14 @@ private:
     bool locked() const;
     QString code() const;
 
+    // A row of the location grid as the program last wrote it.
+    struct ShownPlace {
+        stock::LocationRow place;
+        QString counted;  // "Inventorié le"
+        QString code;     // the location code as loaded
+        bool boxLocked = true;
+    };
+
     article::FARTI0& card_;
     QFrame* Frm_DetailLoc;
     ui::Grid *DBG_DetLots, *DBG_DetailLOC;
@@ -45,7 +53,9 @@ private:
     QPushButton *Cmd_DetStk, *Cmd_Fermer_DetailLoc;
     ui::BoundCheckBox* Chk_TARTI_GestLots;
     ui::BoundTextBox* CTX_TARTI_CODART;
-    std::vector<stock::LocationRow> places_;  // the grid's rows as loaded
+    std::vector<ShownPlace> places_;  // the grid's rows as loaded
+    QString placesArticle_;           // the article code written into them
+    bool placesEditable_ = false;     // their aisle and position unlocked
 };
 
 }  // namespace stockops
