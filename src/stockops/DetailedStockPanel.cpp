@@ -181,37 +181,48 @@ void DetailedStockPanel::fillLots() {
 }
 
 void DetailedStockPanel::fillPlaces() {
-    const shell::ParamGBlock& par = shell::ParamG;
     const QString codart = code();
-    std::vector<stock::LocationRow> rows = stock::locationRows(codart);
+    // Taken before the reads: any change after it moves it.
+    const db::ChangeMark mark = shell::DB_Stock.changeMark();
     std::unordered_map<qint64, QDate> counted;
     for (const auto& r : shell::DB_Stock.rows(QStringLiteral("SELECT rowid, TARTI_LOC_DatDernInv FROM TARTI_LOC "
                                                              "WHERE TARTI_LOC_Codart = ? AND TARTI_LOC_DatDernInv IS NOT NULL"),
                                               {codart}))
         counted.emplace(r[0].toInt64(), r[1].toDateTime().date());
+    std::vector<ShownPlace> rows;
+    for (stock::LocationRow& p : stock::locationRows(codart)) {
+        const auto it = counted.find(p.rowid);
+        rows.push_back({std::move(p), it != counted.end() ? it->second : QDate()});
+    }
+    placesMark_ = mark;
+    showPlaces(std::move(rows));
+}
+
+void DetailedStockPanel::showPlaces(std::vector<ShownPlace> rows) {
+    const shell::ParamGBlock& par = shell::ParamG;
+    const QString codart = code();
     QHash<QString, int> ofSite;  // rows per site
-    for (const stock::LocationRow& p : rows) ++ofSite[p.site];
+    for (const ShownPlace& r : rows) ++ofSite[r.place.site];
     ui::Grid& g = *DBG_DetailLOC;
-    // Reloaded with the same rows (after a rename): only the cells that
+    // Shown again with the same rows (after a rename): only the cells that
     // changed are written; those the program alone writes are compared with
     // what it wrote last, the aisle, position and box with the grid.
     // Otherwise the grid is filled anew, painted once.
     const bool sameRows = g.maxRows() == static_cast<int>(rows.size()) &&
                           std::equal(rows.begin(), rows.end(), places_.begin(), places_.end(),
-                                     [](const auto& a, const auto& b) { return a.rowid == b.place.rowid; });
+                                     [](const auto& a, const auto& b) { return a.place.rowid == b.place.rowid; });
     std::vector<ShownPlace> before;
     if (sameRows) before = std::move(places_);
-    places_.clear();
-    places_.reserve(rows.size());
+    places_ = std::move(rows);
     const bool redrawing = g.redraw();
     if (!sameRows) {
         g.setRedraw(false);
         g.setMaxRows(0);
-        g.setMaxRows(static_cast<int>(rows.size()));
+        g.setMaxRows(static_cast<int>(places_.size()));
     }
     const bool editable = par.Par_MultiSite && !par.Par_MultiEmpl && !locked();
     const bool placeWasLocked = !placesEditable_;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < places_.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         const ShownPlace* was = sameRows ? &before[i] : nullptr;  // null: read the cell
         auto put = [&g, row](int col, const QString& text, const QString* shown) {
@@ -220,10 +231,8 @@ void DetailedStockPanel::fillPlaces() {
         auto lock = [&g, row](int col, bool on, const bool* shown) {
             if ((shown ? *shown : g.isLocked(col, row)) != on) lockCell(g, col, row, on);
         };
-        ShownPlace now{std::move(rows[i])};
+        ShownPlace& now = places_[i];
         const stock::LocationRow& p = now.place;
-        if (const auto it = counted.find(p.rowid); it != counted.end())
-            now.counted = it->second.toString(QStringLiteral("dd/MM/yyyy"));
         now.code = was && was->place.allee == p.allee && was->place.poste == p.poste
                        ? was->code
                        : stock::Code_Emplacement(p.allee, p.poste);
@@ -234,14 +243,15 @@ void DetailedStockPanel::fillPlaces() {
         put(Poste, p.poste, nullptr);
         if (!was || was->place.qte != p.qte) g.setValue(Qte, row, p.qte);
         if (!was || was->place.lot != p.lot) put(Lot, QString::number(p.lot), nullptr);
-        put(Inventaire, now.counted, was ? &was->counted : nullptr);
+        if (!was || was->counted != now.counted)
+            put(Inventaire, now.counted.isValid() ? now.counted.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+                nullptr);
         put(Codart, codart, was ? &placesArticle_ : nullptr);
         if (!was || g.value(ASuppr, row).toBool()) g.setValue(ASuppr, row, false);
         put(Code, now.code, was ? &was->code : nullptr);
         lock(Allee, !editable, was ? &placeWasLocked : nullptr);
         lock(Poste, !editable, was ? &placeWasLocked : nullptr);
         lock(ASuppr, now.boxLocked, was ? &was->boxLocked : nullptr);
-        places_.push_back(std::move(now));
     }
     placesArticle_ = codart;
     placesEditable_ = editable;
@@ -282,10 +292,25 @@ void DetailedStockPanel::DBG_DetailLOC_LostFocus() {
     }
     if (renames.empty()) return;
     try {
+        // After the renames alone, the rows as stored are those shown,
+        // renamed: they are not read again.
+        bool known = false;
         if (!locked() && ui::MsgBox(TRAD(QStringLiteral("Voulez vous enregistrer les changements d'emplacements ?")),
                                     ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
-            renamePlaces(code(), renames);
-        fillPlaces();
+            known = renamePlaces(code(), renames, placesMark_) && code() == placesArticle_;
+        if (!known) {
+            fillPlaces();
+            return;
+        }
+        std::unordered_map<qint64, const PlaceRename*> renamed;
+        for (const PlaceRename& r : renames) renamed.emplace(r.rowid, &r);
+        std::vector<ShownPlace> rows = places_;
+        for (ShownPlace& s : rows)
+            if (const auto it = renamed.find(s.place.rowid); it != renamed.end()) {
+                s.place.allee = it->second->allee;
+                s.place.poste = it->second->poste;
+            }
+        showPlaces(std::move(rows));
     } catch (const db::Error& e) {
         ui::MsgBox(e.description(), ui::vbOKOnly);
         fillPlaces();

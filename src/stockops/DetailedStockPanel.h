@@ -2,8 +2,10 @@
 // The card's detailed stock: the article's lots and its location rows, the
 // comparison of the physical stock with the locations, the deletion of
 // empty places and the renaming of places; with the lot-management box.
+#include "platform/db/Database.h"
 #include "stock/LocationRows.h"
 
+#include <QDate>
 #include <QObject>
 #include <vector>
 
@@ -32,19 +34,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fillLots();
-    void fillPlaces();
-    void Ajuster_Disponible();
-    bool locked() const;
-    QString code() const;
-
     // A row of the location grid as the program last wrote it.
     struct ShownPlace {
         stock::LocationRow place;
-        QString counted;  // "Inventorié le"
-        QString code;     // the location code as loaded
+        QDate counted;  // "Inventorié le"
+        QString code;   // the location code as loaded
         bool boxLocked = true;
     };
+
+    void fillLots();
+    // Reads the article's location rows and shows them.
+    void fillPlaces();
+    // Shows rows whose place and inventory date are given.
+    void showPlaces(std::vector<ShownPlace> rows);
+    void Ajuster_Disponible();
+    bool locked() const;
+    QString code() const;
 
     article::FARTI0& card_;
     QFrame* Frm_DetailLoc;
@@ -56,6 +61,7 @@ private:
     std::vector<ShownPlace> places_;  // the grid's rows as loaded
     QString placesArticle_;           // the article code written into them
     bool placesEditable_ = false;     // their aisle and position unlocked
+    db::ChangeMark placesMark_;       // the file's change mark they were read with
 };
 
 }  // namespace stockops

@@ -241,7 +241,7 @@ TEST_F(DetailedStock, after_a_rename_the_grid_shows_the_rows_as_stored) {
         db::Database other = db::Database::open(shell::DB_Stock.path());
         other.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = 0, TARTI_LOC_DatDernInv = '2026-03-04 "
                                      "00:00:00' WHERE TARTI_LOC_Allee = ''"));
-        other.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = 7.5, TARTI_LOC_Poste = '9' "
+        other.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = 15, TARTI_LOC_Poste = '9' "
                                      "WHERE TARTI_LOC_Allee = 'C'"));
         other.close();
     });
@@ -250,7 +250,7 @@ TEST_F(DetailedStock, after_a_rename_the_grid_shows_the_rows_as_stored) {
     const std::vector<Row> expected{
         {"01", "B", "1", 5, "0", "", "B  1  ", true},
         {"01", "D", "", 0, "0", "04/03/2026", "D     ", false},
-        {"02", "C", "9", 7.5, "4", "", "C  9  ", true},
+        {"02", "C", "9", 15, "4", "", "C  9  ", true},
     };
     EXPECT_EQ(rows(), expected) << printed(rows());
     EXPECT_EQ(g.value(8, 2).toInt(), 0);
@@ -261,6 +261,19 @@ TEST_F(DetailedStock, after_a_rename_the_grid_shows_the_rows_as_stored) {
     panel()->DBG_DetailLOC_LostFocus();
     EXPECT_EQ(script->texts().size(), 1);
     EXPECT_EQ(rows(), expected) << printed(rows());
+
+    // Renamed with nothing else changed: the grid a new opening shows.
+    g.setText(3, 3, QStringLiteral("8"));
+    script->answer(ui::vbYes);
+    panel()->DBG_DetailLOC_LostFocus();
+    const std::vector<Row> renamed = rows();
+    EXPECT_EQ(renamed[2].poste, QStringLiteral("8"));
+    EXPECT_EQ(renamed[2].code, QStringLiteral("C  8  "));
+    card->click(QStringLiteral("Cmd_Fermer_DetailLoc"));
+    settle();
+    openDetail();
+    EXPECT_EQ(rows(), renamed) << printed(rows());
+    EXPECT_EQ(script->texts().size(), 2);
 }
 
 TEST_F(DetailedStock, the_lot_box_refuses_a_negative_stock) {
