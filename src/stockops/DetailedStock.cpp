@@ -77,18 +77,25 @@ Adjustment adjustAvailable(const QString& codart, int decimals) {
     return Adjustment::Written;
 }
 
-void renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames) {
+bool renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames, db::ChangeMark& rowsMark) {
     db::Transaction tx;
+    long long written = 0;
     for (const PlaceRename& r : renames) {
-        DB_Stock.execute(QStringLiteral("UPDATE TMVTS SET TMVTS_MAG1 = ? WHERE TMVTS_CODART = ? AND TMVTS_MAG1 = ? "
-                                        "AND COALESCE(TMVTS_Site1, '') = ? AND TMVTS_LOT = ?"),
-                         {stock::Code_Emplacement(r.allee, r.poste), codart, r.oldCode, r.site, r.lot},
-                         db::Exec::FailOnError);
-        DB_Stock.execute(
+        written += DB_Stock.execute(QStringLiteral("UPDATE TMVTS SET TMVTS_MAG1 = ? WHERE TMVTS_CODART = ? AND TMVTS_MAG1 = ? "
+                                                   "AND COALESCE(TMVTS_Site1, '') = ? AND TMVTS_LOT = ?"),
+                                    {stock::Code_Emplacement(r.allee, r.poste), codart, r.oldCode, r.site, r.lot},
+                                    db::Exec::FailOnError);
+        written += DB_Stock.execute(
             QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_Allee = ?, TARTI_LOC_Poste = ? WHERE rowid = ?"),
             {r.allee, r.poste, r.rowid}, db::Exec::FailOnError);
     }
+    // Under the write lock: every other connection's commit is seen here.
+    const db::ChangeMark after = DB_Stock.changeMark();
     tx.commit();
+    if (after.others != rowsMark.others || after.undone != rowsMark.undone || after.own != rowsMark.own + written)
+        return false;
+    rowsMark = after;
+    return true;
 }
 
 int deleteEmptyPlaces(const std::vector<qint64>& rowids) {

@@ -2,6 +2,8 @@
 // The detailed stock of an article: its lots with the newest entry into
 // each, and the writes of its panel (available stock set from the
 // locations, places renamed with their movements, empty places deleted).
+#include "platform/db/Database.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -35,8 +37,10 @@ struct PlaceRename {
 
 // Rewrites the source location of the article's movements of each renamed
 // row (same site, lot and old code) and the rows' aisle and position, as one
-// whole.
-void renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames);
+// whole. When nothing but these writes changed a row of the file since
+// `rowsMark` (the change mark the rows were read with), moves it to the
+// commit and returns true: the rows as stored are then those read, renamed.
+bool renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames, db::ChangeMark& rowsMark);
 
 // Deletes the rows that still hold 0, as one whole; returns how many went.
 int deleteEmptyPlaces(const std::vector<qint64>& rowids);

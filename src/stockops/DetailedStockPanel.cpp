@@ -132,7 +132,7 @@ void DetailedStockPanel::Cmd_DetStk_Click() {
         card_.Ajustement_En_Cours = false;
         if (!places || places_.empty()) return;
         double total = 0;
-        for (const stock::LocationRow& r : places_) total += r.qte;
+        for (const ShownPlace& r : places_) total += r.place.qte;
         if (services::Arrondi(total, par.Par_NBRDEC) == services::Arrondi(physical, par.Par_NBRDEC)) return;
         if (locked()) return;
         card_.Ajustement_En_Cours = true;
@@ -181,21 +181,38 @@ void DetailedStockPanel::fillLots() {
 }
 
 void DetailedStockPanel::fillPlaces() {
-    const shell::ParamGBlock& par = shell::ParamG;
-    std::vector<stock::LocationRow> rows = stock::locationRows(code());
+    const QString codart = code();
+    // Taken before the reads: any change after it moves it.
+    const db::ChangeMark mark = shell::DB_Stock.changeMark();
     std::unordered_map<qint64, QDate> counted;
     for (const auto& r : shell::DB_Stock.rows(QStringLiteral("SELECT rowid, TARTI_LOC_DatDernInv FROM TARTI_LOC "
                                                              "WHERE TARTI_LOC_Codart = ? AND TARTI_LOC_DatDernInv IS NOT NULL"),
-                                              {code()}))
+                                              {codart}))
         counted.emplace(r[0].toInt64(), r[1].toDateTime().date());
+    std::vector<ShownPlace> rows;
+    for (stock::LocationRow& p : stock::locationRows(codart)) {
+        const auto it = counted.find(p.rowid);
+        rows.push_back({std::move(p), it != counted.end() ? it->second : QDate()});
+    }
+    placesMark_ = mark;
+    showPlaces(std::move(rows));
+}
+
+void DetailedStockPanel::showPlaces(std::vector<ShownPlace> rows) {
+    const shell::ParamGBlock& par = shell::ParamG;
+    const QString codart = code();
     QHash<QString, int> ofSite;  // rows per site
-    for (const stock::LocationRow& p : rows) ++ofSite[p.site];
+    for (const ShownPlace& r : rows) ++ofSite[r.place.site];
     ui::Grid& g = *DBG_DetailLOC;
-    // Reloaded with the same rows (after a rename): only the cells that
-    // changed are written; otherwise the grid is filled anew, painted once.
+    // Shown again with the same rows (after a rename): only the cells that
+    // changed are written; those the program alone writes are compared with
+    // what it wrote last, the aisle, position and box with the grid.
+    // Otherwise the grid is filled anew, painted once.
     const bool sameRows = g.maxRows() == static_cast<int>(rows.size()) &&
                           std::equal(rows.begin(), rows.end(), places_.begin(), places_.end(),
-                                     [](const auto& a, const auto& b) { return a.rowid == b.rowid; });
+                                     [](const auto& a, const auto& b) { return a.place.rowid == b.place.rowid; });
+    std::vector<ShownPlace> before;
+    if (sameRows) before = std::move(places_);
     places_ = std::move(rows);
     const bool redrawing = g.redraw();
     if (!sameRows) {
@@ -203,32 +220,41 @@ void DetailedStockPanel::fillPlaces() {
         g.setMaxRows(0);
         g.setMaxRows(static_cast<int>(places_.size()));
     }
-    auto put = [&g](int col, int row, const QString& text) {
-        if (g.text(col, row) != text) g.setText(col, row, text);
-    };
-    auto lock = [&g](int col, int row, bool on) {
-        if (g.isLocked(col, row) != on) lockCell(g, col, row, on);
-    };
-    const bool renaming = par.Par_MultiSite && !par.Par_MultiEmpl && !locked();
-    int row = 1;
-    for (const stock::LocationRow& p : places_) {
-        put(Site, row, p.site);
-        put(Allee, row, p.allee);
-        put(Poste, row, p.poste);
-        if (!sameRows || g.value(Qte, row).toDouble() != p.qte) g.setValue(Qte, row, p.qte);
-        put(Lot, row, QString::number(p.lot));
-        const auto it = counted.find(p.rowid);
-        put(Inventaire, row, it != counted.end() ? it->second.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-        put(Codart, row, code());
-        if (!sameRows || g.value(ASuppr, row).toBool()) g.setValue(ASuppr, row, false);
-        put(Code, row, stock::Code_Emplacement(p.allee, p.poste));
-        lock(Allee, row, !renaming);
-        lock(Poste, row, !renaming);
-        const bool keep = p.qte != 0 || locked() || (par.Par_MultiSite && ofSite.value(p.site) == 1) ||
-                          (par.Par_MultiEmpl && !par.Par_MultiSite);
-        lock(ASuppr, row, keep);
-        ++row;
+    const bool editable = par.Par_MultiSite && !par.Par_MultiEmpl && !locked();
+    const bool placeWasLocked = !placesEditable_;
+    for (size_t i = 0; i < places_.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const ShownPlace* was = sameRows ? &before[i] : nullptr;  // null: read the cell
+        auto put = [&g, row](int col, const QString& text, const QString* shown) {
+            if ((shown ? *shown : g.text(col, row)) != text) g.setText(col, row, text);
+        };
+        auto lock = [&g, row](int col, bool on, const bool* shown) {
+            if ((shown ? *shown : g.isLocked(col, row)) != on) lockCell(g, col, row, on);
+        };
+        ShownPlace& now = places_[i];
+        const stock::LocationRow& p = now.place;
+        now.code = was && was->place.allee == p.allee && was->place.poste == p.poste
+                       ? was->code
+                       : stock::Code_Emplacement(p.allee, p.poste);
+        now.boxLocked = p.qte != 0 || locked() || (par.Par_MultiSite && ofSite.value(p.site) == 1) ||
+                        (par.Par_MultiEmpl && !par.Par_MultiSite);
+        put(Site, p.site, was ? &was->place.site : nullptr);
+        put(Allee, p.allee, nullptr);
+        put(Poste, p.poste, nullptr);
+        if (!was || was->place.qte != p.qte) g.setValue(Qte, row, p.qte);
+        if (!was || was->place.lot != p.lot) put(Lot, QString::number(p.lot), nullptr);
+        if (!was || was->counted != now.counted)
+            put(Inventaire, now.counted.isValid() ? now.counted.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+                nullptr);
+        put(Codart, codart, was ? &placesArticle_ : nullptr);
+        if (!was || g.value(ASuppr, row).toBool()) g.setValue(ASuppr, row, false);
+        put(Code, now.code, was ? &was->code : nullptr);
+        lock(Allee, !editable, was ? &placeWasLocked : nullptr);
+        lock(Poste, !editable, was ? &placeWasLocked : nullptr);
+        lock(ASuppr, now.boxLocked, was ? &was->boxLocked : nullptr);
     }
+    placesArticle_ = codart;
+    placesEditable_ = editable;
     if (!sameRows) g.setRedraw(redrawing);
     g.setChangeMade(false);
     CTL_DetailLoc->show();
@@ -256,17 +282,35 @@ void DetailedStockPanel::DBG_DetailLOC_LostFocus() {
     ui::Grid& g = *DBG_DetailLOC;
     std::vector<PlaceRename> renames;
     for (int row = 1; row <= g.maxRows() && row <= static_cast<int>(places_.size()); ++row) {
-        const QString oldCode = g.text(Code, row);
-        if (stock::Code_Emplacement(g.text(Allee, row), g.text(Poste, row)) == oldCode) continue;
-        const stock::LocationRow& p = places_[static_cast<size_t>(row - 1)];
-        renames.push_back({p.rowid, p.site, p.lot, oldCode, g.text(Allee, row), g.text(Poste, row)});
+        const ShownPlace& s = places_[static_cast<size_t>(row - 1)];
+        const QString allee = g.text(Allee, row), poste = g.text(Poste, row);
+        // Compared with the code as loaded, kept here: its cell shows a
+        // blank code empty.
+        if ((allee == s.place.allee && poste == s.place.poste) || stock::Code_Emplacement(allee, poste) == s.code)
+            continue;
+        renames.push_back({s.place.rowid, s.place.site, s.place.lot, s.code, allee, poste});
     }
     if (renames.empty()) return;
     try {
+        // After the renames alone, the rows as stored are those shown,
+        // renamed: they are not read again.
+        bool known = false;
         if (!locked() && ui::MsgBox(TRAD(QStringLiteral("Voulez vous enregistrer les changements d'emplacements ?")),
                                     ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
-            renamePlaces(code(), renames);
-        fillPlaces();
+            known = renamePlaces(code(), renames, placesMark_) && code() == placesArticle_;
+        if (!known) {
+            fillPlaces();
+            return;
+        }
+        std::unordered_map<qint64, const PlaceRename*> renamed;
+        for (const PlaceRename& r : renames) renamed.emplace(r.rowid, &r);
+        std::vector<ShownPlace> rows = places_;
+        for (ShownPlace& s : rows)
+            if (const auto it = renamed.find(s.place.rowid); it != renamed.end()) {
+                s.place.allee = it->second->allee;
+                s.place.poste = it->second->poste;
+            }
+        showPlaces(std::move(rows));
     } catch (const db::Error& e) {
         ui::MsgBox(e.description(), ui::vbOKOnly);
         fillPlaces();
@@ -285,7 +329,7 @@ void DetailedStockPanel::Cmd_Fermer_DetailLoc_Click() {
     ui::Grid& g = *DBG_DetailLOC;
     std::vector<qint64> ticked;
     for (int row = 1; row <= g.maxRows() && row <= static_cast<int>(places_.size()); ++row)
-        if (g.value(ASuppr, row).toBool()) ticked.push_back(places_[static_cast<size_t>(row - 1)].rowid);
+        if (g.value(ASuppr, row).toBool()) ticked.push_back(places_[static_cast<size_t>(row - 1)].place.rowid);
     bool confirmed = false;
     for (size_t i = 0; i < ticked.size() && !confirmed && !locked(); ++i)
         confirmed = ui::MsgBox(TRAD(QStringLiteral("Confirmez vous la suppression des emplacements cochés ?")),

@@ -2,8 +2,10 @@
 // The card's detailed stock: the article's lots and its location rows, the
 // comparison of the physical stock with the locations, the deletion of
 // empty places and the renaming of places; with the lot-management box.
+#include "platform/db/Database.h"
 #include "stock/LocationRows.h"
 
+#include <QDate>
 #include <QObject>
 #include <vector>
 
@@ -32,8 +34,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A row of the location grid as the program last wrote it.
+    struct ShownPlace {
+        stock::LocationRow place;
+        QDate counted;  // "Inventorié le"
+        QString code;   // the location code as loaded
+        bool boxLocked = true;
+    };
+
     void fillLots();
+    // Reads the article's location rows and shows them.
     void fillPlaces();
+    // Shows rows whose place and inventory date are given.
+    void showPlaces(std::vector<ShownPlace> rows);
     void Ajuster_Disponible();
     bool locked() const;
     QString code() const;
@@ -45,7 +58,10 @@ private:
     QPushButton *Cmd_DetStk, *Cmd_Fermer_DetailLoc;
     ui::BoundCheckBox* Chk_TARTI_GestLots;
     ui::BoundTextBox* CTX_TARTI_CODART;
-    std::vector<stock::LocationRow> places_;  // the grid's rows as loaded
+    std::vector<ShownPlace> places_;  // the grid's rows as loaded
+    QString placesArticle_;           // the article code written into them
+    bool placesEditable_ = false;     // their aisle and position unlocked
+    db::ChangeMark placesMark_;       // the file's change mark they were read with
 };
 
 }  // namespace stockops

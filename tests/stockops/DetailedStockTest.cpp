@@ -192,6 +192,90 @@ TEST_F(DetailedStock, renaming_a_place_rewrites_only_that_article_site_and_lot) 
     EXPECT_EQ(g.text(9, 1), QStringLiteral("B  12 "));
 }
 
+// After a rename the grid shows the rows as stored, another workstation's
+// changes made while the question was up included. A place with a blank
+// aisle and position is not taken for a renamed one, and renaming it
+// rewrites the movements written at it (blank or empty code).
+TEST_F(DetailedStock, after_a_rename_the_grid_shows_the_rows_as_stored) {
+    start(suite::SuiteOptions::severalSites(2));
+    addStock("R1", 20, 0, {{"TARTI_Site", QStringLiteral("01")}});
+    addPlaces(QStringLiteral("('R1', '01', 'A', '1', 0, 5), ('R1', '01', '', '', 0, 5), ('R1', '02', 'C', '3', 4, 10)"));
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_MAG1, TMVTS_Site1, "
+                                           "TMVTS_LOT, TMVTS_QTE) VALUES ('R1', 'E', '', '01', 0, 1), ('R1', 'E', '      ', '01', 0, 1)"));
+    showArticle("R1");
+    openDetail();
+    ui::Grid& g = *placesGrid();
+    ASSERT_EQ(g.maxRows(), 3);
+    struct Row {
+        QString site, allee, poste;
+        double qte;
+        QString lot, counted, code;
+        bool boxLocked;
+        bool operator==(const Row&) const = default;
+    };
+    auto rows = [&g] {
+        std::vector<Row> out;
+        for (int r = 1; r <= g.maxRows(); ++r)
+            out.push_back({g.text(1, r), g.text(2, r), g.text(3, r), g.value(4, r).toDouble(), g.text(5, r),
+                           g.text(6, r), g.text(9, r), g.isLocked(8, r)});
+        return out;
+    };
+    auto printed = [](const std::vector<Row>& rs) {
+        QStringList out;
+        for (const Row& r : rs)
+            out << QStringLiteral("%1/%2/%3=%4 lot %5 [%6] <%7> %8")
+                       .arg(r.site, r.allee, r.poste)
+                       .arg(r.qte)
+                       .arg(r.lot, r.counted, r.code, r.boxLocked ? QStringLiteral("locked") : QStringLiteral("open"));
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+
+    // Leaving the grid unchanged asks nothing, the blank place included.
+    panel()->DBG_DetailLOC_LostFocus();
+    EXPECT_TRUE(script->texts().isEmpty());
+
+    g.setText(2, 1, QStringLiteral("B"));
+    g.setText(2, 2, QStringLiteral("D"));
+    g.setValue(8, 2, true);
+    script->answer(ui::vbYes, [] {
+        db::Database other = db::Database::open(shell::DB_Stock.path());
+        other.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = 0, TARTI_LOC_DatDernInv = '2026-03-04 "
+                                     "00:00:00' WHERE TARTI_LOC_Allee = ''"));
+        other.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = 15, TARTI_LOC_Poste = '9' "
+                                     "WHERE TARTI_LOC_Allee = 'C'"));
+        other.close();
+    });
+    panel()->DBG_DetailLOC_LostFocus();
+    EXPECT_EQ(script->texts(), QStringList{"Voulez vous enregistrer les changements d'emplacements ?"});
+    const std::vector<Row> expected{
+        {"01", "B", "1", 5, "0", "", "B  1  ", true},
+        {"01", "D", "", 0, "0", "04/03/2026", "D     ", false},
+        {"02", "C", "9", 15, "4", "", "C  9  ", true},
+    };
+    EXPECT_EQ(rows(), expected) << printed(rows());
+    EXPECT_EQ(g.value(8, 2).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC WHERE TARTI_LOC_Allee = 'B'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TMVTS WHERE TMVTS_MAG1 = 'D     '")), 2);
+
+    // Unchanged again: nothing asked, the grid as it was.
+    panel()->DBG_DetailLOC_LostFocus();
+    EXPECT_EQ(script->texts().size(), 1);
+    EXPECT_EQ(rows(), expected) << printed(rows());
+
+    // Renamed with nothing else changed: the grid a new opening shows.
+    g.setText(3, 3, QStringLiteral("8"));
+    script->answer(ui::vbYes);
+    panel()->DBG_DetailLOC_LostFocus();
+    const std::vector<Row> renamed = rows();
+    EXPECT_EQ(renamed[2].poste, QStringLiteral("8"));
+    EXPECT_EQ(renamed[2].code, QStringLiteral("C  8  "));
+    card->click(QStringLiteral("Cmd_Fermer_DetailLoc"));
+    settle();
+    openDetail();
+    EXPECT_EQ(rows(), renamed) << printed(rows());
+    EXPECT_EQ(script->texts().size(), 2);
+}
+
 TEST_F(DetailedStock, the_lot_box_refuses_a_negative_stock) {
     start(suite::SuiteOptions::lotsOn());
     addStock("N1", -1);

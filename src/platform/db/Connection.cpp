@@ -324,6 +324,7 @@ void Connection::rollbackLevel(int level) {
     const Level top = levels_.back();
     levels_.pop_back();
     ++epoch_;
+    ++uncounted_;
     if (top.savepoint.isEmpty()) {
         execSimple("ROLLBACK");
     } else {
@@ -346,6 +347,7 @@ bool Connection::unchangedSince(const ReadStamp& stamp) const {
 
 void Connection::schemaChanged() {
     ++epoch_;
+    ++uncounted_;
     tables_.clear();
     schemaVersion_ = -1;
 }

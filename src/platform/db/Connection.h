@@ -115,6 +115,9 @@ public:
     };
     ReadStamp readStamp() const;
     bool unchangedSince(const ReadStamp& stamp) const;
+    // Rollbacks and changes of structure: changes of rows that the engine's
+    // count of rows written does not hold.
+    quint64 uncountedChanges() const { return uncounted_; }
 
     // A read scope: one shared lock for several reads (see ReadScope).
     // Returns false when the connection is already in a transaction or scope.
@@ -151,6 +154,7 @@ private:
     std::vector<Level> levels_;
     int savepointSerial_ = 0;
     quint64 epoch_ = 1;  // changes whenever rows may have changed other than by counted writes
+    quint64 uncounted_ = 0;
     bool readScope_ = false;
     std::map<QString, std::unique_ptr<FileLock>> attached_;  // by upper-case alias
 };

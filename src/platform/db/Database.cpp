@@ -82,6 +82,14 @@ Value Database::scalar(const QString& sql, const Params& params) {
     return detail::readColumnUntyped(s, 0);
 }
 
+ChangeMark Database::changeMark() {
+    detail::Connection& c = conn();
+    sqlite3_stmt* s = c.prepare(QStringLiteral("PRAGMA data_version"));
+    StmtGuard g(s);
+    const qint64 others = c.step(s) ? sqlite3_column_int64(s, 0) : -1;
+    return {others, sqlite3_total_changes64(c.handle()), c.uncountedChanges()};
+}
+
 std::vector<std::vector<Value>> Database::rows(const QString& sql, const Params& params) {
     detail::Connection& c = conn();
     sqlite3_stmt* s = c.prepare(sql);

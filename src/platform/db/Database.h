@@ -23,6 +23,15 @@ using Params = std::vector<Value>;
 // FailOnError the whole statement fails and nothing of it stays.
 enum class Exec { Default, FailOnError };
 
+// A mark of a file's rows as one connection sees them; two equal marks prove
+// that no row changed between them (see Database::changeMark).
+struct ChangeMark {
+    qint64 others = -1;  // moves with each commit of another connection seen here
+    qint64 own = -1;     // moves with each row this connection writes
+    quint64 undone = 0;  // moves with a rollback or a change of structure
+    bool operator==(const ChangeMark&) const = default;
+};
+
 class Database {
 public:
     Database() = default;
@@ -41,6 +50,14 @@ public:
 
     // The first column of the first row, Null when there is no row.
     Value scalar(const QString& sql, const Params& params = {});
+
+    // The file's change mark now: it moves with every commit of another
+    // connection (another workstation, or another open of the file in this
+    // program), every row written through this one, a rollback or a change of
+    // structure. Taken inside this connection's write transaction, after its
+    // first write, it has seen every commit of the others up to that
+    // transaction's end (they wait for it).
+    ChangeMark changeMark();
 
     // Every row of a read-only query at once, each field typed by its
     // declared column type as a record set reads it: for short reads that

@@ -352,6 +352,58 @@ TEST_F(Concurrency, ConflictsInsideOneTransaction) {
     EXPECT_EQ(qte("A1"), 5.0);
 }
 
+TEST_F(Concurrency, ChangeMarkMovesWithEveryChangeOfARow) {
+    Database other = Database::open(file());
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"reads", [&] { (void)qte("A1"); }, false},
+        {"a write that changes no row",
+         [&] { d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'x' WHERE TARTI_CODART = 'none'")); }, false},
+        {"a transaction that writes nothing", [] { Transaction tx; }, false},
+        {"a write of its own", [&] { d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'x'")); }, true},
+        {"a write rolled back",
+         [&] {
+             Transaction tx;
+             d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'y'"));
+         },
+         true},
+        {"another open of the file", [&] { other.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'z'")); }, true},
+        {"another workstation",
+         [&] {
+             ASSERT_EQ(run({QStringLiteral("update"), file(), QStringLiteral("A2"), QStringLiteral("4")}),
+                       QStringLiteral("done"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const ChangeMark before = d.changeMark();
+        c.between();
+        EXPECT_EQ(d.changeMark() == before, !c.moves) << c.name;
+    }
+    ChangeMark written;
+    {
+        Transaction tx;
+        d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'v'"));
+        written = d.changeMark();
+    }
+    EXPECT_NE(d.changeMark(), written);  // the rows written are undone
+
+    // Inside a write transaction, after its first write, the mark has seen
+    // the commit another workstation made before it took its lock.
+    const ChangeMark loaded = d.changeMark();
+    other.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'w' WHERE TARTI_CODART = 'A3'"));
+    Transaction tx;
+    d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTERES = 1 WHERE TARTI_CODART = 'A1'"));
+    const ChangeMark inside = d.changeMark();
+    EXPECT_NE(inside.others, loaded.others);
+    tx.commit();
+    EXPECT_EQ(d.changeMark(), inside);  // its own commit moves nothing more
+}
+
 // A file attached read-only is only read: while another workstation holds a
 // write transaction on it, a transaction writing the first file still runs
 // (attached for writing, it waits for the lock); it cannot write the attached
