@@ -4,7 +4,7 @@
 //    (target: at most twice as long);
 //  - the first-letter jump of the list against a raw SELECT of the first
 //    code at or after the letter (target: at most twice as long); beside the
-//    whole key press, its data part: the list's record set finding the row
+//    whole key press, its data work: the list's record set finding the row
 //    and standing on it (the last row when none matches), which is what the
 //    raw SELECT does, timed inside the same key presses from the end of the
 //    card's checks before each move to the record set's arrival, before the
@@ -132,7 +132,7 @@ void FirstLetterJump(benchmark::State& state) {
     const char letters[] = {'B', 'M', 'Z', '5'};
     double cardMs = 0, rawMs = 0, dataMs = 0, gridMs = 0;
     double laterCardMs = 0, laterDataMs = 0, laterRawMs = 0;  // the presses after the first round of letters
-    // The data part, from the card's own handlers of the record set's moves:
+    // The data work, from the card's own handlers of the record set's moves:
     // connected after them, these run once the card's checks are over and
     // once its fields show the row.
     QElapsedTimer t;

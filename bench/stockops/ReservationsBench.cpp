@@ -230,7 +230,7 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 
 struct Figures {
     double totalMs = 0, slowestMs = 0;
-    double beforePaintMs = 0;  // the part of totalMs spent before the event loop lays out and paints
+    double beforePaintMs = 0;  // of totalMs, the time before the event loop lays out and paints
     long rssAfterWarmKb = 0, rssEndKb = 0;
     int count = 0;
     void add(double ms) {

@@ -765,7 +765,7 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         return sqlite3_column_int64(s, 0);
     };
     // The rows before the tied ones are those that neither tie with them
-    // nor come after them. The rows after them are counted in parts that
+    // nor come after them. The rows after them are counted in groups that
     // exclude each other: those after them by the first key, then those
     // tying on it and after them by the second key, and so on. An index
     // passes over the rows from a key to its end without comparing them,
