@@ -162,18 +162,20 @@ bool FLIEN::showSaved() {
         if (it == articles_.constEnd()) return false;
         articles.push_back(&it.value());
     }
-    const int cursorRow = g->row(), cursorCol = g->col();
-    for (int r = 1; r <= g->maxRows(); ++r) {
-        showRow(r, loaded_[size_t(r - 1)], *articles[size_t(r - 1)], true);
-        // A filled grid has its row numbers in the row headers.
-        if (g->model().cellData(0, r).isValid()) {
+    for (int r = 1; r <= g->maxRows(); ++r) showRow(r, loaded_[size_t(r - 1)], *articles[size_t(r - 1)], true);
+    {
+        // A filled grid has its row numbers in the row headers; the headers told once.
+        const ui::HeldChanges once(g->model());
+        const int cursorRow = g->row(), cursorCol = g->col();
+        g->setCol(0);
+        for (int r = 1; r <= g->maxRows(); ++r) {
+            if (!g->model().cellData(0, r).isValid()) continue;
             g->setRow(r);
-            g->setCol(0);
             g->clearText();
         }
+        g->setRow(cursorRow);
+        g->setCol(cursorCol);
     }
-    g->setRow(cursorRow);
-    g->setCol(cursorCol);
     // A fill shows the first rows and columns.
     if (g->view()->isVisible()) g->view()->scrollTo(g->model().index(0, 0));
     enterFirstCell();
@@ -321,6 +323,8 @@ void FLIEN::DBG_SaisieLien_LeaveCell(int col, int row, int newCol, int newRow, b
 
 void FLIEN::markRow(int row) {
     ui::Grid* g = DBG_SaisieLien;
+    // The row headers told once.
+    const ui::HeldChanges once(g->model());
     for (int r = 1; r <= g->maxRows(); ++r) g->setText(0, r, r == row ? QStringLiteral(">>") : QString());
 }
 
