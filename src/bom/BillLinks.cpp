@@ -145,26 +145,34 @@ std::optional<QString> loopingComponent(db::Database& base, const QString& pere,
     return found;
 }
 
-void writeBill(db::Database& base, const QString& pere, const QString& varPere, const std::vector<LinkRow>& loaded,
-               const std::vector<LinkRow>& rows) {
+bool writeBill(db::Database& base, const QString& pere, const QString& varPere, const std::vector<LinkRow>& loaded,
+               const std::vector<LinkRow>& rows, db::ChangeMark* mark) {
     for (const LinkRow& r : rows) {
         checkShort(r.numOrd);
         checkShort(r.repere);
     }
     db::Transaction tx;
+    long long written = 0;
     for (const LinkRow& l : loaded) {
         const long long n = base.execute(QStringLiteral("DELETE FROM TLIEN WHERE TLIEN_PERE = ? AND TLIEN_VARPERE = ? "
                                                         "AND TLIEN_FILS = ? AND TLIEN_VARFILS = ?"),
                                          {pere, varPere, l.fils, l.varFils}, db::Exec::FailOnError);
         if (n == 0) throw db::Error::make(db::err::RecordDeleted);
+        written += n;
     }
     for (const LinkRow& r : rows) {
-        base.execute(QStringLiteral("INSERT INTO TLIEN (TLIEN_VARPERE, %1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(kFields),
-                     {varPere, pere, r.fils, r.varFils.isEmpty() ? QStringLiteral("00") : r.varFils, r.qte, r.debApplic,
-                      r.finApplic, r.numOrd, r.poste, r.oblig, r.tout, r.repere},
-                     db::Exec::FailOnError);
+        written += base.execute(
+            QStringLiteral("INSERT INTO TLIEN (TLIEN_VARPERE, %1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(kFields),
+            {varPere, pere, r.fils, r.varFils.isEmpty() ? QStringLiteral("00") : r.varFils, r.qte, r.debApplic, r.finApplic,
+             r.numOrd, r.poste, r.oblig, r.tout, r.repere},
+            db::Exec::FailOnError);
     }
+    // Under the write lock: every other connection's commit is seen here.
+    const db::ChangeMark after = mark ? base.changeMark() : db::ChangeMark{};
     tx.commit();
+    if (!mark || !after.followsOnly(*mark, written)) return false;
+    *mark = after;
+    return true;
 }
 
 long long deleteBill(db::Database& base, const QString& pere, const QString& varPere) {

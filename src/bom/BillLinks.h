@@ -61,8 +61,11 @@ std::optional<QString> loopingComponent(db::Database& base, const QString& pere,
 // read when the bill was loaded; one missing means another workstation
 // changed the bill, error 3167) and writes `rows` under `pere` and
 // `varPere`. Throws db::Error and leaves the stored bill as it was.
-void writeBill(db::Database& base, const QString& pere, const QString& varPere, const std::vector<LinkRow>& loaded,
-               const std::vector<LinkRow>& rows);
+// Given `mark`, the file's change mark taken before what the caller still
+// shows was read, returns whether nothing but this save changed the file
+// since, the mark then moved on past the save; false otherwise.
+bool writeBill(db::Database& base, const QString& pere, const QString& varPere, const std::vector<LinkRow>& loaded,
+               const std::vector<LinkRow>& rows, db::ChangeMark* mark = nullptr);
 
 // Deletes the bill of `pere` in `varPere`; the number of links deleted.
 long long deleteBill(db::Database& base, const QString& pere, const QString& varPere);

@@ -10,8 +10,11 @@
 
 #include "platform/ui/Form.h"
 
+#include <QHash>
+
 #include <array>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -100,6 +103,10 @@ private:
     bool setKit(const QString& code);
     std::vector<LinkRow> gridRows(QString& error) const;
     void putRow(int row, const LinkRow& link);
+    void showRow(int row, const LinkRow& link, const std::optional<ComponentArticle>& article, bool changedOnly);
+    std::optional<ComponentArticle> readArticle(const QString& code);
+    bool showSaved();
+    void enterFirstCell();
     void Code_Compose_Grid();
 
     // FLIEN_Incorp.cpp: the incorporation panel.
@@ -140,6 +147,11 @@ private:
     bool Premiere_Activation = true;
     // The links as last loaded or saved: what the save replaces and the cancel shows.
     std::vector<LinkRow> loaded_;
+    // The articles read for the grid since articlesMark_ was taken, by the
+    // code asked for: a save that nothing else overtook shows its rows with
+    // them instead of reading them again.
+    QHash<QString, std::optional<ComponentArticle>> articles_;
+    db::ChangeMark articlesMark_;
     // The component code a cell of column 1 held when the user came into it.
     QString enteredCode_;
     int enteredRow_ = 0;

@@ -89,10 +89,11 @@ void FLIEN::Cmd_Update() {
         ui::MsgBox(QStringLiteral("Cmd_Update/Err_update : ") + e.description(), ui::vbOKOnly);
         return;
     }
+    bool overtaken = true;
     {
         ui::Hourglass wait;
         try {
-            writeBill(shell::DB_Stock, Code_Pere, Var_Pere, loaded_, rows);
+            overtaken = !writeBill(shell::DB_Stock, Code_Pere, Var_Pere, loaded_, rows, &articlesMark_);
         } catch (const db::Error& e) {
             error = e.description();
         }
@@ -103,7 +104,8 @@ void FLIEN::Cmd_Update() {
     }
     loaded_ = rows;
     for (LinkRow& l : loaded_) l.pere = Code_Pere;
-    Charger_Spread();
+    // The articles are read again when anything else changed the file since they were.
+    if (overtaken || !showSaved()) Charger_Spread();
     Modif_Saisie = false;
 }
 

@@ -16,11 +16,13 @@
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Placement.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 #include <cmath>
 
@@ -74,6 +76,8 @@ void FLIEN::buildGrid() {
         if (c == cType || c == cLib || c == cUnite) g->setLock(true);
     }
     g->setRowDragEnabled(true);
+    // Each load and save opens an edit in the first cell.
+    g->setEditorKept(true);
     connect(g, &ui::Grid::leaveCell, this, [this](int col, int row, int newCol, int newRow, bool& cancel) {
         DBG_SaisieLien_LeaveCell(col, row, newCol, newRow, cancel);
     });
@@ -89,21 +93,36 @@ void FLIEN::buildGrid() {
 
 // ---- Filling ---------------------------------------------------------------------------------
 
-void FLIEN::putRow(int row, const LinkRow& link) {
+std::optional<ComponentArticle> FLIEN::readArticle(const QString& code) {
+    std::optional<ComponentArticle> article = findArticle(shell::DB_Stock, code);
+    articles_.insert(code, article);
+    return article;
+}
+
+void FLIEN::putRow(int row, const LinkRow& link) { showRow(row, link, readArticle(link.fils), false); }
+
+// The cells of a row as a load shows the link; with changedOnly, only the
+// cells that show something else are written (the others are not repainted).
+void FLIEN::showRow(int row, const LinkRow& link, const std::optional<ComponentArticle>& article, bool changedOnly) {
     ui::Grid* g = DBG_SaisieLien;
-    g->setText(cFils, row, link.fils);
-    g->setText(cVar, row, link.varFils);
-    g->setValue(cQte, row, link.qte);
-    g->setText(cDeb, row, dateText(link.debApplic));
-    g->setText(cFin, row, dateText(link.finApplic));
-    const std::optional<ComponentArticle> article = findArticle(shell::DB_Stock, link.fils);
-    g->setText(cType, row, article ? article->type : QString());
-    g->setText(cLib, row, article ? article->libelle : QString());
-    g->setText(cUnite, row, article ? article->unite : QString());
-    g->setText(cPoste, row, link.poste);
-    g->setValue(cOblig, row, link.oblig ? 1 : 0);
-    g->setValue(cTout, row, link.tout ? 1 : 0);
-    g->setText(cRep, row, QString::number(link.repere));
+    auto text = [&](int col, const QString& t) {
+        if (!changedOnly || g->text(col, row) != t) g->setText(col, row, t);
+    };
+    auto value = [&](int col, const QVariant& v) {
+        if (!changedOnly || g->model().cellData(col, row) != v) g->setValue(col, row, v);
+    };
+    text(cFils, link.fils);
+    text(cVar, link.varFils);
+    value(cQte, link.qte);
+    text(cDeb, dateText(link.debApplic));
+    text(cFin, dateText(link.finApplic));
+    text(cType, article ? article->type : QString());
+    text(cLib, article ? article->libelle : QString());
+    text(cUnite, article ? article->unite : QString());
+    text(cPoste, link.poste);
+    value(cOblig, link.oblig ? 1 : 0);
+    value(cTout, link.tout ? 1 : 0);
+    text(cRep, QString::number(link.repere));
 }
 
 void FLIEN::Charger_Spread() {
@@ -112,16 +131,60 @@ void FLIEN::Charger_Spread() {
     // no drawing switched off; switching it back on would repaint the whole
     // grid, its headers and what lies under its frame.
     g->setMaxRows(0);
+    articles_.clear();
     QString failure;
     try {
         g->setMaxRows(int(loaded_.size()));
+        // Taken before the reads: a change made after it moves it.
+        articlesMark_ = shell::DB_Stock.changeMark();
         // The articles of the rows read under one lock; it ends before any message.
         db::ReadScope reads(shell::DB_Stock);
         for (int i = 0; i < int(loaded_.size()); ++i) putRow(i + 1, loaded_[size_t(i)]);
     } catch (const db::Error& e) {
+        articlesMark_ = {};
         failure = e.description();
     }
     if (!failure.isEmpty()) ui::MsgBox(QStringLiteral("FLIEN/Proc. Charger_Spread : ") + failure, ui::vbOKOnly);
+    enterFirstCell();
+}
+
+// After a save that nothing else overtook, the grid shows the rows just
+// saved as loading them again would, without reading anything: their
+// articles as read since the mark, only the cells that differ rewritten.
+// False when some row was left empty (the save closed the gap) or a
+// component's article was not read under that code: the grid is then filled anew.
+bool FLIEN::showSaved() {
+    ui::Grid* g = DBG_SaisieLien;
+    if (loaded_.empty() || g->maxRows() != int(loaded_.size())) return false;
+    std::vector<const std::optional<ComponentArticle>*> articles;
+    for (const LinkRow& l : loaded_) {
+        const auto it = articles_.constFind(l.fils);
+        if (it == articles_.constEnd()) return false;
+        articles.push_back(&it.value());
+    }
+    for (int r = 1; r <= g->maxRows(); ++r) showRow(r, loaded_[size_t(r - 1)], *articles[size_t(r - 1)], true);
+    {
+        // A filled grid has its row numbers in the row headers; the headers told once.
+        const ui::HeldChanges once(g->model());
+        const int cursorRow = g->row(), cursorCol = g->col();
+        g->setCol(0);
+        for (int r = 1; r <= g->maxRows(); ++r) {
+            if (!g->model().cellData(0, r).isValid()) continue;
+            g->setRow(r);
+            g->clearText();
+        }
+        g->setRow(cursorRow);
+        g->setCol(cursorCol);
+    }
+    // A fill shows the first rows and columns.
+    if (g->view()->isVisible()) g->view()->scrollTo(g->model().index(0, 0));
+    enterFirstCell();
+    return true;
+}
+
+// The end of a fill: the first component cell active and open for typing.
+void FLIEN::enterFirstCell() {
+    ui::Grid* g = DBG_SaisieLien;
     Modif_Saisie = false;
     if (g->maxRows() > 0) {
         g->setActiveCell(cFils, 1);
@@ -176,7 +239,7 @@ bool FLIEN::componentLeft(int row, bool& refused) {
     std::optional<ComponentArticle> article;
     if (ok) {
         try {
-            article = findArticle(shell::DB_Stock, code);
+            article = readArticle(code);
         } catch (const db::Error& e) {
             ui::MsgBox(QStringLiteral("Proc. Control_ProdFils : ") + e.description(), ui::vbOKOnly);
             ok = false;
@@ -260,6 +323,8 @@ void FLIEN::DBG_SaisieLien_LeaveCell(int col, int row, int newCol, int newRow, b
 
 void FLIEN::markRow(int row) {
     ui::Grid* g = DBG_SaisieLien;
+    // The row headers told once.
+    const ui::HeldChanges once(g->model());
     for (int r = 1; r <= g->maxRows(); ++r) g->setText(0, r, r == row ? QStringLiteral(">>") : QString());
 }
 

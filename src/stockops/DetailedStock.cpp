@@ -92,8 +92,7 @@ bool renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames
     // Under the write lock: every other connection's commit is seen here.
     const db::ChangeMark after = DB_Stock.changeMark();
     tx.commit();
-    if (after.others != rowsMark.others || after.undone != rowsMark.undone || after.own != rowsMark.own + written)
-        return false;
+    if (!after.followsOnly(rowsMark, written)) return false;
     rowsMark = after;
     return true;
 }

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <functional>
 #include "platform/ui/BoundControls.h"
+#include "platform/ui/GridModel.h"
 
 using namespace linkstest;
 
@@ -478,4 +480,77 @@ TEST_F(LinksTest, a_component_typed_and_not_left_is_checked_before_the_save_and_
     EXPECT_EQ(bill(QStringLiteral("P1")), QStringList{"C1/00@1"});
     EXPECT_TRUE(w->modifSaisie());
     EXPECT_DOUBLE_EQ(grid()->value(FLIEN::cQte, 1).toDouble(), 5);
+}
+
+TEST_F(LinksTest, a_save_shows_its_rows_as_a_load_would_and_reads_an_article_again_once_anything_else_changed) {
+    struct Case {
+        const char* name;
+        std::function<void(LinksTest&)> meanwhile;  // between the load and the save
+        QString label;                              // C1's label afterwards
+        bool refilled;                              // the grid filled anew rather than rewritten in place
+    };
+    const Case cases[] = {
+        {"nothing else changed", [](LinksTest&) {}, QStringLiteral("Un"), false},
+        {"another workstation renames C1",
+         [](LinksTest&) {
+             db::Database other = db::Database::open(shell::DB_Stock.path());
+             other.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIBART = 'Renommé' WHERE TARTI_CODART = 'C1'"));
+             other.close();
+         },
+         QStringLiteral("Renommé"), true},
+        {"this workstation renames C1 elsewhere",
+         [](LinksTest&) {
+             shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIBART = 'Ici' WHERE TARTI_CODART = 'C1'"));
+         },
+         QStringLiteral("Ici"), true},
+        {"another workstation writes another bill",
+         [](LinksTest&) {
+             db::Database other = db::Database::open(shell::DB_Stock.path());
+             other.execute(QStringLiteral("INSERT INTO TLIEN (TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, "
+                                          "TLIEN_QTEUNI, TLIEN_NUMORD) VALUES ('C2', '00', 'C3', '00', 1, 1)"));
+             other.close();
+         },
+         QStringLiteral("Un"), true},
+        {"a component typed in a new row", [](LinksTest& t) { t.type(QStringLiteral("{DOWN}C2")); }, QStringLiteral("Un"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        addArticles({{"P1", "F"}, {"C1", "A", nullptr, "Un"}, {"C2", "A", nullptr, "Deux"}, {"C3"}});
+        addLink(QStringLiteral("P1"), QStringLiteral("C1"));
+        open();
+        loadBill(QStringLiteral("P1"));
+        // An emptied variant, a quantity, a date and a mark typed as the user types them.
+        typeIn(FLIEN::cVar, 1, QStringLiteral("{BACKSPACE}{TAB}2,5{TAB}1/2/24{TAB}"));
+        typeIn(FLIEN::cRep, 1, QStringLiteral("3,6"));
+        c.meanwhile(*this);
+        int removed = 0;
+        QObject::connect(&grid()->model(), &QAbstractItemModel::rowsRemoved, w, [&removed] { ++removed; });
+        type(QStringLiteral("{F10}"));
+        EXPECT_EQ(script->texts(), QStringList());
+        EXPECT_FALSE(w->modifSaisie());
+        EXPECT_EQ(removed > 0, c.refilled);
+        ui::Grid* g = grid();
+        EXPECT_EQ(g->text(FLIEN::cVar, 1), QStringLiteral("00"));
+        EXPECT_EQ(g->text(FLIEN::cDeb, 1), QStringLiteral("01/02/2024"));
+        EXPECT_EQ(g->text(FLIEN::cRep, 1), QStringLiteral("4"));
+        EXPECT_EQ(g->text(FLIEN::cLib, 1), c.label);
+        EXPECT_EQ(g->activeCol(), FLIEN::cFils);
+        EXPECT_EQ(g->activeRow(), 1);
+        EXPECT_TRUE(g->editMode());
+        // The grid as loading the bill again shows it, row numbers in the row headers.
+        std::vector<QStringList> shown, loaded;
+        for (int col = 1; col <= FLIEN::kCols; ++col) shown.push_back(column(col));
+        QStringList headers;
+        for (int r = 1; r <= g->maxRows(); ++r) headers << g->model().headerData(r - 1, Qt::Vertical, Qt::DisplayRole).toString();
+        w->Init_Nomenc();
+        settle();
+        for (int col = 1; col <= FLIEN::kCols; ++col) loaded.push_back(column(col));
+        EXPECT_EQ(shown, loaded);
+        QStringList numbers;
+        for (int r = 1; r <= int(headers.size()); ++r) numbers << QString::number(r);
+        EXPECT_EQ(headers, numbers);
+        nextCase();
+    }
 }

@@ -30,6 +30,11 @@ struct ChangeMark {
     qint64 own = -1;     // moves with each row this connection writes
     quint64 undone = 0;  // moves with a rollback or a change of structure
     bool operator==(const ChangeMark&) const = default;
+    // Nothing but `written` rows of this connection changed the file between
+    // `before` and this mark.
+    bool followsOnly(const ChangeMark& before, qint64 written) const {
+        return others == before.others && undone == before.undone && own == before.own + written;
+    }
 };
 
 class Database {

@@ -182,6 +182,12 @@ public:
     void setEditModePermanent(bool on);
     EnterAction enterAction() const { return enterAction_; }
     void setEnterAction(EnterAction action) { enterAction_ = action; }
+    // The cell editor kept, hidden, when an edit ends and given to the next
+    // edit instead of a new one (a window that opens an edit at each fill
+    // spares making one each time). Off by default: a window that changes
+    // the editors it is given as they are made must leave it off.
+    bool editorKept() const { return editorKept_; }
+    void setEditorKept(bool on) { editorKept_ = on; }
 
     bool isBlockSelected() const { return block_; }
     int selBlockCol() const { return block_ ? blockCol_ : 0; }
@@ -308,6 +314,7 @@ private:
     bool changeMade_ = false;
     bool editModePermanent_ = false;
     EnterAction enterAction_ = EnterAction::Next;
+    bool editorKept_ = false;
     bool block_ = false;
     int blockCol_ = 0, blockRow_ = 0, blockCol2_ = 0, blockRow2_ = 0;
     bool virtualMode_ = false;

@@ -174,19 +174,40 @@ GridDelegate::GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) 
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     const EffectiveFormat f = grid_->model().format(index.column() + 1, index.row() + 1);
-    auto* line = new QLineEdit(parent);
-    line->setFrame(false);
+    QLineEdit* line = spare_ && spare_->parentWidget() == parent ? spare_.data() : nullptr;
+    spare_.clear();
+    if (!line) {
+        line = new QLineEdit(parent);
+        line->setFrame(false);
+    }
+    // Everything a cell sets is set again on a kept editor; the view gives it its text.
     line->setFont(f.font(grid_->font()));
     line->setAlignment(isNumeric(f.type) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    if (f.type == CellType::Edit && f.maxLength > 0) line->setMaxLength(f.maxLength);
-    if (isNumeric(f.type)) {
-        const QString pattern = f.decimals > 0 ? QStringLiteral("^[+-]?[0-9 ]*([.,][0-9 ]*)?$") : QStringLiteral("^[+-]?[0-9 ]*$");
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
-    } else if (f.type == CellType::Date) {
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9/.\\-]{0,10}$")), line));
-    }
+    constexpr int noLimit = 32767;  // a new line edit's own
+    line->setMaxLength(f.type == CellType::Edit && f.maxLength > 0 ? f.maxLength : noLimit);
+    if (isNumeric(f.type))
+        line->setValidator(validator(f.decimals > 0 ? QStringLiteral("^[+-]?[0-9 ]*([.,][0-9 ]*)?$") : QStringLiteral("^[+-]?[0-9 ]*$")));
+    else if (f.type == CellType::Date)
+        line->setValidator(validator(QStringLiteral("^[0-9/.\\-]{0,10}$")));
+    else
+        line->setValidator(nullptr);
     editor_ = line;
     return line;
+}
+
+void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    // The view has hidden it and taken back what it gave it.
+    if (grid_->editorKept() && editor == editor_.data()) {
+        spare_ = editor_;
+        return;
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+QValidator* GridDelegate::validator(const QString& pattern) const {
+    QValidator*& v = validators_[pattern];
+    if (!v) v = new QRegularExpressionValidator(QRegularExpression(pattern), const_cast<GridDelegate*>(this));
+    return v;
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -3,6 +3,7 @@
 // that draws the block selection and makes the cell editors. They hand the
 // user's doings to the Grid, which decides; not used outside the grid.
 
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -47,6 +48,7 @@ public:
     explicit GridDelegate(Grid* grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -57,8 +59,12 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    QValidator* validator(const QString& pattern) const;
+
     Grid* grid_;
     mutable QPointer<QLineEdit> editor_;
+    mutable QPointer<QLineEdit> spare_;  // the editor kept for the next edit (Grid::editorKept)
+    mutable QHash<QString, QValidator*> validators_;  // by pattern, shared by the editors
 };
 
 }  // namespace ui

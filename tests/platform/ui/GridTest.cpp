@@ -13,10 +13,12 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Script.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPrinter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -572,4 +574,59 @@ TEST_F(GridTest, a_block_of_whole_rows_dragged_by_its_headers_tells_where_it_was
     mouse(QEvent::MouseButtonRelease, 1);
     EXPECT_TRUE(drops.isEmpty());
     EXPECT_EQ(QList<int>({f.grid->selBlockRow(), f.grid->selBlockRow2()}), QList<int>({5, 5}));
+}
+
+TEST_F(GridTest, a_kept_editor_takes_each_cells_length_number_rules_and_text_as_a_new_one_does) {
+    struct Edit {
+        int col;
+        const char* typed;
+        const char* shown;  // the cell afterwards
+    };
+    // Column 1 at most 3 characters, 2 a number with one decimal, 3 text without limit, 4 a whole number.
+    const Edit edits[] = {{1, "abcdef", "abc"}, {2, "4x2,5", "42.5"}, {3, "a long text", "a long text"},
+                          {4, "12,5", "125"},   {1, "wxyz", "wxy"},   {3, "a.b-c", "a.b-c"}};
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept editor" : "new editors");
+        FGRILLE f;
+        ui::Grid& g = *f.grid;
+        g.setEditorKept(kept);
+        g.setRow(-1);
+        g.setCol(1);
+        g.setMaxLength(3);
+        g.setCol(2);
+        g.setCellType(CellType::Float);
+        g.setDecimals(1);
+        g.setCol(4);
+        g.setCellType(CellType::Integer);
+        f.start();
+        settle();
+        QPointer<QLineEdit> first;
+        int row = 0;
+        for (const Edit& e : edits) {
+            ++row;
+            g.setText(e.col, row, QStringLiteral("old"));
+            g.setActiveCell(e.col, row);
+            g.setEditMode(true);
+            settle();
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << e.typed;
+            if (row == 1)
+                first = editor;
+            else
+                EXPECT_EQ(editor == first.data(), kept) << e.typed;
+            EXPECT_EQ(editor->text(), g.text(e.col, row)) << e.typed;
+            EXPECT_FALSE(editor->isUndoAvailable()) << e.typed;  // nothing of the cell before
+            EXPECT_EQ(bool(editor->alignment() & Qt::AlignRight), e.col == 2 || e.col == 4) << e.typed;
+            editor->selectAll();
+            ui::sendKeys(QString::fromUtf8(e.typed));
+            settle();
+            g.setEditMode(false);
+            settle();
+            EXPECT_EQ(g.text(e.col, row), QString::fromUtf8(e.shown)) << e.typed;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int editors = 0;
+        for (QLineEdit* line : g.view()->viewport()->findChildren<QLineEdit*>()) editors += line->isVisible() ? 0 : 1;
+        EXPECT_EQ(editors, kept ? 1 : 0);  // closed editors are gone, or the one kept waits hidden
+    }
 }
