@@ -900,12 +900,14 @@ int QueryRecordset::positionOf(const Bookmark& b) const {
     return it == rows_.end() || it->serial != b.id ? -1 : int(it - rows_.begin());
 }
 
-std::vector<Bookmark> QueryRecordset::bookmarksFrom(const Bookmark& from, int count) {
+std::vector<Bookmark> QueryRecordset::bookmarksFrom(const Bookmark& from, int count, int skip) {
     checkOpen();
     std::vector<Bookmark> out;
-    if (!skippable_ || count <= 0) return out;
-    const int pos = from.valid ? positionOf(from) : 0;
-    if (pos < 0) throw Error::make(err::RecordDeleted);
+    if (!skippable_ || count <= 0 || skip < 0) return out;
+    const int at = from.valid ? positionOf(from) : 0;
+    if (at < 0) throw Error::make(err::RecordDeleted);
+    if (static_cast<long long>(at) + skip + count > std::numeric_limits<int>::max()) return out;
+    const int pos = at + skip;
     reachRow(pos + count - 1);
     const int end = std::min<long long>(rows_.size(), static_cast<long long>(pos) + count);
     out.reserve(std::max(end - pos, 0));

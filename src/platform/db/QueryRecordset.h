@@ -46,7 +46,7 @@ public:
     long long recordCount() override;
     void requery() override;
     bool canSkipRows() const override { return skippable_; }
-    std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count) override;
+    std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count, int skip = 0) override;
 
     // Whether writes go back to a table.
     bool updatable() const { return table_ != nullptr; }
