@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <algorithm>
 #include <QVBoxLayout>
@@ -728,5 +729,7 @@ db::Bookmark Grid::rowBookmark(int row) const {
 }
 
 int Grid::storedRows() const { return model_->storedRows(); }
+
+bool Grid::fillsRows() const { return isSignalConnected(QMetaMethod::fromSignal(&Grid::dataFill)); }
 
 }  // namespace ui

@@ -182,6 +182,9 @@ void GridBinding::forgetFarRows(int r) {
         row.refillable = false;
         row.unread = true;
     });
+    // Rows dropped so far from r hold only their bookmark: kept as runs
+    // again, unless the grid added records, which only known_ tells apart.
+    if (!addedHere_) model.foldRows(r - KeptReadRows / 2, r + KeptReadRows / 2);
 }
 
 bool GridBinding::passOverAsRun(int count) {

@@ -44,8 +44,9 @@ const GridRow* GridModel::peekRow(int r) const {
 
 const GridRow* GridModel::rowAt(int r) const {
     const GridRow* row = peekRow(r);
-    if (row && row->unread) readRows(r, r);
-    return row;
+    if (!row || !row->unread) return row;
+    readRows(r, r);
+    return peekRow(r);  // reading may have moved the rows held
 }
 
 void GridModel::readRows(int first, int last) const {
@@ -178,9 +179,27 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+bool GridModel::plainRowHeader(int r) const {
+    if (!rows_.inRun(r)) return false;
+    const auto* grid = qobject_cast<const Grid*>(QObject::parent());
+    return grid && !grid->fillsRows();
+}
+
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     const int col = orientation == Qt::Horizontal ? section + 1 : 0;
     const int r = orientation == Qt::Horizontal ? 0 : section + 1;
+    if (orientation == Qt::Vertical && plainRowHeader(r)) {
+        // The header's settings are those of the sheet and of column 0.
+        const EffectiveFormat f = columnFormat(0);
+        switch (role) {
+        case Qt::DisplayRole: return QString::number(r);
+        case Qt::FontRole:
+            if (f.fontName.isEmpty() && f.fontSize <= 0 && !f.fontBold && !f.fontItalic && !f.fontUnderline) return {};
+            return f.font(baseFont_);
+        case Qt::ForegroundRole: return f.foreColor.isValid() ? QVariant(QBrush(f.foreColor)) : QVariant();
+        default: return {};
+        }
+    }
     switch (role) {
     case Qt::DisplayRole: {
         const QVariant data = cellData(col, r);

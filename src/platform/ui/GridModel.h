@@ -128,6 +128,7 @@ public:
     template <class F>
     void forEachRun(F f) const { rows_.forEachRun(f); }
     int runRows() const { return rows_.runRows(); }
+    void foldRows(int first, int last) { rows_.fold(first, last); }
     // Reads the unread rows among first..last.
     void readRows(int first, int last) const;
     // The source holds fewer (or more) rows than counted.
@@ -147,6 +148,10 @@ public:
 
 private:
     void count();
+    // Row r lies in a run and, once read, would hold nothing in its header
+    // cell: a record fills columns 1 on, and no handler completes the rows
+    // read. Its header is then told without making and reading the row.
+    bool plainRowHeader(int r) const;
 
     mutable GridRows rows_;
     GridRow header_;

@@ -154,6 +154,7 @@ void GridRows::insert(int r, int count) {
     at(r);  // row r held: the blank rows go into its piece
     Piece& piece = pieces_[size_t(pieceOf(r))];
     std::vector<GridRow> blank(static_cast<size_t>(count));
+    piece.inOrder = false;
     piece.rows.insert(piece.rows.begin() + (r - piece.first), std::make_move_iterator(blank.begin()),
                       std::make_move_iterator(blank.end()));
     size_ += count;
@@ -168,6 +169,7 @@ void GridRows::erase(int r, int count) {
     Piece& piece = pieces_[a];
     const auto begin = piece.rows.begin() + (from - piece.rows.data());
     piece.rows.erase(begin, begin + count);
+    piece.inOrder = false;
     size_ -= count;
     if (piece.rows.empty()) pieces_.erase(pieces_.begin() + std::ptrdiff_t(a));
     renumber(a);
@@ -186,7 +188,73 @@ GridRow* GridRows::stretch(int first, int last) {
         into.rows.insert(into.rows.end(), std::make_move_iterator(pieces_[k].rows.begin()),
                          std::make_move_iterator(pieces_[k].rows.end()));
     pieces_.erase(pieces_.begin() + std::ptrdiff_t(a + 1), pieces_.begin() + std::ptrdiff_t(b + 1));
+    into.inOrder = false;  // its rows may now be moved or sorted
     return &pieces_[a].rows[size_t(first - pieces_[a].first)];
+}
+
+void GridRows::fold(int first, int last) {
+    const auto plain = [](const GridRow& r) {
+        return r.unread && r.bookmark.valid && r.cells.empty() && !r.format && !r.hidden && r.height < 0;
+    };
+    std::vector<Piece> out;
+    out.reserve(pieces_.size());
+    const auto add = [&out](Piece&& p) {
+        Piece* before = out.empty() ? nullptr : &out.back();
+        if (before && before->isRun() && p.isRun() && before->run.next.valid && before->run.next == p.run.first) {
+            before->run.count += p.run.count;
+            before->run.next = p.run.next;
+        } else {
+            out.push_back(std::move(p));
+        }
+    };
+    const auto rowsOf = [](Piece& p, int from, int to) {
+        Piece d;
+        d.first = p.first + from;
+        d.rows.assign(std::make_move_iterator(p.rows.begin() + from), std::make_move_iterator(p.rows.begin() + to));
+        return d;
+    };
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        Piece& p = pieces_[i];
+        const int n = p.isRun() ? 0 : int(p.rows.size());
+        // Stretches of such rows, a block long at least, out of first..last.
+        std::vector<std::pair<int, int>> stretches;
+        const auto foldable = [&](int k) {
+            const int r = p.first + k;
+            return (r < first || r > last) && plain(p.rows[size_t(k)]);
+        };
+        for (int k = 0; p.inOrder && k < n;) {
+            if (!foldable(k)) {
+                ++k;
+                continue;
+            }
+            int end = k;
+            while (end < n && foldable(end)) ++end;
+            if (end - k >= OpenBlock) stretches.emplace_back(k, end);
+            k = end;
+        }
+        if (stretches.empty()) {
+            add(std::move(p));
+            continue;
+        }
+        // The record after the piece, when the next piece tells it.
+        db::Bookmark after;
+        if (i + 1 < pieces_.size()) {
+            const Piece& next = pieces_[i + 1];
+            if (next.isRun()) after = next.run.first;
+            else if (next.inOrder && !next.rows.empty()) after = next.rows.front().bookmark;
+        }
+        int done = 0;
+        for (const auto& [from, to] : stretches) {
+            if (from > done) add(rowsOf(p, done, from));
+            Piece run;
+            run.first = p.first + from;
+            run.run = {to - from, p.rows[size_t(from)].bookmark, to < n ? p.rows[size_t(to)].bookmark : after};
+            add(std::move(run));
+            done = to;
+        }
+        if (done < n) add(rowsOf(p, done, n));
+    }
+    pieces_ = std::move(out);
 }
 
 void GridRows::clear() {

@@ -69,6 +69,7 @@ public:
     GridRow& at(int r);
     // Row r when it is held as a row object, else nullptr.
     GridRow* held(int r);
+    bool inRun(int r) const { return r >= 1 && r <= size_ && pieces_[size_t(pieceOf(r))].isRun(); }
 
     void push_back(GridRow&& row);
     void appendRun(const RowRun& run);
@@ -82,6 +83,12 @@ public:
     GridRow* stretch(int first, int last);
     void clear();
     void reserve(int count);
+    // Stretches of rows outside first..last that hold only their record's
+    // bookmark (not read, nothing of their own), among rows that follow
+    // their records' order, become runs again: a grid visiting a long list
+    // keeps row objects for the rows around the one it works on only. The
+    // rows held may move in memory.
+    void fold(int first, int last);
 
     // The rows held as objects, with their row numbers.
     template <class F>
@@ -102,6 +109,10 @@ private:
         int first = 1;  // its first row
         std::vector<GridRow> rows;
         RowRun run;  // count > 0: a run, no rows
+        // Its rows show records that follow each other (made from a run, or
+        // read one after the other); not so once rows were put in, taken
+        // out or moved among them.
+        bool inOrder = true;
         bool isRun() const { return run.count > 0; }
         int size() const { return isRun() ? run.count : int(rows.size()); }
     };

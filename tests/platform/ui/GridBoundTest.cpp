@@ -589,3 +589,57 @@ TEST_F(GridBoundTest, a_list_placed_far_down_makes_only_the_rows_it_shows_and_ke
     EXPECT_EQ(f.grid->text(1, 4322), code(4321));
     EXPECT_EQ(f.grid->maxRows(), Records + 2);  // deleting a row leaves MaxRows as it is
 }
+
+// The row headers of rows passed over are told without making or reading
+// their rows when nothing could give them a header of their own; with a
+// data-fill handler the rows are read for them, as the handler may.
+TEST_F(GridBoundTest, row_headers_of_rows_passed_over_are_those_the_rows_would_show) {
+    constexpr int Records = 6000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    QObject::disconnect(f.grid, &ui::Grid::dataFill, nullptr, nullptr);
+    f.grid->setRow(-1);
+    f.grid->setCol(0);
+    f.grid->setFontBold(true);
+    f.open();
+    ui::GridModel& model = f.grid->model();
+    ASSERT_TRUE(model.ensureStored(5000));
+    const int runRows = model.runRows();
+    ASSERT_GT(runRows, 4000);
+    const QVariant boldFont = model.headerData(0, Qt::Vertical, Qt::FontRole);
+    ASSERT_TRUE(boldFont.value<QFont>().bold());
+    EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::DisplayRole), QVariant(QStringLiteral("3000")));
+    EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::FontRole), boldFont);
+    EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::ForegroundRole), model.headerData(0, Qt::Vertical, Qt::ForegroundRole));
+    EXPECT_EQ(model.runRows(), runRows);  // no row made
+
+    // A handler that writes in the row headers: the rows are read for them.
+    QObject::connect(f.grid, &ui::Grid::dataFill, f.grid, [&f](int row) { f.grid->setText(0, row, QStringLiteral("*")); });
+    EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::DisplayRole), QVariant(QStringLiteral("*")));
+    EXPECT_LT(model.runRows(), runRows);
+}
+
+// Walked through a long list, a grid keeps row objects around the rows it
+// works on only; the rows it let go show their records again when visited,
+// and rows holding something of their own are kept.
+TEST_F(GridBoundTest, a_grid_walked_through_a_long_list_keeps_row_objects_for_a_few_screens_only) {
+    constexpr int Records = 20000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    f.open();
+    const auto code = [](int n) { return QStringLiteral("A%1").arg(n, 6, 10, QLatin1Char('0')); };
+    f.grid->setText(2, 300, QStringLiteral("9"));
+    f.grid->setRowHidden(400, true);
+    for (int r = 1; r <= Records; r += 40) {
+        f.grid->setActiveCell(1, r);
+        ui::renderImage(f);
+    }
+    ui::GridModel& model = f.grid->model();
+    EXPECT_GE(model.storedRows(), Records - 40);
+    EXPECT_LT(model.storedRows() - model.runRows(), 4000);
+    for (int r : {1, 299, 301, 5000, 12345, Records}) EXPECT_EQ(f.grid->text(1, r), code(r));
+    EXPECT_EQ(f.grid->text(2, 300), QStringLiteral("9.000"));
+    EXPECT_TRUE(f.grid->rowHidden(400));
+    EXPECT_EQ(f.grid->text(4, 5000), QStringLiteral("0.00"));  // data fill ran again
+    EXPECT_EQ(columnTexts(*f.grid, 1).at(7776), code(7777));
+}
