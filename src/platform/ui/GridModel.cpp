@@ -188,31 +188,23 @@ bool GridModel::plainRowHeader(int r) const {
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     const int col = orientation == Qt::Horizontal ? section + 1 : 0;
     const int r = orientation == Qt::Horizontal ? 0 : section + 1;
-    if (orientation == Qt::Vertical && plainRowHeader(r)) {
-        // The header's settings are those of the sheet and of column 0.
-        const EffectiveFormat f = columnFormat(0);
-        switch (role) {
-        case Qt::DisplayRole: return QString::number(r);
-        case Qt::FontRole:
-            if (f.fontName.isEmpty() && f.fontSize <= 0 && !f.fontBold && !f.fontItalic && !f.fontUnderline) return {};
-            return f.font(baseFont_);
-        case Qt::ForegroundRole: return f.foreColor.isValid() ? QVariant(QBrush(f.foreColor)) : QVariant();
-        default: return {};
-        }
-    }
+    // The header of a row passed over: no text of its own, the settings of
+    // the sheet and of column 0.
+    const bool plain = orientation == Qt::Vertical && plainRowHeader(r);
+    const auto headerFormat = [&] { return plain ? columnFormat(0) : format(col, r); };
     switch (role) {
     case Qt::DisplayRole: {
-        const QVariant data = cellData(col, r);
+        const QVariant data = plain ? QVariant() : cellData(col, r);
         if (data.isValid()) return cells::display(data, format(col, r));
         return orientation == Qt::Horizontal ? columnLetters(col) : QString::number(r);
     }
     case Qt::FontRole: {
-        const EffectiveFormat f = format(col, r);
+        const EffectiveFormat f = headerFormat();
         if (f.fontName.isEmpty() && f.fontSize <= 0 && !f.fontBold && !f.fontItalic && !f.fontUnderline) return {};
         return f.font(baseFont_);
     }
     case Qt::ForegroundRole: {
-        const QColor c = format(col, r).foreColor;
+        const QColor c = headerFormat().foreColor;
         return c.isValid() ? QVariant(QBrush(c)) : QVariant();
     }
     default: return {};
