@@ -327,6 +327,76 @@ void QueryRecordset::fetchAll() {
     while (!complete_) fetchMore();
 }
 
+void QueryRecordset::holdWithoutIds(int size) {
+    const size_t from = rows_.size();
+    if (size_t(size) <= from) return;
+    rows_.resize(size_t(size));  // made in one go, not one by one
+    for (size_t i = from; i < rows_.size(); ++i) {
+        rows_[i].rowid = UnknownId;
+        rows_[i].serial = nextSerial_++;
+    }
+    withoutId_ += size - int(from);
+}
+
+bool QueryRecordset::placeAtEnd() {
+    if (complete_ || !skippable_ || table_->name.contains(QLatin1Char('.')) || idBatchSql().isEmpty()) return false;
+    if (!orderRead_) readOrder();
+    if (orderFields_.empty() || !orderKeysUnique_ || !aligned_ || rows_.size() != size_t(stepped_) ||
+        !(fileVersion() == startVersion_))
+        return false;
+    long long total = 0;
+    {
+        sqlite3_stmt* s = overQuery(overQuerySql(QStringLiteral("SELECT count(*)"), QString(), false), {});
+        if (!s) return false;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return false;
+        total = sqlite3_column_int64(s, 0);
+    }
+    // Rows read with the last one, as many as a far find reads after its row.
+    constexpr int Last = 256;
+    const int size = int(rows_.size());
+    if (total - size <= Last || total > std::numeric_limits<int>::max() / 2) return false;
+    // The last rows, from the last one up: the order reversed key by key
+    // (Nulls then come at the other end too); the keys read tell that no
+    // two of them tie, so that the reverse order is exactly the order's.
+    QString reversed, keys;
+    for (int k = 0; k < int(orderFields_.size()); ++k) {
+        const QString name = QString::fromUtf8(quoteId(columns_[orderFields_[k]].name));
+        reversed += (k ? QStringLiteral(", ") : QString()) + name +
+                    (orderDescending_[k] ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        keys += QStringLiteral(", ") + name;
+    }
+    std::vector<qint64> ids;
+    {
+        sqlite3_stmt* s = overQuery(overQuerySql(QStringLiteral("SELECT nolu_rowid") + keys,
+                                                 QStringLiteral(" ORDER BY ") + reversed + QStringLiteral(" LIMIT ") +
+                                                     QString::number(Last),
+                                                 false),
+                                    {});
+        if (!s) return false;
+        StmtGuard g(s);
+        while (conn_->step(s)) {
+            for (int k = 0; k < int(orderFields_.size()); ++k)
+                if (sqlite3_column_type(s, 1 + k) == SQLITE_NULL) return false;  // Null keys may tie
+            const qint64 id = sqlite3_column_int64(s, 0);
+            if (rowids_.contains(id)) return false;  // read already: the set does not follow the query
+            ids.push_back(id);
+        }
+    }
+    if (ids.size() != size_t(Last) || !(fileVersion() == startVersion_)) return false;
+    const int at = int(total) - Last;
+    holdWithoutIds(at);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        Row r;
+        r.rowid = *it;
+        appendRow(std::move(r));
+    }
+    stepped_ = total;
+    complete_ = true;
+    batch_ = NextBatch;
+    return true;
+}
+
 void QueryRecordset::load(int pos) {
     // The unread rows from pos on (or else around it), up to a run, read in
     // one statement by their row ids. A row deleted meanwhile by someone else shows Null
@@ -412,7 +482,7 @@ void QueryRecordset::moveFirst() {
 void QueryRecordset::moveLast() {
     checkOpen();
     noMatch_ = false;
-    fetchAll();
+    if (!placeAtEnd()) fetchAll();
     if (rows_.empty()) { goTo(-1); eof_ = true; return; }
     goTo(int(rows_.size()) - 1);
 }
@@ -811,14 +881,8 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         // The rows up to the first tied one are held without their ids, the
         // ids of a few before it read with it and those after it, in one pass.
         const int firstRead = std::max(size, at - Before);
-        for (int i = size; i < at; ++i) {
-            Row r;
-            r.rowid = UnknownId;
-            r.serial = nextSerial_++;
-            rows_.push_back(std::move(r));
-            ++stepped_;
-            ++withoutId_;
-        }
+        stepped_ += std::max(at - size, 0);
+        holdWithoutIds(at);
         readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
     }
     readIds(at - Before, at + count - 1);
@@ -900,12 +964,14 @@ int QueryRecordset::positionOf(const Bookmark& b) const {
     return it == rows_.end() || it->serial != b.id ? -1 : int(it - rows_.begin());
 }
 
-std::vector<Bookmark> QueryRecordset::bookmarksFrom(const Bookmark& from, int count) {
+std::vector<Bookmark> QueryRecordset::bookmarksFrom(const Bookmark& from, int count, int skip) {
     checkOpen();
     std::vector<Bookmark> out;
-    if (!skippable_ || count <= 0) return out;
-    const int pos = from.valid ? positionOf(from) : 0;
-    if (pos < 0) throw Error::make(err::RecordDeleted);
+    if (!skippable_ || count <= 0 || skip < 0) return out;
+    const int at = from.valid ? positionOf(from) : 0;
+    if (at < 0) throw Error::make(err::RecordDeleted);
+    if (static_cast<long long>(at) + skip + count > std::numeric_limits<int>::max()) return out;
+    const int pos = at + skip;
     reachRow(pos + count - 1);
     const int end = std::min<long long>(rows_.size(), static_cast<long long>(pos) + count);
     out.reserve(std::max(end - pos, 0));

@@ -46,7 +46,7 @@ public:
     long long recordCount() override;
     void requery() override;
     bool canSkipRows() const override { return skippable_; }
-    std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count) override;
+    std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count, int skip = 0) override;
 
     // Whether writes go back to a table.
     bool updatable() const { return table_ != nullptr; }
@@ -78,6 +78,15 @@ private:
     // The row at pos is in the set with its fields; false past the end.
     bool ensureRow(int pos);
     void fetchAll();
+    // The rows not read yet counted and held without their ids, the ids of
+    // the last ones read by the query in its reverse order: a long query
+    // placed on its last row without passing over every row. False (nothing
+    // done) when that cannot give the rows a full read gives: the query is
+    // not ordered by keys that tell every row apart, the set no longer
+    // follows it, the file changed, or the last rows are near.
+    bool placeAtEnd();
+    // Rows held without their ids (see withoutId_) added up to `size` rows.
+    void holdWithoutIds(int size);
     // Reads the fields of the unread rows at and around pos, a run at a time.
     void load(int pos);
     // Past a number of rows read, the fields of rows far from pos are

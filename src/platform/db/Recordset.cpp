@@ -277,7 +277,7 @@ void Recordset::remove() {
 void Recordset::setIndex(const QString&) { throw Error::make(err::NotSupported); }
 void Recordset::seek(const QString&, const std::vector<Value>&) { throw Error::make(err::NotSupported); }
 void Recordset::findFirst(const QString&, const std::vector<Value>&) { throw Error::make(err::NotSupported); }
-std::vector<Bookmark> Recordset::bookmarksFrom(const Bookmark&, int) { return {}; }
+std::vector<Bookmark> Recordset::bookmarksFrom(const Bookmark&, int, int) { return {}; }
 void Recordset::findNext(const QString&, const std::vector<Value>&) { throw Error::make(err::NotSupported); }
 void Recordset::findLast(const QString&, const std::vector<Value>&) { throw Error::make(err::NotSupported); }
 void Recordset::findPrevious(const QString&, const std::vector<Value>&) { throw Error::make(err::NotSupported); }

@@ -120,9 +120,10 @@ public:
     // Query record sets whose rows map to one table can pass over rows
     // without reading their fields: the bookmarks of up to `count` rows from
     // `from` on (from the first row when `from` is not valid), the current
-    // row left where it was. Other sets return nothing.
+    // row left where it was; the first `skip` rows from `from` on are
+    // passed over first. Other sets return nothing.
     virtual bool canSkipRows() const { return false; }
-    virtual std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count);
+    virtual std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count, int skip = 0);
 
     // Setting a bookmark, even the current one, reads that row again.
     virtual Bookmark bookmark() const = 0;

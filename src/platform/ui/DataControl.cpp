@@ -418,9 +418,9 @@ std::vector<DataControl::Record> DataControl::readRecords(const db::Bookmark& fr
     return out;
 }
 
-std::vector<db::Bookmark> DataControl::recordBookmarks(const db::Bookmark& from, int count) {
+std::vector<db::Bookmark> DataControl::recordBookmarks(const db::Bookmark& from, int count, int skip) {
     if (!rs_ || rs_->editMode() != db::EditMode::None || !rs_->canSkipRows()) return {};
-    return rs_->bookmarksFrom(from, count);
+    return rs_->bookmarksFrom(from, count, skip);
 }
 
 std::vector<db::Value> DataControl::readRecord(const db::Bookmark& bookmark, const QStringList& fields) {

@@ -154,12 +154,12 @@ public:
         std::vector<db::Value> values;
     };
     std::vector<Record> readRecords(const db::Bookmark& from, int count, const QStringList& fields, db::Bookmark* next);
-    // The bookmarks of at most `count` records from the one at `from` on
-    // (from the first when it is not valid), without reading their fields;
+    // The bookmarks of at most `count` records from the one `skip` records
+    // after `from` on (`from` not valid: the first), without reading their fields;
     // nothing when the record set cannot pass over records (or an edit is
     // pending). Throws db::Error 3167 when `from` was deleted through this
     // data control.
-    std::vector<db::Bookmark> recordBookmarks(const db::Bookmark& from, int count);
+    std::vector<db::Bookmark> recordBookmarks(const db::Bookmark& from, int count, int skip = 0);
     // Writes fields into the record at `bookmark`, or into a new record when
     // the bookmark is not valid, and returns the record's bookmark. The
     // current record stays current. Throws db::Error.

@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <algorithm>
 #include <QVBoxLayout>
@@ -326,11 +327,11 @@ void Grid::syncView() {
     }
     view_->verticalHeader()->setVisible(rowHeadersShown_ && !model_->column(0).hidden);
     applyRowHeight(0);
-    for (int r = 1; r <= model_->storedRows(); ++r) {
-        const GridRow* row = model_->peekRow(r);
-        if (row->hidden != view_->isRowHidden(r - 1)) view_->setRowHidden(r - 1, row->hidden);
-        if (row->height >= 0) applyRowHeight(r);
-    }
+    // Rows of runs are neither hidden nor of their own height.
+    model_->forEachHeldRow([this](int r, const GridRow& row) {
+        if (row.hidden != view_->isRowHidden(r - 1)) view_->setRowHidden(r - 1, row.hidden);
+        if (row.height >= 0) applyRowHeight(r);
+    });
 }
 
 double Grid::colWidth(int col) const {
@@ -728,5 +729,7 @@ db::Bookmark Grid::rowBookmark(int row) const {
 }
 
 int Grid::storedRows() const { return model_->storedRows(); }
+
+bool Grid::fillsRows() const { return isSignalConnected(QMetaMethod::fromSignal(&Grid::dataFill)); }
 
 }  // namespace ui

@@ -231,6 +231,8 @@ public:
     void setCellChanged(int col, int row, bool changed = true);
     bool cellChanged(int col, int row) const;
     db::Bookmark rowBookmark(int row) const;
+    // A handler completes the rows read from the data source (dataFill).
+    bool fillsRows() const;
     int storedRows() const;  // rows held so far (in a bound grid: read from the source so far)
 
     // ---- Dragging blocks of whole rows ----

@@ -36,12 +36,16 @@ GridBinding::GridBinding(Grid& grid, DataControl* source) : QObject(&grid), grid
     grid_.model().setFetcher([this](int upto) { fetch(upto); });
     grid_.model().setLoader([this](int r) { load(r); });
     grid_.model().setCounter([this] { return recordsToCome(); });
+    grid_.model().setRunOpener([this](const RowRun& run, const db::Bookmark& before, int skip, int count) {
+        return openRun(run, before, skip, count);
+    });
 }
 
 GridBinding::~GridBinding() {
     grid_.model().setFetcher({});
     grid_.model().setLoader({});
     grid_.model().setCounter({});
+    grid_.model().setRunOpener({});
 }
 
 QStringList GridBinding::fields() const {
@@ -54,6 +58,7 @@ void GridBinding::rebind() {
     GridModel& model = grid_.model();
     known_.clear();
     readRows_ = 0;
+    addedHere_ = false;
     deletions_.clear();
     next_ = {};
     done_ = true;
@@ -120,10 +125,11 @@ int GridBinding::recordsToCome() {
     }
     if (grid_.virtualMode() && grid_.virtualMaxRows() >= 0) total = std::min<long long>(total, grid_.virtualMaxRows());
     // The records shown in a row already (read, passed over or added here) are not to come.
-    const GridModel& model = grid_.model();
-    long long shown = 0;
-    for (int r = 1; r <= model.storedRows(); ++r)
-        if (model.peekRow(r)->bookmark.valid) ++shown;
+    GridModel& model = grid_.model();
+    long long shown = model.runRows();
+    model.forEachHeldRow([&shown](int, const GridRow& row) {
+        if (row.bookmark.valid) ++shown;
+    });
     return int(std::clamp<long long>(total - shown, 0, std::numeric_limits<int>::max()));
 }
 
@@ -164,22 +170,95 @@ void GridBinding::forgetFarRows(int r) {
     if (readRows_ <= 2 * KeptReadRows) return;
     GridModel& model = grid_.model();
     readRows_ = 0;
-    for (int i = 1; i <= model.storedRows(); ++i) {
-        GridRow* row = model.peekRow(i);
-        if (row->unread) continue;
-        const bool asRead = row->refillable && row->bookmark.valid && !row->hidden && row->height < 0 && !row->anyChanged();
+    model.forEachHeldRow([this, r](int i, GridRow& row) {
+        if (row.unread) return;
+        const bool asRead = row.refillable && row.bookmark.valid && !row.hidden && row.height < 0 && !row.anyChanged();
         if (!asRead || std::abs(i - r) <= KeptReadRows / 2) {
             ++readRows_;
-            continue;
+            return;
         }
-        std::vector<GridCell>().swap(row->cells);
-        row->format.reset();
-        row->refillable = false;
-        row->unread = true;
+        std::vector<GridCell>().swap(row.cells);
+        row.format.reset();
+        row.refillable = false;
+        row.unread = true;
+    });
+    // Rows dropped so far from r hold only their bookmark: kept as runs
+    // again, unless the grid added records, which only known_ tells apart.
+    if (!addedHere_) model.foldRows(r - KeptReadRows / 2, r + KeptReadRows / 2);
+}
+
+bool GridBinding::passOverAsRun(int count) {
+    std::vector<db::Bookmark> first, after;
+    try {
+        first = next_.valid ? std::vector<db::Bookmark>{next_} : source_->recordBookmarks({}, 1);
+        after = source_->recordBookmarks(first.empty() ? db::Bookmark{} : first.front(), 1, count);
+    } catch (const db::Error&) {
+        return false;
     }
+    if (first.empty() || after.empty()) return false;  // the records end within: passed over one by one
+    GridModel& model = grid_.model();
+    makeRoom(count);
+    if (model.pendingRows() < count) model.addPending(count - model.pendingRows());  // more records than counted
+    model.appendRun({count, first.front(), after.front()});
+    next_ = after.front();
+    moreToCome();
+    return true;
+}
+
+GridRows::Opened GridBinding::openRun(const RowRun& run, const db::Bookmark& before, int skip, int count) {
+    GridRows::Opened out;
+    // Asked of the record set itself: a pending edit of its current record
+    // does not change which records follow each other.
+    db::Recordset* rs = source_ ? source_->recordset() : nullptr;
+    if (!rs || !rs->canSkipRows() || !run.first.valid) return out;
+    try {
+        // The record after the run is still as far from its first one: the
+        // run's records are where they were.
+        std::vector<db::Bookmark> check;
+        if (run.next.valid) check = rs->bookmarksFrom(run.first, 1, run.count);
+        if (!run.next.valid || (check.size() == 1 && check.front() == run.next)) {
+            out.marks = rs->bookmarksFrom(run.first, count + 1, skip);
+            return out;
+        }
+    } catch (const db::Error&) {
+        // The run's first record is gone.
+    }
+    // Records of the run were deleted meanwhile: its rows take the records
+    // from its first one (or from the one after the row above it) up to the
+    // record after it, and the rows left over stay blank, as rows whose
+    // record was deleted.
+    out.whole = true;
+    std::vector<db::Bookmark> marks;
+    try {
+        marks = rs->bookmarksFrom(run.first, run.count);
+    } catch (const db::Error&) {
+        try {
+            if (before.valid) marks = rs->bookmarksFrom(before, run.count, 1);
+        } catch (const db::Error&) {
+            // Nothing left to start from: the rows stay blank.
+        }
+    }
+    for (const db::Bookmark& mark : marks) {
+        if (run.next.valid && mark == run.next) break;
+        out.marks.push_back(mark);
+    }
+    return out;
+}
+
+void GridBinding::knowRunRecords() {
+    db::Recordset* rs = source_ ? source_->recordset() : nullptr;
+    if (!rs) return;
+    grid_.model().forEachRun([this, rs](int, const RowRun& run) {
+        try {
+            for (const db::Bookmark& mark : rs->bookmarksFrom(run.first, run.count)) known_.insert(mark.id);
+        } catch (const db::Error&) {
+            // Its first record is gone: its rows show no record.
+        }
+    });
 }
 
 bool GridBinding::passOver(int count) {
+    if (!addedHere_ && passOverAsRun(count)) return true;
     GridModel& model = grid_.model();
     std::vector<db::Bookmark> marks;
     try {
@@ -249,7 +328,10 @@ void GridBinding::fetch(int upto) {
                     if (again.number() != db::err::RecordDeleted) throw;
                 }
             }
-            if (!read) records = source_->readRecords({}, model.storedRows() + want, names, &next);
+            if (!read) {
+                knowRunRecords();
+                records = source_->readRecords({}, model.storedRows() + want, names, &next);
+            }
         }
     } catch (const db::Error& e) {
         source_->reportError(e);
@@ -355,6 +437,7 @@ bool GridBinding::writeRow(int r) {
     }
     writing_ = false;
     row = grid_.model().row(r);
+    addedHere_ = addedHere_ || !row->bookmark.valid;
     known_.insert(written.id);
     row->bookmark = written;
     row->clearChanged();
@@ -401,40 +484,43 @@ bool GridBinding::saveAll() {
         writing_ = false;
         deletions_.erase(deletions_.begin());
     }
+    std::vector<int> changed;
+    grid_.model().forEachHeldRow([&changed](int r, const GridRow& row) {
+        if (row.anyChanged()) changed.push_back(r);
+    });
     bool ok = true;
-    for (int r = 1; r <= grid_.model().storedRows(); ++r) {
-        const GridRow* row = grid_.model().peekRow(r);
-        if (row && row->anyChanged()) ok = writeRow(r) && ok;
-    }
+    for (int r : changed) ok = writeRow(r) && ok;
     return ok;
 }
 
 void GridBinding::reloadRecord(const db::Bookmark& bookmark) {
     if (writing_ || !source_) return;
+    // Rows of runs are read as they are when they are visited.
     GridModel& model = grid_.model();
-    for (int r = 1; r <= model.storedRows(); ++r) {
-        const GridRow* row = model.peekRow(r);
-        if (!row->bookmark.valid || !(row->bookmark == bookmark)) continue;
-        if (row->unread) return;  // read as it is now when it is looked at
-        const QStringList names = fields();
-        std::vector<db::Value> values;
-        try {
-            values = source_->readRecord(bookmark, names);
-        } catch (const db::Error&) {
-            return;  // deleted: the row stays as it was shown
-        }
-        if (values.empty()) return;
-        GridRow* stored = model.row(r);
-        for (int c = 1; c <= int(names.size()); ++c) {
-            if (names[c - 1].isEmpty()) continue;
-            GridCell& cell = stored->cell(c);
-            cell.data = cells::fromField(values[c - 1]);
-            cell.changed = false;
-        }
-        emit grid_.dataFill(r);
-        model.cellsChanged(0, r, grid_.maxCols(), r);
-        return;
+    int shown = 0;
+    model.forEachHeldRow([&](int r, const GridRow& row) {
+        if (shown == 0 && row.bookmark.valid && row.bookmark == bookmark) shown = r;
+    });
+    if (shown == 0) return;
+    const GridRow* row = model.peekRow(shown);
+    if (row->unread) return;  // read as it is now when it is looked at
+    const QStringList names = fields();
+    std::vector<db::Value> values;
+    try {
+        values = source_->readRecord(bookmark, names);
+    } catch (const db::Error&) {
+        return;  // deleted: the row stays as it was shown
     }
+    if (values.empty()) return;
+    GridRow* stored = model.row(shown);
+    for (int c = 1; c <= int(names.size()); ++c) {
+        if (names[c - 1].isEmpty()) continue;
+        GridCell& cell = stored->cell(c);
+        cell.data = cells::fromField(values[c - 1]);
+        cell.changed = false;
+    }
+    emit grid_.dataFill(shown);
+    model.cellsChanged(0, shown, grid_.maxCols(), shown);
 }
 
 }  // namespace ui

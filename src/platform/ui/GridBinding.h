@@ -3,6 +3,8 @@
 // needed, writes changed rows back, deletes the records of deleted rows.
 // Belongs to the grid; not used outside it.
 
+#include "GridRows.h"
+
 #include "platform/db/IdSet.h"
 #include "platform/db/Recordset.h"
 
@@ -15,7 +17,6 @@ namespace ui {
 
 class DataControl;
 class Grid;
-struct GridRow;
 
 class GridBinding : public QObject {
 public:
@@ -47,9 +48,17 @@ public:
 
 private:
     QStringList fields() const;
-    // Stores the next `count` records as unread rows; false when the
+    // Stores the next `count` records as rows to be read (a run while no
+    // record was added through the grid, else unread rows); false when the
     // records cannot be passed over (they are then read one by one).
     bool passOver(int count);
+    // The next `count` records stored as a run, followed by at least one
+    // record; false when there are not that many.
+    bool passOverAsRun(int count);
+    // The bookmarks of rows of a run being visited (GridRows::Opener).
+    GridRows::Opened openRun(const RowRun& run, const db::Bookmark& before, int skip, int count);
+    // The records of the runs noted as shown in a row.
+    void knowRunRecords();
     // Room for one more row: true, or false when the grid shows as many
     // rows as it may.
     bool roomForOneMore();
@@ -75,6 +84,9 @@ private:
     bool done_ = true;       // every record was read
     db::IdSet known_;        // records shown in a row, read or added by the grid
     int readRows_ = 0;       // rows filled from their records (at most; some may have gone since)
+    // A row typed in was written as a new record: the set may give it again
+    // among the records still to come, where only known_ can tell it.
+    bool addedHere_ = false;
     std::vector<db::Bookmark> deletions_;
     bool writing_ = false;
 };

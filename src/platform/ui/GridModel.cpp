@@ -10,21 +10,6 @@ namespace ui {
 
 // ---- Rows ---------------------------------------------------------------------
 
-GridCell& GridRow::cell(int col) {
-    if (col >= int(cells.size())) cells.resize(col + 1);
-    return cells[col];
-}
-
-const GridCell* GridRow::find(int col) const { return col >= 0 && col < int(cells.size()) ? &cells[col] : nullptr; }
-
-bool GridRow::anyChanged() const {
-    return std::any_of(cells.begin(), cells.end(), [](const GridCell& c) { return c.changed; });
-}
-
-void GridRow::clearChanged() {
-    for (GridCell& c : cells) c.changed = false;
-}
-
 QString columnLetters(int col) {
     QString out;
     for (int n = col; n > 0; n = (n - 1) / 26) out.prepend(QChar(u'A' + (n - 1) % 26));
@@ -53,24 +38,25 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 const GridRow* GridModel::peekRow(int r) const {
     if (r == 0) return &header_;
-    if (r < 1 || r > int(rows_.size())) return nullptr;
-    return &rows_[r - 1];
+    if (r < 1 || r > rows_.size()) return nullptr;
+    return &rows_.at(r);
 }
 
 const GridRow* GridModel::rowAt(int r) const {
     const GridRow* row = peekRow(r);
-    if (row && row->unread) readRows(r, r);
-    return row;
+    if (!row || !row->unread) return row;
+    readRows(r, r);
+    return peekRow(r);  // reading may have moved the rows held
 }
 
 void GridModel::readRows(int first, int last) const {
     if (!loader_ || loading_) return;
-    last = std::min(last, int(rows_.size()));
+    last = std::min(last, rows_.size());
     // The loader reads the source; the rows stay where they are meanwhile.
     loading_ = true;
     try {
         for (int r = std::max(first, 1); r <= last; ++r)
-            if (rows_[r - 1].unread) loader_(r);
+            if (rows_.at(r).unread) loader_(r);
     } catch (...) {
         loading_ = false;
         throw;
@@ -79,11 +65,11 @@ void GridModel::readRows(int first, int last) const {
 }
 
 bool GridModel::ensureStored(int r) {
-    while (int(rows_.size()) < r) {
+    while (rows_.size() < r) {
         if (!inSheet(r)) return false;
         if (pending_ > 0 && fetcher_) {
             if (fetching_) return false;  // asked for while reading: later
-            const size_t before = rows_.size();
+            const int before = rows_.size();
             fetching_ = true;
             try {
                 fetcher_(r);
@@ -104,8 +90,8 @@ bool GridModel::ensureStored(int r) {
 GridRow* GridModel::row(int r) {
     if (r == 0) return &header_;
     if (r < 0 || !ensureStored(r)) return nullptr;
-    if (rows_[r - 1].unread) readRows(r, r);
-    return &rows_[r - 1];
+    if (rows_.at(r).unread) readRows(r, r);
+    return &rows_.at(r);
 }
 
 EffectiveFormat GridModel::columnFormat(int col) const {
@@ -193,22 +179,32 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+bool GridModel::plainRowHeader(int r) const {
+    if (!rows_.inRun(r)) return false;
+    const auto* grid = qobject_cast<const Grid*>(QObject::parent());
+    return grid && !grid->fillsRows();
+}
+
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     const int col = orientation == Qt::Horizontal ? section + 1 : 0;
     const int r = orientation == Qt::Horizontal ? 0 : section + 1;
+    // The header of a row passed over: no text of its own, the settings of
+    // the sheet and of column 0.
+    const bool plain = orientation == Qt::Vertical && plainRowHeader(r);
+    const auto headerFormat = [&] { return plain ? columnFormat(0) : format(col, r); };
     switch (role) {
     case Qt::DisplayRole: {
-        const QVariant data = cellData(col, r);
+        const QVariant data = plain ? QVariant() : cellData(col, r);
         if (data.isValid()) return cells::display(data, format(col, r));
         return orientation == Qt::Horizontal ? columnLetters(col) : QString::number(r);
     }
     case Qt::FontRole: {
-        const EffectiveFormat f = format(col, r);
+        const EffectiveFormat f = headerFormat();
         if (f.fontName.isEmpty() && f.fontSize <= 0 && !f.fontBold && !f.fontItalic && !f.fontUnderline) return {};
         return f.font(baseFont_);
     }
     case Qt::ForegroundRole: {
-        const QColor c = format(col, r).foreColor;
+        const QColor c = headerFormat().foreColor;
         return c.isValid() ? QVariant(QBrush(c)) : QVariant();
     }
     default: return {};
@@ -236,8 +232,8 @@ void GridModel::setMaxRows(int rows) {
         endInsertRows();
     } else if (rows < maxRows_) {
         beginRemoveRows({}, rows, maxRows_ - 1);
-        if (int(rows_.size()) > rows) rows_.resize(rows);
-        pending_ = std::min(pending_, rows - int(rows_.size()));
+        if (rows_.size() > rows) rows_.resize(rows);
+        pending_ = std::min(pending_, rows - rows_.size());
         maxRows_ = rows;
         endRemoveRows();
     }
@@ -253,8 +249,9 @@ void GridModel::setMaxCols(int cols) {
     } else if (cols < now) {
         beginRemoveColumns({}, cols, now - 1);
         columns_.resize(cols + 1);
-        for (GridRow& r : rows_)
+        rows_.forEachHeld([cols](int, GridRow& r) {
             if (int(r.cells.size()) > cols + 1) r.cells.resize(cols + 1);
+        });
         if (int(header_.cells.size()) > cols + 1) header_.cells.resize(cols + 1);
         endRemoveColumns();
     }
@@ -264,8 +261,7 @@ void GridModel::insertRows(int r, int count) {
     if (count <= 0 || r < 1 || !inSheet(r - 1)) return;
     if (!ensureStored(r - 1)) return;
     beginInsertRows({}, r - 1, r + count - 2);
-    std::vector<GridRow> blank(count);
-    rows_.insert(rows_.begin() + (r - 1), std::make_move_iterator(blank.begin()), std::make_move_iterator(blank.end()));
+    rows_.insert(r, count);
     maxRows_ += count;
     endInsertRows();
 }
@@ -276,7 +272,7 @@ void GridModel::deleteRows(int r, int count) {
     if (count <= 0) return;
     if (!ensureStored(r + count - 1)) return;
     beginRemoveRows({}, r - 1, r + count - 2);
-    rows_.erase(rows_.begin() + (r - 1), rows_.begin() + (r - 1 + count));
+    rows_.erase(r, count);
     maxRows_ -= count;
     endRemoveRows();
     beginInsertRows({}, maxRows_, maxRows_ + count - 1);
@@ -289,11 +285,13 @@ void GridModel::moveRows(int first, int last, int before) {
     if (before >= first && before <= last + 1) return;
     if (!ensureStored(std::max(last, before - 1))) return;
     beginResetModel();
-    auto b = rows_.begin();
+    const int lo = std::min(first, before), hi = std::max(last, before - 1);
+    GridRow* const b = rows_.stretch(lo, hi);
+    const auto at = [&](int r) { return b + (r - lo); };
     if (before < first)
-        std::rotate(b + (before - 1), b + (first - 1), b + last);
+        std::rotate(at(before), at(first), at(last + 1));
     else
-        std::rotate(b + (first - 1), b + last, b + (before - 1));
+        std::rotate(at(first), at(last + 1), at(before));
     endResetModel();
 }
 
@@ -325,7 +323,8 @@ void GridModel::sortRows(int first, int last, int keyCol, bool ascending) {
     if (last <= first || !ensureStored(last)) return;
     readRows(first, last);
     beginResetModel();
-    std::stable_sort(rows_.begin() + (first - 1), rows_.begin() + last, [&](const GridRow& x, const GridRow& y) {
+    GridRow* const from = rows_.stretch(first, last);
+    std::stable_sort(from, from + (last - first + 1), [&](const GridRow& x, const GridRow& y) {
         const GridCell* a = x.find(keyCol);
         const GridCell* b = y.find(keyCol);
         const int c = compareCells(a ? a->data : QVariant(), b ? b->data : QVariant());
@@ -336,7 +335,7 @@ void GridModel::sortRows(int first, int last, int keyCol, bool ascending) {
 
 void GridModel::resetForSource(int pending, bool counted) {
     beginResetModel();
-    std::vector<GridRow>().swap(rows_);  // the room a long list took goes back too
+    rows_.clear();  // the room a long list took goes back too
     counted_ = counted;
     pending_ = std::max(0, pending);
     maxRows_ = pending_;
@@ -348,10 +347,15 @@ void GridModel::appendFetched(GridRow&& row) {
     if (pending_ > 0) --pending_;
 }
 
+void GridModel::appendRun(const RowRun& run) {
+    rows_.appendRun(run);
+    pending_ -= std::min(pending_, run.count);
+}
+
 void GridModel::dropPending(int count) {
     count = std::min(count, pending_);
     if (count <= 0) return;
-    const int first = int(rows_.size());
+    const int first = rows_.size();
     beginRemoveRows({}, first, first + count - 1);
     pending_ -= count;
     maxRows_ -= count;
@@ -360,7 +364,7 @@ void GridModel::dropPending(int count) {
 
 void GridModel::addPending(int count) {
     if (count <= 0) return;
-    const int first = int(rows_.size()) + pending_;
+    const int first = rows_.size() + pending_;
     beginInsertRows({}, first, first + count - 1);
     pending_ += count;
     maxRows_ += count;

@@ -8,10 +8,11 @@
 // rows past the stored ones are first the rows still to be read from the
 // data source of a bound grid (the pending rows: a fetcher reads them when
 // they are needed), then blank rows up to MaxRows. A bound grid asked for a
-// row far below the stored ones may pass over the records in between: their
-// rows are stored unread (a bookmark, no cell), and a loader reads them when
-// a cell of theirs is first looked at. So a bound grid over a large table
-// reads only the rows that were shown or asked for.
+// row far below the stored ones may pass over the records in between: they
+// are stored as a run (GridRows.h), made into unread rows (a bookmark, no
+// cell) only when visited, and a loader reads an unread row when a cell of
+// it is first looked at. So a bound grid over a large table reads and makes
+// only the rows that were shown or asked for.
 //
 // The number of rows to come may be left uncounted: the view then holds the
 // rows read so far and one or more pending rows, and grows as they are read
@@ -20,6 +21,7 @@
 // the view holds; the view itself never waits for the count.
 
 #include "GridCells.h"
+#include "GridRows.h"
 
 #include "platform/db/Recordset.h"
 
@@ -31,29 +33,6 @@
 #include <vector>
 
 namespace ui {
-
-struct GridCell {
-    QVariant data;
-    std::unique_ptr<CellFormat> format;
-    bool changed = false;  // altered since the row was read from, or written to, its record
-};
-
-struct GridRow {
-    std::vector<GridCell> cells;  // by column, 0 the row header; shorter when the last ones are untouched
-    std::unique_ptr<CellFormat> format;
-    bool hidden = false;
-    double height = -1;     // points; below 0 the grid's default
-    db::Bookmark bookmark;  // the record it shows, in a bound grid
-    bool unread = false;    // the record's fields are not read yet
-    // It holds only what its record and the grid's dataFill gave it: it may
-    // be dropped to unread and read again.
-    bool refillable = false;
-
-    GridCell& cell(int col);
-    const GridCell* find(int col) const;
-    bool anyChanged() const;
-    void clearChanged();
-};
 
 struct GridColumn {
     CellFormat format;
@@ -84,7 +63,7 @@ public:
     void setMaxCols(int cols);
 
     // Rows stored, rows still to come from the data source.
-    int storedRows() const { return int(rows_.size()); }
+    int storedRows() const { return rows_.size(); }
     int pendingRows() const { return pending_; }
     // Reads pending rows until row `upto` is stored (or the source is done).
     void setFetcher(std::function<void(int upto)> fetcher) { fetcher_ = std::move(fetcher); }
@@ -92,6 +71,8 @@ public:
 
     // Reads the unread rows from row r on (a run of them), filling their cells.
     void setLoader(std::function<void(int r)> loader) { loader_ = std::move(loader); }
+    // Tells the records of the rows of a run when they are visited.
+    void setRunOpener(GridRows::Opener opener) { rows_.setOpener(std::move(opener)); }
 
     // Tells how many rows are still to come from the data source, read or
     // not, when they were left uncounted (below 0: it cannot tell).
@@ -103,7 +84,8 @@ public:
     // Row r (0 the header row), or nullptr when it is not stored; an unread
     // row is read first.
     const GridRow* rowAt(int r) const;
-    // Row r as it is stored, read or not: for its bookmark, height, hidden state.
+    // Row r as it is stored, read or not: for its bookmark, height, hidden
+    // state (made first when it lies in a run).
     const GridRow* peekRow(int r) const;
     GridRow* peekRow(int r) { return const_cast<GridRow*>(std::as_const(*this).peekRow(r)); }
     // Row r, stored first when needed (reading pending rows); nullptr when
@@ -137,7 +119,16 @@ public:
     // pending; when not counted, at least `pending` rows to come.
     void resetForSource(int pending, bool counted = true);
     void appendFetched(GridRow&& row);
-    void reserveRows(int count) { rows_.reserve(std::max(count, 0)); }
+    // Records passed over, stored as a run of rows to come.
+    void appendRun(const RowRun& run);
+    void reserveRows(int count) { rows_.reserve(count); }
+    // The rows held as row objects (not those of runs), with their numbers.
+    template <class F>
+    void forEachHeldRow(F f) { rows_.forEachHeld(f); }
+    template <class F>
+    void forEachRun(F f) const { rows_.forEachRun(f); }
+    int runRows() const { return rows_.runRows(); }
+    void foldRows(int first, int last) { rows_.fold(first, last); }
     // Reads the unread rows among first..last.
     void readRows(int first, int last) const;
     // The source holds fewer (or more) rows than counted.
@@ -157,8 +148,12 @@ public:
 
 private:
     void count();
+    // Row r lies in a run and, once read, would hold nothing in its header
+    // cell: a record fills columns 1 on, and no handler completes the rows
+    // read. Its header is then told without making and reading the row.
+    bool plainRowHeader(int r) const;
 
-    std::vector<GridRow> rows_;
+    mutable GridRows rows_;
     GridRow header_;
     std::vector<GridColumn> columns_;
     CellFormat sheet_;

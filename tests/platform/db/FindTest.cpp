@@ -596,3 +596,61 @@ TEST_F(OrderedFinds, ASetFoundFarDownKeepsWorkingWhileAnotherWorkstationAddsAndD
 }
 
 }  // namespace
+
+// A set moved to its last row before its rows are read: with keys that tell
+// every row apart, it counts the rows and reads only the last ones; either
+// way it walks up, down and counts as a set read whole.
+TEST_F(OrderedFinds, ASetMovedToItsLastRowWalksAsASetReadWhole) {
+    struct Case {
+        const char* sql;
+        bool counted;  // the rows are counted, not passed over
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TCODES ORDER BY NUM", true},
+        {"SELECT * FROM TCODES ORDER BY NUM DESC", true},
+        {"SELECT * FROM TCODES ORDER BY GRP DESC, NUM", true},
+        {"SELECT NUM, CODE, GRP FROM TCODES WHERE GRP <> ? ORDER BY NUM DESC", true},
+        {"SELECT * FROM TCODES ORDER BY CODE", false},  // codes tie: read whole
+        {"SELECT * FROM TCODES ORDER BY GRP", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        const std::vector<Value> sqlParams = sql.contains(QLatin1Char('?')) ? std::vector<Value>{1} : std::vector<Value>{};
+        auto whole = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        const std::vector<int> all = numbers(*whole);
+        ASSERT_GT(all.size(), size_t(700));
+
+        auto last = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        last->moveLast();
+        EXPECT_EQ(number(*last), all.back());
+        if (c.counted) EXPECT_LT(dynamic_cast<detail::QueryRecordset&>(*last).fetchedCount(), 300);
+        std::vector<int> up;
+        for (; !last->bof(); last->movePrevious()) up.push_back(number(*last));
+        EXPECT_TRUE(std::equal(up.begin(), up.end(), all.rbegin(), all.rend()));
+        EXPECT_EQ(up.size(), all.size());
+
+        auto again = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        again->moveLast();
+        EXPECT_EQ(again->recordCount(), (long long)all.size());
+        EXPECT_EQ(numbers(*again), all);
+        const int middle = all[all.size() / 2];
+        EXPECT_EQ(foundFirst(*again, QStringLiteral("NUM = ?"), {middle}), middle);
+    }
+
+    // Another workstation deletes a row above the last ones before they are
+    // read, and adds one: each row is shown once at most, in the list's order.
+    const QString sql = QStringLiteral("SELECT * FROM TCODES ORDER BY NUM");
+    auto last = db_.openRecordset(sql);
+    last->moveLast();
+    ASSERT_EQ(number(*last), 1200);
+    peerRuns(QStringLiteral("DELETE FROM TCODES WHERE NUM = 600"));
+    peerRuns(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('Z1', 0)"));
+    std::vector<int> up;
+    for (; !last->bof(); last->movePrevious())
+        if (!last->value(QStringLiteral("NUM")).isNull()) up.push_back(number(*last));
+    EXPECT_TRUE(std::is_sorted(up.rbegin(), up.rend()));
+    EXPECT_EQ(std::adjacent_find(up.begin(), up.end()), up.end());
+    EXPECT_EQ(std::count(up.begin(), up.end(), 600), 0);
+    EXPECT_GE(up.size(), size_t(1198));
+}

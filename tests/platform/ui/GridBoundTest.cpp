@@ -534,3 +534,112 @@ TEST_F(GridBoundTest, a_row_deleted_while_the_user_types_in_it_is_neither_writte
         f.close();
     }
 }
+
+// A list placed far down makes rows only for the records it shows or
+// visits; rows put in, deleted and moved across the records passed over,
+// and a record passed over deleted through the data control, leave every
+// other row showing its own record, once, in the list's order.
+TEST_F(GridBoundTest, a_list_placed_far_down_makes_only_the_rows_it_shows_and_keeps_them_through_changes) {
+    constexpr int Records = 6000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    f.open();
+    const auto code = [](int n) { return QStringLiteral("A%1").arg(n, 6, 10, QLatin1Char('0')); };
+    ASSERT_TRUE(f.data->findFirst(QStringLiteral("TARTI_CODART >= ?"), {code(4321) + QStringLiteral("Z")}));
+    ASSERT_TRUE(f.grid->model().ensureStored(4322));
+    EXPECT_EQ(f.grid->rowBookmark(4322), f.data->recordset()->bookmark());
+    f.grid->setFocus();
+    f.grid->setActiveCell(1, 4322);
+    settle();
+    ui::renderImage(f);
+    ui::GridModel& model = f.grid->model();
+    EXPECT_GE(model.storedRows(), 4322);
+    EXPECT_LT(model.storedRows() - model.runRows(), 600);  // row objects made
+    EXPECT_EQ(f.grid->text(1, 4322), code(4322));
+    EXPECT_EQ(f.grid->text(1, 2500), code(2500));  // a row visited among those passed over
+    EXPECT_LT(model.storedRows() - model.runRows(), 700);
+
+    // A record passed over deleted through the data control: no row shows a
+    // record twice, the rows further down are as they were.
+    ASSERT_TRUE(f.data->findFirst(QStringLiteral("TARTI_CODART = ?"), {code(1500)}));
+    ASSERT_TRUE(f.data->deleteRecord());
+
+    // Two blank rows put in, a record deleted with its row, rows moved: all
+    // across rows passed over.
+    f.grid->insertRows(3000, 2);
+    EXPECT_EQ(f.grid->text(1, 3000), QString());
+    EXPECT_EQ(f.grid->text(1, 3002), code(3000));
+    f.grid->deleteRows(3502);
+    EXPECT_EQ(base.scalar(QStringLiteral("SELECT COUNT(*) FROM TARTI WHERE TARTI_CODART = ?"), {code(3500)}).toInt64(), 0);
+    EXPECT_EQ(f.grid->text(1, 3502), code(3501));
+    f.grid->moveRows(100, 101, 4000);
+    EXPECT_EQ(f.grid->text(1, 100), code(102));
+    EXPECT_EQ(f.grid->text(1, 3998), code(100));
+    EXPECT_EQ(f.grid->text(1, 4000), code(3999));
+
+    QStringList shown;
+    for (int r = 1; r <= f.grid->maxRows(); ++r)
+        if (const QString t = f.grid->text(1, r); !t.isEmpty()) shown.append(t);
+    QStringList expected;
+    for (int n = 1; n <= Records; ++n)
+        if (n != 1500 && n != 3500) expected.append(code(n));
+    expected.move(expected.indexOf(code(100)), expected.indexOf(code(3999)) - 1);
+    expected.move(expected.indexOf(code(101)), expected.indexOf(code(3999)) - 1);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(f.grid->text(1, 4322), code(4321));
+    EXPECT_EQ(f.grid->maxRows(), Records + 2);  // deleting a row leaves MaxRows as it is
+}
+
+// The row headers of rows passed over are told without making or reading
+// their rows when nothing could give them a header of their own; with a
+// data-fill handler the rows are read for them, as the handler may.
+TEST_F(GridBoundTest, row_headers_of_rows_passed_over_are_those_the_rows_would_show) {
+    constexpr int Records = 6000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    QObject::disconnect(f.grid, &ui::Grid::dataFill, nullptr, nullptr);
+    f.grid->setRow(-1);
+    f.grid->setCol(0);
+    f.grid->setFontBold(true);
+    f.open();
+    ui::GridModel& model = f.grid->model();
+    ASSERT_TRUE(model.ensureStored(5000));
+    const int runRows = model.runRows();
+    ASSERT_GT(runRows, 4000);
+    const QVariant boldFont = model.headerData(0, Qt::Vertical, Qt::FontRole);
+    ASSERT_TRUE(boldFont.value<QFont>().bold());
+    EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::DisplayRole), QVariant(QStringLiteral("3000")));
+    EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::FontRole), boldFont);
+    EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::ForegroundRole), model.headerData(0, Qt::Vertical, Qt::ForegroundRole));
+    EXPECT_EQ(model.runRows(), runRows);  // no row made
+
+    // A handler that writes in the row headers: the rows are read for them.
+    QObject::connect(f.grid, &ui::Grid::dataFill, f.grid, [&f](int row) { f.grid->setText(0, row, QStringLiteral("*")); });
+    EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::DisplayRole), QVariant(QStringLiteral("*")));
+    EXPECT_LT(model.runRows(), runRows);
+}
+
+// Walked through a long list, a grid keeps row objects around the rows it
+// works on only; the rows it let go show their records again when visited,
+// and rows holding something of their own are kept.
+TEST_F(GridBoundTest, a_grid_walked_through_a_long_list_keeps_row_objects_for_a_few_screens_only) {
+    constexpr int Records = 20000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    f.open();
+    const auto code = [](int n) { return QStringLiteral("A%1").arg(n, 6, 10, QLatin1Char('0')); };
+    f.grid->setText(2, 300, QStringLiteral("9"));
+    f.grid->setRowHidden(400, true);
+    for (int r = 1; r <= Records; r += 40) {
+        f.grid->setActiveCell(1, r);
+        ui::renderImage(f);
+    }
+    ui::GridModel& model = f.grid->model();
+    EXPECT_GE(model.storedRows(), Records - 40);
+    EXPECT_LT(model.storedRows() - model.runRows(), 4000);
+    for (int r : {1, 299, 301, 5000, 12345, Records}) EXPECT_EQ(f.grid->text(1, r), code(r));
+    EXPECT_EQ(f.grid->text(2, 300), QStringLiteral("9.000"));
+    EXPECT_TRUE(f.grid->rowHidden(400));
+    EXPECT_EQ(f.grid->text(4, 5000), QStringLiteral("0.00"));  // data fill ran again
+    EXPECT_EQ(columnTexts(*f.grid, 1).at(7776), code(7777));
+}
