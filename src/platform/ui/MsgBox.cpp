@@ -82,8 +82,9 @@ private:
         // 545 pixels at the least; a word of 300 with the icon and margins stays below.
         constexpr int kWidest = 300;
         const QFontMetrics metrics = label_->fontMetrics();
-        // Shorter words fit, even in a wider fallback font.
-        const qsizetype narrowEnough = kWidest / std::max(1, 2 * metrics.maxWidth());
+        // Shorter words fit, with room left below Qt's limit for a wider
+        // fallback font.
+        const qsizetype narrowEnough = kWidest / std::max(1, metrics.maxWidth());
         qsizetype start = 0;
         for (qsizetype i = 0; i <= text.size(); ++i) {
             if (i < text.size() && !text.at(i).isSpace()) continue;
