@@ -9,20 +9,19 @@ using shell::DB_Stock;
 
 std::vector<LocationRow> locationRows(const QString& codart) {
     std::vector<LocationRow> rows;
-    for (const auto& v : DB_Stock.rows(
-             QStringLiteral("SELECT rowid, TARTI_LOC_Site, TARTI_LOC_Allee, TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE "
-                            "FROM TARTI_LOC WHERE TARTI_LOC_Codart = ? ORDER BY TARTI_LOC_Site, rowid"),
-             {codart})) {
-        LocationRow r;
-        r.rowid = v[0].toInt64();
-        r.siteNull = v[1].isNull();
-        r.site = v[1].str();
-        r.allee = v[2].str();
-        r.poste = v[3].str();
-        r.lot = int(v[4].num());
-        r.qte = v[5].num();
-        rows.push_back(r);
-    }
+    DB_Stock.eachRow(
+        QStringLiteral("SELECT rowid, TARTI_LOC_Site, TARTI_LOC_Allee, TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE "
+                       "FROM TARTI_LOC WHERE TARTI_LOC_Codart = ? ORDER BY TARTI_LOC_Site, rowid"),
+        {codart}, [&rows](const std::vector<db::Value>& v) {
+            LocationRow& r = rows.emplace_back();
+            r.rowid = v[0].toInt64();
+            r.siteNull = v[1].isNull();
+            r.site = v[1].str();
+            r.allee = v[2].str();
+            r.poste = v[3].str();
+            r.lot = int(v[4].num());
+            r.qte = v[5].num();
+        });
     return rows;
 }
 

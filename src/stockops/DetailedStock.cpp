@@ -29,14 +29,14 @@ std::vector<LotLine> lotLines(const QString& codart) {
     // dates only for the entries kept.
     std::unordered_map<qint64, size_t> newest;  // entry number -> its lot's line
     std::vector<bool> found(lots.size(), false);
-    for (const auto& r : DB_Stock.rows(QStringLiteral("SELECT TMVTS_LOT, TMVTS_NUM FROM TMVTS WHERE TMVTS_CODART = ? "
-                                                      "AND TMVTS_CODMVT = 'E' ORDER BY TMVTS_DATE DESC, TMVTS_NUM DESC"),
-                                       {codart})) {
-        const auto it = byLot.find(static_cast<int>(r[0].toInt64()));
-        if (it == byLot.end() || found[it->second]) continue;
-        found[it->second] = true;
-        newest.emplace(r[1].toInt64(), it->second);
-    }
+    DB_Stock.eachRow(QStringLiteral("SELECT TMVTS_LOT, TMVTS_NUM FROM TMVTS WHERE TMVTS_CODART = ? "
+                                    "AND TMVTS_CODMVT = 'E' ORDER BY TMVTS_DATE DESC, TMVTS_NUM DESC"),
+                     {codart}, [&](const std::vector<db::Value>& r) {
+                         const auto it = byLot.find(static_cast<int>(r[0].toInt64()));
+                         if (it == byLot.end() || found[it->second]) return;
+                         found[it->second] = true;
+                         newest.emplace(r[1].toInt64(), it->second);
+                     });
     std::vector<qint64> numbers;
     numbers.reserve(newest.size());
     for (const auto& [number, line] : newest) numbers.push_back(number);

@@ -198,7 +198,7 @@ void DetailedStockPanel::fillPlaces() {
     showPlaces(std::move(rows));
 }
 
-void DetailedStockPanel::showPlaces(std::vector<ShownPlace> rows) {
+void DetailedStockPanel::showPlaces(std::vector<ShownPlace> rows, const std::vector<TypedPlace>* typed) {
     const shell::ParamGBlock& par = shell::ParamG;
     const QString codart = code();
     QHash<QString, int> ofSite;  // rows per site
@@ -225,6 +225,7 @@ void DetailedStockPanel::showPlaces(std::vector<ShownPlace> rows) {
     for (size_t i = 0; i < places_.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         const ShownPlace* was = sameRows ? &before[i] : nullptr;  // null: read the cell
+        const TypedPlace* shown = sameRows && typed && i < typed->size() ? &(*typed)[i] : nullptr;
         auto put = [&g, row](int col, const QString& text, const QString* shown) {
             if ((shown ? *shown : g.text(col, row)) != text) g.setText(col, row, text);
         };
@@ -239,8 +240,8 @@ void DetailedStockPanel::showPlaces(std::vector<ShownPlace> rows) {
         now.boxLocked = p.qte != 0 || locked() || (par.Par_MultiSite && ofSite.value(p.site) == 1) ||
                         (par.Par_MultiEmpl && !par.Par_MultiSite);
         put(Site, p.site, was ? &was->place.site : nullptr);
-        put(Allee, p.allee, nullptr);
-        put(Poste, p.poste, nullptr);
+        put(Allee, p.allee, shown ? &shown->allee : nullptr);
+        put(Poste, p.poste, shown ? &shown->poste : nullptr);
         if (!was || was->place.qte != p.qte) g.setValue(Qte, row, p.qte);
         if (!was || was->place.lot != p.lot) put(Lot, QString::number(p.lot), nullptr);
         if (!was || was->counted != now.counted)
@@ -281,9 +282,12 @@ void DetailedStockPanel::Ajuster_Disponible() {
 void DetailedStockPanel::DBG_DetailLOC_LostFocus() {
     ui::Grid& g = *DBG_DetailLOC;
     std::vector<PlaceRename> renames;
+    std::vector<TypedPlace> typed;
     for (int row = 1; row <= g.maxRows() && row <= static_cast<int>(places_.size()); ++row) {
         const ShownPlace& s = places_[static_cast<size_t>(row - 1)];
-        const QString allee = g.text(Allee, row), poste = g.text(Poste, row);
+        typed.push_back({g.text(Allee, row), g.text(Poste, row)});
+        const QString& allee = typed.back().allee;
+        const QString& poste = typed.back().poste;
         // Compared with the code as loaded, kept here: its cell shows a
         // blank code empty.
         if ((allee == s.place.allee && poste == s.place.poste) || stock::Code_Emplacement(allee, poste) == s.code)
@@ -310,7 +314,8 @@ void DetailedStockPanel::DBG_DetailLOC_LostFocus() {
                 s.place.allee = it->second->allee;
                 s.place.poste = it->second->poste;
             }
-        showPlaces(std::move(rows));
+        // Nothing else writes in the grid while the question is shown.
+        showPlaces(std::move(rows), &typed);
     } catch (const db::Error& e) {
         ui::MsgBox(e.description(), ui::vbOKOnly);
         fillPlaces();

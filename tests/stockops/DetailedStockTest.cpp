@@ -262,8 +262,10 @@ TEST_F(DetailedStock, after_a_rename_the_grid_shows_the_rows_as_stored) {
     EXPECT_EQ(script->texts().size(), 1);
     EXPECT_EQ(rows(), expected) << printed(rows());
 
-    // Renamed with nothing else changed: the grid a new opening shows.
+    // Renamed with nothing else changed: the grid a new opening shows, the
+    // aisle typed with blanks after it (the same place) shown as stored.
     g.setText(3, 3, QStringLiteral("8"));
+    g.setText(2, 1, QStringLiteral("B  "));
     script->answer(ui::vbYes);
     panel()->DBG_DetailLOC_LostFocus();
     const std::vector<Row> renamed = rows();

@@ -91,6 +91,13 @@ ChangeMark Database::changeMark() {
 }
 
 std::vector<std::vector<Value>> Database::rows(const QString& sql, const Params& params) {
+    std::vector<std::vector<Value>> out;
+    eachRow(sql, params, [&out](const std::vector<Value>& row) { out.push_back(row); });
+    return out;
+}
+
+void Database::eachRow(const QString& sql, const Params& params,
+                       const std::function<void(const std::vector<Value>&)>& each) {
     detail::Connection& c = conn();
     sqlite3_stmt* s = c.prepare(sql);
     StmtGuard g(s);
@@ -106,15 +113,14 @@ std::vector<std::vector<Value>> Database::rows(const QString& sql, const Params&
             typed[i] = true;
         }
     }
-    std::vector<std::vector<Value>> out;
+    std::vector<Value> row;
+    row.reserve(n);
     while (c.step(s, sql)) {
-        std::vector<Value> row;
-        row.reserve(n);
+        row.clear();
         for (int i = 0; i < n; ++i)
             row.push_back(typed[i] ? detail::readColumn(s, i, types[i]) : detail::readColumnUntyped(s, i));
-        out.push_back(std::move(row));
+        each(row);
     }
-    return out;
 }
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const Params& params) {

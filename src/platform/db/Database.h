@@ -10,6 +10,7 @@
 #include "Value.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     // declared column type as a record set reads it: for short reads that
     // need no moves, bookmarks or edits (the statement stays prepared).
     std::vector<std::vector<Value>> rows(const QString& sql, const Params& params = {});
+    // The same rows handed to `each` one at a time, as they are read, for
+    // long reads that keep little of each row; the row is only valid during
+    // the call.
+    void eachRow(const QString& sql, const Params& params, const std::function<void(const std::vector<Value>&)>& each);
 
     std::unique_ptr<Recordset> openRecordset(const QString& source, RecordsetType type = RecordsetType::Default,
                                              const Params& params = {});

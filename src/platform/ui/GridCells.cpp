@@ -22,11 +22,6 @@ void newer(Setting<T>& mine, const Setting<T>& theirs) {
     if (theirs.seq > mine.seq) mine = theirs;
 }
 
-template <class T>
-T valueOr(const Setting<T>& s, const T& fallback) {
-    return s.isSet() ? s.value : fallback;
-}
-
 }  // namespace
 
 void CellFormat::overlay(const CellFormat& o) {
@@ -47,23 +42,36 @@ void CellFormat::overlay(const CellFormat& o) {
     newer(fontUnderline, o.fontUnderline);
 }
 
-EffectiveFormat EffectiveFormat::from(const CellFormat& m) {
+EffectiveFormat EffectiveFormat::from(const CellFormat& merged) {
+    const CellFormat* scope = &merged;
+    return from(std::span(&scope, 1));
+}
+
+EffectiveFormat EffectiveFormat::from(std::span<const CellFormat* const> scopes) {
     EffectiveFormat f;
-    f.type = valueOr(m.type, f.type);
-    f.maxLength = valueOr(m.maxLength, f.maxLength);
-    f.decimals = valueOr(m.decimals, f.decimals);
-    f.min = valueOr(m.min, f.min);
-    f.max = valueOr(m.max, f.max);
-    f.decimalChar = valueOr(m.decimalChar, f.decimalChar);
-    f.dateFormat = valueOr(m.dateFormat, f.dateFormat);
-    f.lock = valueOr(m.lock, f.lock);
-    f.backColor = valueOr(m.backColor, f.backColor);
-    f.foreColor = valueOr(m.foreColor, f.foreColor);
-    f.fontName = valueOr(m.fontName, f.fontName);
-    f.fontSize = valueOr(m.fontSize, f.fontSize);
-    f.fontBold = valueOr(m.fontBold, f.fontBold);
-    f.fontItalic = valueOr(m.fontItalic, f.fontItalic);
-    f.fontUnderline = valueOr(m.fontUnderline, f.fontUnderline);
+    // As overlaying the scopes in turn: a later scope wins only with a more
+    // recent setting; an attribute no scope set keeps its default.
+    auto take = [scopes](auto& into, auto CellFormat::*attr) {
+        const auto* newest = &(scopes.front()->*attr);
+        for (const CellFormat* scope : scopes.subspan(1))
+            if ((scope->*attr).seq > newest->seq) newest = &(scope->*attr);
+        if (newest->isSet()) into = newest->value;
+    };
+    take(f.type, &CellFormat::type);
+    take(f.maxLength, &CellFormat::maxLength);
+    take(f.decimals, &CellFormat::decimals);
+    take(f.min, &CellFormat::min);
+    take(f.max, &CellFormat::max);
+    take(f.decimalChar, &CellFormat::decimalChar);
+    take(f.dateFormat, &CellFormat::dateFormat);
+    take(f.lock, &CellFormat::lock);
+    take(f.backColor, &CellFormat::backColor);
+    take(f.foreColor, &CellFormat::foreColor);
+    take(f.fontName, &CellFormat::fontName);
+    take(f.fontSize, &CellFormat::fontSize);
+    take(f.fontBold, &CellFormat::fontBold);
+    take(f.fontItalic, &CellFormat::fontItalic);
+    take(f.fontUnderline, &CellFormat::fontUnderline);
     if (f.type == CellType::Integer) f.decimals = 0;
     return f;
 }

@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace ui {
 
@@ -92,6 +93,9 @@ struct EffectiveFormat {
     bool fontUnderline = false;
 
     static EffectiveFormat from(const CellFormat& merged);
+    // The same for the scopes that cover a cell, widest first, without
+    // merging them: each attribute from the most recent scope that set it.
+    static EffectiveFormat from(std::span<const CellFormat* const> scopes);
     QFont font(const QFont& base) const;
 };
 

@@ -101,13 +101,15 @@ EffectiveFormat GridModel::columnFormat(int col) const {
 }
 
 EffectiveFormat GridModel::format(int col, int r) const {
-    CellFormat merged = sheet_;
-    if (col >= 0 && col < int(columns_.size())) merged.overlay(columns_[col].format);
+    // The scopes are read where they are: no copy of them per cell.
+    const CellFormat* scopes[4] = {&sheet_};
+    size_t n = 1;
+    if (col >= 0 && col < int(columns_.size())) scopes[n++] = &columns_[col].format;
     if (const GridRow* row = rowAt(r)) {
-        if (row->format) merged.overlay(*row->format);
-        if (const GridCell* cell = row->find(col); cell && cell->format) merged.overlay(*cell->format);
+        if (row->format) scopes[n++] = row->format.get();
+        if (const GridCell* cell = row->find(col); cell && cell->format) scopes[n++] = cell->format.get();
     }
-    EffectiveFormat f = EffectiveFormat::from(merged);
+    EffectiveFormat f = EffectiveFormat::from(std::span(scopes, n));
     if (r == 0 || col == 0) f.type = CellType::StaticText;  // headers hold text, whatever their column holds
     return f;
 }

@@ -4,8 +4,12 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -49,6 +53,51 @@ QMessageBox::Icon iconFor(int style) {
     }
 }
 
+// Qt's box measures its label a dozen times while it is shown, and a label
+// whose text can be selected measures through a text document, laid out anew
+// each time. Measured as plain text, the label takes the same size and the
+// same pixels; its selection comes back once the box has its size, before
+// anything is painted or clicked. A word too wide for the box makes Qt wrap
+// inside it through a text document of its own: such texts are measured the
+// ordinary way.
+class MessageBox final : public QMessageBox {
+public:
+    void setMessage(const QString& text) {
+        if (label_ && !hasWideWord(text)) {
+            selectable_ = label_->textInteractionFlags();
+            label_->setTextInteractionFlags(Qt::NoTextInteraction);
+        }
+        setText(text);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (selectable_) label_->setTextInteractionFlags(*std::exchange(selectable_, std::nullopt));
+    }
+
+private:
+    bool hasWideWord(const QString& text) const {
+        // Qt wraps inside words only for a box wider than the screen or than
+        // 545 pixels at the least; a word of 300 with the icon and margins stays below.
+        constexpr int kWidest = 300;
+        const QFontMetrics metrics = label_->fontMetrics();
+        // Shorter words fit, with room left below Qt's limit for a wider
+        // fallback font.
+        const qsizetype narrowEnough = kWidest / std::max(1, metrics.maxWidth());
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && !text.at(i).isSpace()) continue;
+            if (i - start > narrowEnough && metrics.horizontalAdvance(text.mid(start, i - start)) > kWidest) return true;
+            start = i + 1;
+        }
+        return false;
+    }
+
+    QLabel* label_ = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    std::optional<Qt::TextInteractionFlags> selectable_;
+};
+
 }  // namespace
 
 QList<int> msgBoxButtons(int style) {
@@ -87,10 +136,10 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     const QList<int> offered = msgBoxButtons(style);
     const int scripted = script ? script->answerMessage(shown, offered) : 0;
 
-    QMessageBox box;
+    MessageBox box;
     box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setMessage(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setIcon(iconFor(style));
     for (int answer : offered) {
         const Button& button = buttonFor(answer);

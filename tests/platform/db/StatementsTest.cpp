@@ -96,7 +96,16 @@ TEST_F(Statements, RowsAreReadTypedAsARecordSetReadsThem) {
     EXPECT_TRUE(rows[1][1].isNull());
     EXPECT_EQ(rows[1][4].toString(), QStringLiteral("x'y"));
 
+    // Handed one at a time, the same rows, each with only its own values.
+    std::vector<std::vector<Value>> handed;
+    d.eachRow(QStringLiteral("SELECT TMVTS_NUM, TMVTS_DATE, TMVTS_QTE, TMVTS_PU, TMVTS_IMP1, TMVTS_QTE * 2 FROM TMVTS "
+                             "WHERE TMVTS_CODART = ? ORDER BY TMVTS_NUM"),
+              {QStringLiteral("A")}, [&handed](const std::vector<Value>& row) { handed.push_back(row); });
+    EXPECT_EQ(handed, rows);
+
     EXPECT_TRUE(d.rows(QStringLiteral("SELECT * FROM TMVTS WHERE TMVTS_CODART = ?"), {QStringLiteral("Z")}).empty());
     EXPECT_EQ(errorOf([&] { d.rows(QStringLiteral("DELETE FROM TMVTS")); }), err::InvalidArgument);
+    EXPECT_EQ(errorOf([&] { d.eachRow(QStringLiteral("DELETE FROM TMVTS"), {}, [](const std::vector<Value>&) {}); }),
+              err::InvalidArgument);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TMVTS")).toLong(), 2);
 }

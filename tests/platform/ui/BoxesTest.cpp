@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -149,4 +151,58 @@ TEST_F(BoxesTest, the_offscreen_box_is_a_real_french_box_with_its_default_button
     buttons.sort();
     EXPECT_EQ(buttons, QStringList({"Non", "Oui"}));
     EXPECT_EQ(defaultButton, QStringLiteral("Non"));
+}
+
+// The box as shown, while it is up: its picture and its label's behaviour.
+struct BoxLook {
+    QImage picture;
+    Qt::TextInteractionFlags textFlags;
+    Qt::FocusPolicy textFocus = Qt::NoFocus;
+};
+
+BoxLook lookOf(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    return {box.grab().toImage(), label->textInteractionFlags(), label->focusPolicy()};
+}
+
+TEST_F(BoxesTest, a_message_box_looks_and_selects_as_qts_own_box) {
+    const QString texts[] = {
+        QStringLiteral("Voulez vous enregistrer les changements d'emplacements ?"),
+        QStringLiteral("Ok"),
+        QString(),
+        QStringLiteral("Erreur\r\n\r\nLa base est verrouillée par un autre poste.\r\nRéessayez."),
+        QStringLiteral("Une phrase assez longue pour que la boîte la replie sur plusieurs lignes, ").repeated(4),
+        QStringLiteral("Fichier introuvable : /srv/nolurank/societes/essai/stock/archives/2026/stock.db"),
+        QString(QLatin1Char('x')).repeated(300),  // a word wider than the box: Qt wraps inside it
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ui::Script script;
+        script.answer(ui::vbYes);
+        BoxLook shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = lookOf(*box);
+        });
+        ASSERT_EQ(ui::MsgBox(text, ui::vbYesNo + ui::vbQuestion, QStringLiteral("Stock")), ui::vbYes);
+
+        QMessageBox qt;  // built as the program builds its boxes, by Qt alone
+        qt.setWindowTitle(QStringLiteral("Stock"));
+        qt.setTextFormat(Qt::PlainText);
+        qt.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        qt.setIcon(QMessageBox::Question);
+        qt.addButton(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
+        qt.addButton(QMessageBox::No)->setText(QStringLiteral("Non"));
+        qt.setDefaultButton(QMessageBox::Yes);
+        qt.show();
+        const BoxLook expected = lookOf(qt);
+        qt.hide();
+
+        EXPECT_EQ(shown.picture.size(), expected.picture.size());
+        EXPECT_TRUE(shown.picture == expected.picture);
+        EXPECT_EQ(shown.textFlags, expected.textFlags);
+        EXPECT_EQ(shown.textFocus, expected.textFocus);
+        EXPECT_NE(shown.textFlags & Qt::TextSelectableByMouse, 0);
+    }
 }
