@@ -37,106 +37,106 @@ void GridRow::clearChanged() {
 
 // ---- The rows ------------------------------------------------------------------------
 
-int GridRows::pieceOf(int r) const {
-    const auto it = std::upper_bound(pieces_.begin(), pieces_.end(), r, [](int row, const Piece& p) { return row < p.first; });
-    return int(it - pieces_.begin()) - 1;
+int GridRows::segmentOf(int r) const {
+    const auto it = std::upper_bound(segments_.begin(), segments_.end(), r, [](int row, const Segment& p) { return row < p.first; });
+    return int(it - segments_.begin()) - 1;
 }
 
 void GridRows::renumber(size_t from) {
-    for (size_t i = std::max<size_t>(from, 1); i < pieces_.size(); ++i)
-        pieces_[i].first = pieces_[i - 1].first + pieces_[i - 1].size();
-    if (!pieces_.empty()) pieces_.front().first = 1;
+    for (size_t i = std::max<size_t>(from, 1); i < segments_.size(); ++i)
+        segments_[i].first = segments_[i - 1].first + segments_[i - 1].size();
+    if (!segments_.empty()) segments_.front().first = 1;
 }
 
 size_t GridRows::open(size_t p, int r) {
-    const RowRun run = pieces_[p].run;
-    const int first = pieces_[p].first;
+    const RowRun run = segments_[p].run;
+    const int first = segments_[p].first;
     // The block of the run holding row r, blocks counted from the run's first row.
     const int lo = r < 0 ? 0 : (r - first) / OpenBlock * OpenBlock;
     const int n = r < 0 ? run.count : std::min(OpenBlock, run.count - lo);
     db::Bookmark before;
-    if (p > 0 && !pieces_[p - 1].isRun() && !pieces_[p - 1].rows.empty()) before = pieces_[p - 1].rows.back().bookmark;
+    if (p > 0 && !segments_[p - 1].isRun() && !segments_[p - 1].rows.empty()) before = segments_[p - 1].rows.back().bookmark;
     Opened opened = opener_ ? opener_(run, before, lo, n) : Opened{};
-    std::vector<Piece> parts;
+    std::vector<Segment> segments;
     if (opened.whole || (lo == 0 && n == run.count)) {
-        Piece all;
+        Segment all;
         all.rows.reserve(size_t(run.count));
         for (int i = 0; i < run.count; ++i)
             all.rows.push_back(rowOf(i < int(opened.marks.size()) ? opened.marks[size_t(i)] : db::Bookmark{}));
-        parts.push_back(std::move(all));
+        segments.push_back(std::move(all));
     } else {
         const auto mark = [&](int i) { return i < int(opened.marks.size()) ? opened.marks[size_t(i)] : db::Bookmark{}; };
         if (lo > 0) {
-            Piece above;
+            Segment above;
             above.run = {lo, run.first, mark(0)};
-            parts.push_back(std::move(above));
+            segments.push_back(std::move(above));
         }
-        Piece block;
+        Segment block;
         block.rows.reserve(size_t(n));
         for (int i = 0; i < n; ++i) block.rows.push_back(rowOf(mark(i)));
-        parts.push_back(std::move(block));
+        segments.push_back(std::move(block));
         if (const int rest = run.count - lo - n; rest > 0) {
-            Piece below;
+            Segment below;
             below.run = {rest, mark(n), run.next};
-            parts.push_back(std::move(below));
+            segments.push_back(std::move(below));
         }
     }
     const size_t made = p + (lo > 0 && !opened.whole ? 1 : 0);
-    pieces_.erase(pieces_.begin() + std::ptrdiff_t(p));
-    pieces_.insert(pieces_.begin() + std::ptrdiff_t(p), std::make_move_iterator(parts.begin()),
-                   std::make_move_iterator(parts.end()));
-    pieces_[p].first = first;
+    segments_.erase(segments_.begin() + std::ptrdiff_t(p));
+    segments_.insert(segments_.begin() + std::ptrdiff_t(p), std::make_move_iterator(segments.begin()),
+                   std::make_move_iterator(segments.end()));
+    segments_[p].first = first;
     renumber(p + 1);
     return made;
 }
 
 GridRow& GridRows::at(int r) {
-    size_t p = size_t(pieceOf(r));
-    if (pieces_[p].isRun()) p = open(p, r);
-    Piece& piece = pieces_[p];
-    return piece.rows[size_t(r - piece.first)];
+    size_t p = size_t(segmentOf(r));
+    if (segments_[p].isRun()) p = open(p, r);
+    Segment& segment = segments_[p];
+    return segment.rows[size_t(r - segment.first)];
 }
 
 GridRow* GridRows::held(int r) {
     if (r < 1 || r > size_) return nullptr;
-    Piece& piece = pieces_[size_t(pieceOf(r))];
-    return piece.isRun() ? nullptr : &piece.rows[size_t(r - piece.first)];
+    Segment& segment = segments_[size_t(segmentOf(r))];
+    return segment.isRun() ? nullptr : &segment.rows[size_t(r - segment.first)];
 }
 
 void GridRows::push_back(GridRow&& row) {
-    if (pieces_.empty() || pieces_.back().isRun()) {
-        Piece piece;
-        piece.first = size_ + 1;
-        pieces_.push_back(std::move(piece));
+    if (segments_.empty() || segments_.back().isRun()) {
+        Segment segment;
+        segment.first = size_ + 1;
+        segments_.push_back(std::move(segment));
     }
-    pieces_.back().rows.push_back(std::move(row));
+    segments_.back().rows.push_back(std::move(row));
     ++size_;
 }
 
 void GridRows::appendRun(const RowRun& run) {
     if (run.count <= 0) return;
-    Piece piece;
-    piece.first = size_ + 1;
-    piece.run = run;
-    pieces_.push_back(std::move(piece));
+    Segment segment;
+    segment.first = size_ + 1;
+    segment.run = run;
+    segments_.push_back(std::move(segment));
     size_ += run.count;
 }
 
 void GridRows::resize(int size) {
     size = std::max(size, 0);
     if (size > size_) {
-        if (pieces_.empty() || pieces_.back().isRun()) {
-            Piece piece;
-            piece.first = size_ + 1;
-            pieces_.push_back(std::move(piece));
+        if (segments_.empty() || segments_.back().isRun()) {
+            Segment segment;
+            segment.first = size_ + 1;
+            segments_.push_back(std::move(segment));
         }
-        Piece& last = pieces_.back();
+        Segment& last = segments_.back();
         last.rows.resize(last.rows.size() + size_t(size - size_));
     } else if (size < size_) {
         if (size == 0) return clear();
-        const int p = pieceOf(size);
-        pieces_.erase(pieces_.begin() + p + 1, pieces_.end());
-        Piece& last = pieces_.back();
+        const int p = segmentOf(size);
+        segments_.erase(segments_.begin() + p + 1, segments_.end());
+        Segment& last = segments_.back();
         const int keep = size - last.first + 1;
         if (last.isRun()) {
             if (keep < last.run.count) last.run.next = {};  // the record after it is not known
@@ -151,55 +151,55 @@ void GridRows::resize(int size) {
 void GridRows::insert(int r, int count) {
     if (count <= 0) return;
     if (r > size_) return resize(size_ + count);
-    at(r);  // row r held: the blank rows go into its piece
-    Piece& piece = pieces_[size_t(pieceOf(r))];
+    at(r);  // row r held: the blank rows go into its segment
+    Segment& segment = segments_[size_t(segmentOf(r))];
     std::vector<GridRow> blank(static_cast<size_t>(count));
-    piece.inOrder = false;
-    piece.rows.insert(piece.rows.begin() + (r - piece.first), std::make_move_iterator(blank.begin()),
+    segment.inOrder = false;
+    segment.rows.insert(segment.rows.begin() + (r - segment.first), std::make_move_iterator(blank.begin()),
                       std::make_move_iterator(blank.end()));
     size_ += count;
-    renumber(size_t(pieceOf(r)) + 1);
+    renumber(size_t(segmentOf(r)) + 1);
 }
 
 void GridRows::erase(int r, int count) {
     count = std::min(count, size_ - r + 1);
     if (r < 1 || count <= 0) return;
     GridRow* from = stretch(r, r + count - 1);
-    const size_t a = size_t(pieceOf(r));
-    Piece& piece = pieces_[a];
-    const auto begin = piece.rows.begin() + (from - piece.rows.data());
-    piece.rows.erase(begin, begin + count);
-    piece.inOrder = false;
+    const size_t a = size_t(segmentOf(r));
+    Segment& segment = segments_[a];
+    const auto begin = segment.rows.begin() + (from - segment.rows.data());
+    segment.rows.erase(begin, begin + count);
+    segment.inOrder = false;
     size_ -= count;
-    if (piece.rows.empty()) pieces_.erase(pieces_.begin() + std::ptrdiff_t(a));
+    if (segment.rows.empty()) segments_.erase(segments_.begin() + std::ptrdiff_t(a));
     renumber(a);
 }
 
 GridRow* GridRows::stretch(int first, int last) {
-    // The runs among the rows made whole, then their pieces joined into one.
+    // The runs among the rows made whole, then their segments joined into one.
     for (int r = first; r <= last;) {
-        size_t p = size_t(pieceOf(r));
-        if (pieces_[p].isRun()) p = open(p, -1);
-        r = pieces_[p].first + pieces_[p].size();
+        size_t p = size_t(segmentOf(r));
+        if (segments_[p].isRun()) p = open(p, -1);
+        r = segments_[p].first + segments_[p].size();
     }
-    const size_t a = size_t(pieceOf(first)), b = size_t(pieceOf(last));
-    Piece& into = pieces_[a];
+    const size_t a = size_t(segmentOf(first)), b = size_t(segmentOf(last));
+    Segment& into = segments_[a];
     for (size_t k = a + 1; k <= b; ++k)
-        into.rows.insert(into.rows.end(), std::make_move_iterator(pieces_[k].rows.begin()),
-                         std::make_move_iterator(pieces_[k].rows.end()));
-    pieces_.erase(pieces_.begin() + std::ptrdiff_t(a + 1), pieces_.begin() + std::ptrdiff_t(b + 1));
+        into.rows.insert(into.rows.end(), std::make_move_iterator(segments_[k].rows.begin()),
+                         std::make_move_iterator(segments_[k].rows.end()));
+    segments_.erase(segments_.begin() + std::ptrdiff_t(a + 1), segments_.begin() + std::ptrdiff_t(b + 1));
     into.inOrder = false;  // its rows may now be moved or sorted
-    return &pieces_[a].rows[size_t(first - pieces_[a].first)];
+    return &segments_[a].rows[size_t(first - segments_[a].first)];
 }
 
 void GridRows::fold(int first, int last) {
     const auto plain = [](const GridRow& r) {
         return r.unread && r.bookmark.valid && r.cells.empty() && !r.format && !r.hidden && r.height < 0;
     };
-    std::vector<Piece> out;
-    out.reserve(pieces_.size());
-    const auto add = [&out](Piece&& p) {
-        Piece* before = out.empty() ? nullptr : &out.back();
+    std::vector<Segment> out;
+    out.reserve(segments_.size());
+    const auto add = [&out](Segment&& p) {
+        Segment* before = out.empty() ? nullptr : &out.back();
         if (before && before->isRun() && p.isRun() && before->run.next.valid && before->run.next == p.run.first) {
             before->run.count += p.run.count;
             before->run.next = p.run.next;
@@ -207,14 +207,14 @@ void GridRows::fold(int first, int last) {
             out.push_back(std::move(p));
         }
     };
-    const auto rowsOf = [](Piece& p, int from, int to) {
-        Piece d;
+    const auto rowsOf = [](Segment& p, int from, int to) {
+        Segment d;
         d.first = p.first + from;
         d.rows.assign(std::make_move_iterator(p.rows.begin() + from), std::make_move_iterator(p.rows.begin() + to));
         return d;
     };
-    for (size_t i = 0; i < pieces_.size(); ++i) {
-        Piece& p = pieces_[i];
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        Segment& p = segments_[i];
         const int n = p.isRun() ? 0 : int(p.rows.size());
         // Stretches of such rows, a block long at least, out of first..last.
         std::vector<std::pair<int, int>> stretches;
@@ -236,17 +236,17 @@ void GridRows::fold(int first, int last) {
             add(std::move(p));
             continue;
         }
-        // The record after the piece, when the next piece tells it.
+        // The record after the segment, when the next segment tells it.
         db::Bookmark after;
-        if (i + 1 < pieces_.size()) {
-            const Piece& next = pieces_[i + 1];
+        if (i + 1 < segments_.size()) {
+            const Segment& next = segments_[i + 1];
             if (next.isRun()) after = next.run.first;
             else if (next.inOrder && !next.rows.empty()) after = next.rows.front().bookmark;
         }
         int done = 0;
         for (const auto& [from, to] : stretches) {
             if (from > done) add(rowsOf(p, done, from));
-            Piece run;
+            Segment run;
             run.first = p.first + from;
             run.run = {to - from, p.rows[size_t(from)].bookmark, to < n ? p.rows[size_t(to)].bookmark : after};
             add(std::move(run));
@@ -254,23 +254,23 @@ void GridRows::fold(int first, int last) {
         }
         if (done < n) add(rowsOf(p, done, n));
     }
-    pieces_ = std::move(out);
+    segments_ = std::move(out);
 }
 
 void GridRows::clear() {
-    std::vector<Piece>().swap(pieces_);  // the room a long list took goes back too
+    std::vector<Segment>().swap(segments_);  // the room a long list took goes back too
     size_ = 0;
 }
 
 void GridRows::reserve(int count) {
-    if (pieces_.empty() || pieces_.back().isRun() || count <= size_) return;
-    Piece& last = pieces_.back();
+    if (segments_.empty() || segments_.back().isRun() || count <= size_) return;
+    Segment& last = segments_.back();
     last.rows.reserve(last.rows.size() + size_t(count - size_));
 }
 
 int GridRows::runRows() const {
     int n = 0;
-    for (const Piece& p : pieces_)
+    for (const Segment& p : segments_)
         if (p.isRun()) n += p.run.count;
     return n;
 }

@@ -69,7 +69,7 @@ public:
     GridRow& at(int r);
     // Row r when it is held as a row object, else nullptr.
     GridRow* held(int r);
-    bool inRun(int r) const { return r >= 1 && r <= size_ && pieces_[size_t(pieceOf(r))].isRun(); }
+    bool inRun(int r) const { return r >= 1 && r <= size_ && segments_[size_t(segmentOf(r))].isRun(); }
 
     void push_back(GridRow&& row);
     void appendRun(const RowRun& run);
@@ -93,19 +93,19 @@ public:
     // The rows held as objects, with their row numbers.
     template <class F>
     void forEachHeld(F f) {
-        for (Piece& p : pieces_)
+        for (Segment& p : segments_)
             if (!p.isRun())
                 for (int i = 0; i < int(p.rows.size()); ++i) f(p.first + i, p.rows[size_t(i)]);
     }
     template <class F>
     void forEachRun(F f) const {
-        for (const Piece& p : pieces_)
+        for (const Segment& p : segments_)
             if (p.isRun()) f(p.first, p.run);
     }
     int runRows() const;
 
 private:
-    struct Piece {
+    struct Segment {
         int first = 1;  // its first row
         std::vector<GridRow> rows;
         RowRun run;  // count > 0: a run, no rows
@@ -116,14 +116,14 @@ private:
         bool isRun() const { return run.count > 0; }
         int size() const { return isRun() ? run.count : int(rows.size()); }
     };
-    int pieceOf(int r) const;  // the piece holding row r (1 to size())
+    int segmentOf(int r) const;  // the segment holding row r (1 to size())
     void renumber(size_t from);
-    // Makes the rows of the run piece `p` around row r; the piece index of row r then.
+    // Makes the rows of the run segment `p` around row r; the segment index of row r then.
     size_t open(size_t p, int r);
-    // Row r held in a piece of its own or one of rows, split off a run when needed: the piece's index.
+    // Row r held in a segment of its own or one of rows, split off a run when needed: the segment's index.
     size_t splitAt(int r);
 
-    std::vector<Piece> pieces_;
+    std::vector<Segment> segments_;
     int size_ = 0;
     Opener opener_;
 };
