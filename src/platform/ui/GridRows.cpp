@@ -38,7 +38,8 @@ void GridRow::clearChanged() {
 // ---- The rows ------------------------------------------------------------------------
 
 int GridRows::segmentOf(int r) const {
-    const auto it = std::upper_bound(segments_.begin(), segments_.end(), r, [](int row, const Segment& p) { return row < p.first; });
+    const auto it = std::upper_bound(segments_.begin(), segments_.end(), r,
+                                     [](int row, const Segment& s) { return row < s.first; });
     return int(it - segments_.begin()) - 1;
 }
 
@@ -55,7 +56,8 @@ size_t GridRows::open(size_t p, int r) {
     const int lo = r < 0 ? 0 : (r - first) / OpenBlock * OpenBlock;
     const int n = r < 0 ? run.count : std::min(OpenBlock, run.count - lo);
     db::Bookmark before;
-    if (p > 0 && !segments_[p - 1].isRun() && !segments_[p - 1].rows.empty()) before = segments_[p - 1].rows.back().bookmark;
+    if (p > 0 && !segments_[p - 1].isRun() && !segments_[p - 1].rows.empty())
+        before = segments_[p - 1].rows.back().bookmark;
     Opened opened = opener_ ? opener_(run, before, lo, n) : Opened{};
     std::vector<Segment> segments;
     if (opened.whole || (lo == 0 && n == run.count)) {
@@ -65,7 +67,9 @@ size_t GridRows::open(size_t p, int r) {
             all.rows.push_back(rowOf(i < int(opened.marks.size()) ? opened.marks[size_t(i)] : db::Bookmark{}));
         segments.push_back(std::move(all));
     } else {
-        const auto mark = [&](int i) { return i < int(opened.marks.size()) ? opened.marks[size_t(i)] : db::Bookmark{}; };
+        const auto mark = [&](int i) {
+            return i < int(opened.marks.size()) ? opened.marks[size_t(i)] : db::Bookmark{};
+        };
         if (lo > 0) {
             Segment above;
             above.run = {lo, run.first, mark(0)};
@@ -84,7 +88,7 @@ size_t GridRows::open(size_t p, int r) {
     const size_t made = p + (lo > 0 && !opened.whole ? 1 : 0);
     segments_.erase(segments_.begin() + std::ptrdiff_t(p));
     segments_.insert(segments_.begin() + std::ptrdiff_t(p), std::make_move_iterator(segments.begin()),
-                   std::make_move_iterator(segments.end()));
+                     std::make_move_iterator(segments.end()));
     segments_[p].first = first;
     renumber(p + 1);
     return made;
