@@ -614,9 +614,12 @@ TEST_F(GridBoundTest, row_headers_of_rows_passed_over_are_those_the_rows_would_s
     EXPECT_EQ(model.runRows(), runRows);  // no row made
 
     // A handler that writes in the row headers: the rows are read for them.
-    QObject::connect(f.grid, &ui::Grid::dataFill, f.grid, [&f](int row) { f.grid->setText(0, row, QStringLiteral("*")); });
+    const QMetaObject::Connection filler = QObject::connect(
+        f.grid, &ui::Grid::dataFill, f.grid, [&f](int row) { f.grid->setText(0, row, QStringLiteral("*")); });
     EXPECT_EQ(model.headerData(2999, Qt::Vertical, Qt::DisplayRole), QVariant(QStringLiteral("*")));
     EXPECT_LT(model.runRows(), runRows);
+    // The handler reaches the window through f: gone before the window is.
+    QObject::disconnect(filler);
 }
 
 // Walked through a long list, a grid keeps row objects around the rows it
