@@ -225,7 +225,7 @@ void DetailedStockPanel::showPlaces(std::vector<ShownPlace> rows, const std::vec
     for (size_t i = 0; i < places_.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         const ShownPlace* was = sameRows ? &before[i] : nullptr;  // null: read the cell
-        const TypedPlace* shown = sameRows && typed && i < typed->size() ? &(*typed)[i] : nullptr;
+        const TypedPlace* inCells = sameRows && typed && i < typed->size() ? &(*typed)[i] : nullptr;
         auto put = [&g, row](int col, const QString& text, const QString* shown) {
             if ((shown ? *shown : g.text(col, row)) != text) g.setText(col, row, text);
         };
@@ -240,8 +240,8 @@ void DetailedStockPanel::showPlaces(std::vector<ShownPlace> rows, const std::vec
         now.boxLocked = p.qte != 0 || locked() || (par.Par_MultiSite && ofSite.value(p.site) == 1) ||
                         (par.Par_MultiEmpl && !par.Par_MultiSite);
         put(Site, p.site, was ? &was->place.site : nullptr);
-        put(Allee, p.allee, shown ? &shown->allee : nullptr);
-        put(Poste, p.poste, shown ? &shown->poste : nullptr);
+        put(Allee, p.allee, inCells ? &inCells->allee : nullptr);
+        put(Poste, p.poste, inCells ? &inCells->poste : nullptr);
         if (!was || was->place.qte != p.qte) g.setValue(Qte, row, p.qte);
         if (!was || was->place.lot != p.lot) put(Lot, QString::number(p.lot), nullptr);
         if (!was || was->counted != now.counted)

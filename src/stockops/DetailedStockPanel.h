@@ -45,12 +45,12 @@ private:
     void fillLots();
     // Reads the article's location rows and shows them.
     void fillPlaces();
-    // Shows rows whose place and inventory date are given.
     // The aisle and position a row of the grid shows, as read from it.
     struct TypedPlace {
         QString allee, poste;
     };
-    // `typed`, when given, holds what the grid shows in each row, just read.
+    // Shows rows whose place and inventory date are given; `typed`, when
+    // given, holds what the grid shows in each row, just read.
     void showPlaces(std::vector<ShownPlace> rows, const std::vector<TypedPlace>* typed = nullptr);
     void Ajuster_Disponible();
     bool locked() const;
