@@ -214,7 +214,6 @@ void QueryRecordset::restart() {
     positionByRowid_.clear();
     densePositions_.clear();
     indexed_ = 0;
-    withoutId_ = 0;
     complete_ = false;
     stepped_ = 0;
     aligned_ = true;
@@ -334,7 +333,6 @@ void QueryRecordset::holdWithoutIds(int size) {
     if (size <= from) return;
     rows_.appendRun(size - from, nextSerial_);  // a count, not a row object each
     nextSerial_ += size - from;
-    withoutId_ += size - from;
 }
 
 bool QueryRecordset::placeAtEnd() {
@@ -406,7 +404,7 @@ void QueryRecordset::load(int pos) {
     // Walking backwards, the unread rows are those before.
     for (int i = pos - 1; i >= 0 && int(run.size()) < Run && unread(i); --i) run.push_back(i);
     const int n = int(run.size());
-    if (withoutId_ > 0) {
+    if (rows_.runRows() > 0) {
         const auto [low, high] = std::minmax_element(run.begin(), run.end());
         readIds(*low, *high);
     }
@@ -735,14 +733,14 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
     // rows whose ids are all in the set are found among them.
     const bool known = std::all_of(tied.begin(), tied.end(), [this](qint64 id) { return rowids_.contains(id); });
     int first = -1;
-    if (!tied.empty() && known && withoutId_ > 0) {
+    if (!tied.empty() && known && rows_.runRows() > 0) {
         // Among rows some of which have no id yet: looked for one by one.
         std::sort(tied.begin(), tied.end());
         first = rows_.findHeld([&tied](const Row& r) { return std::binary_search(tied.begin(), tied.end(), r.rowid); });
         if (first < 0 || !(fileVersion() == startVersion_)) return std::nullopt;
         return first;
     }
-    if (!tied.empty() && (withoutId_ > 0 || !(known || complete_))) {
+    if (!tied.empty() && (rows_.runRows() > 0 || !(known || complete_))) {
         const std::vector<Value> tie(own.begin() + qsizetype(params.size()), own.end());
         if (const auto placed = placeAtTie(tie, tied)) return placed;
     }
@@ -762,7 +760,7 @@ QString QueryRecordset::idBatchSql() {
 }
 
 void QueryRecordset::readIds(int first, int last, bool all) {
-    if (withoutId_ == 0) return;
+    if (rows_.runRows() == 0) return;
     if (all) first = 0, last = rows_.size() - 1;
     // The runs of rows lacking their id that reach into first..last.
     std::vector<std::pair<int, int>> runs;
@@ -804,7 +802,6 @@ void QueryRecordset::readIdRange(int first, int last, int appended) {
     for (int k = 0; k <= last - first; ++k) {
         Row& r = rows_[first + k];
         if (r.rowid != UnknownId) continue;
-        --withoutId_;
         r.rowid = k < int(ids.size()) && rowids_.insert(ids[k]) ? ids[k] : LostId;
     }
     if (appended <= 0) return;

@@ -86,7 +86,7 @@ private:
     // not ordered by keys that tell every row apart, the set no longer
     // follows it, the file changed, or the last rows are near.
     bool placeAtEnd();
-    // Rows held without their ids (see withoutId_) added up to `size` rows.
+    // Rows held without their ids (a run of rows_) added up to `size` rows.
     void holdWithoutIds(int size);
     // The row at pos has no fields read (it may have no row object yet).
     bool unread(int pos) {
@@ -213,7 +213,6 @@ private:
     // deleted meanwhile.
     static constexpr qint64 UnknownId = std::numeric_limits<qint64>::min();
     static constexpr qint64 LostId = UnknownId + 1;
-    int withoutId_ = 0;       // rows in runs
     // The main file's version: changes with every change to it, through this
     // connection or by a commit of another one (as far as this connection
     // has read since). The set notes it when it begins reading the query.

@@ -72,7 +72,9 @@ public:
         runRows_ += count;
     }
     // The rows of runs among first..last made as objects with their serials
-    // and `rowid`; the other rows are left as they are.
+    // and `rowid`, in segments of their own (rows never move from one
+    // segment to another: a set visiting a long list at random places
+    // leaves no freed stretches behind); the other rows are left as they are.
     void open(int first, int last, qint64 rowid) {
         first = std::max(first, 0);
         last = std::min(last, size_ - 1);
@@ -99,7 +101,7 @@ public:
             segments_.insert(segments_.begin() + qsizetype(p), std::make_move_iterator(parts.begin()),
                              std::make_move_iterator(parts.end()));
             runRows_ -= to - from + 1;
-            mergeAround(p + (from > start ? 1 : 0));
+            last_ = p;
             i = to + 1;
         }
     }
@@ -174,40 +176,6 @@ private:
                                             [](int v, const Segment& s) { return v < s.first; });
         return last_ = size_t(after - segments_.begin()) - 1;
     }
-    // Held segment p joined with the held segments beside it.
-    void mergeAround(size_t p) {
-        if (p + 1 < segments_.size() && !segments_[p + 1].isRun()) {
-            Segment& next = segments_[p + 1];
-            Segment& here = segments_[p];
-            // The smaller one moves into the larger one.
-            if (here.rows.size() <= next.rows.size()) {
-                next.rows.insert(next.rows.begin(), std::make_move_iterator(here.rows.begin()),
-                                 std::make_move_iterator(here.rows.end()));
-                next.first = here.first;
-                segments_.erase(segments_.begin() + qsizetype(p));
-            } else {
-                here.rows.insert(here.rows.end(), std::make_move_iterator(next.rows.begin()),
-                                 std::make_move_iterator(next.rows.end()));
-                segments_.erase(segments_.begin() + qsizetype(p + 1));
-            }
-        }
-        if (p > 0 && p < segments_.size() && !segments_[p - 1].isRun() && !segments_[p].isRun()) {
-            Segment& before = segments_[p - 1];
-            Segment& here = segments_[p];
-            if (before.rows.size() >= here.rows.size()) {
-                before.rows.insert(before.rows.end(), std::make_move_iterator(here.rows.begin()),
-                                   std::make_move_iterator(here.rows.end()));
-                segments_.erase(segments_.begin() + qsizetype(p));
-            } else {
-                here.rows.insert(here.rows.begin(), std::make_move_iterator(before.rows.begin()),
-                                 std::make_move_iterator(before.rows.end()));
-                here.first = before.first;
-                segments_.erase(segments_.begin() + qsizetype(p - 1));
-            }
-        }
-        last_ = 0;
-    }
-
     std::vector<Segment> segments_;
     int size_ = 0;
     int runRows_ = 0;

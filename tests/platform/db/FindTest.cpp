@@ -624,7 +624,9 @@ TEST_F(OrderedFinds, ASetPlacedFarDownAnswersAsASetReadWholeWhereverItGoes) {
         auto whole = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
         const std::vector<int> all = numbers(*whole);
         const int n = int(all.size());
-        const auto placeOf = [&all](int number) { return int(std::find(all.begin(), all.end(), number) - all.begin()); };
+        const auto placeOf = [&all](int number) {
+            return int(std::find(all.begin(), all.end(), number) - all.begin());
+        };
         // The set placed far down by its first far place.
         const auto placed = [&] {
             auto rs = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
@@ -632,7 +634,9 @@ TEST_F(OrderedFinds, ASetPlacedFarDownAnswersAsASetReadWholeWhereverItGoes) {
             else rs->findFirst(criteria, {QString::fromUtf8(c.codes.front())});
             return rs;
         };
-        const int first = criteria.isEmpty() ? n - 1 : placeOf(walkedFirst(db_, *whole, criteria, {QString::fromUtf8(c.codes.front())}));
+        const int first = criteria.isEmpty()
+                              ? n - 1
+                              : placeOf(walkedFirst(db_, *whole, criteria, {QString::fromUtf8(c.codes.front())}));
         ASSERT_GT(first, 300);  // past the first rows read and a run of ids
 
         // Rows by absolute position, in an order that splits the runs here and there.
@@ -789,32 +793,30 @@ TEST_F(OrderedFinds, ASetFoundFarDownWalksUpAndDownWhileAnotherWorkstationChange
         const int n = int(num.toInt64());
         EXPECT_TRUE(seen.insert(n).second) << n;
         const QString code = rs.value(QStringLiteral("CODE")).str();
-        EXPECT_EQ(deleted.count(n) ? codes[n] : db_.scalar(QStringLiteral("SELECT CODE FROM TCODES WHERE NUM = ?"), {n}).str(),
-                  code)
-            << n;
+        const QString now = db_.scalar(QStringLiteral("SELECT CODE FROM TCODES WHERE NUM = ?"), {n}).str();
+        EXPECT_EQ(deleted.count(n) ? codes[n] : now, code) << n;
         return code;
     };
-    check(*found);
-    long long rows = 0;
-    QString previous;
-    for (found->movePrevious(); !found->bof(); found->movePrevious()) {
-        ++rows;
-        const QString code = check(*found);
-        if (code.isNull()) continue;
-        if (!previous.isNull()) {
-            EXPECT_LE(code.compare(previous, Qt::CaseInsensitive), 0) << code.toStdString();
+    const QString foundCode = check(*found);
+    // From the row found to the end `move` reaches, the codes in the list's
+    // order that way (`way`: 1 down, -1 up); the rows passed.
+    const auto walk = [&](void (Recordset::*move)(), bool (Recordset::*end)() const, int way) {
+        found->setBookmark(mark);
+        EXPECT_EQ(number(*found), 300);
+        long long rows = 0;
+        QString previous = foundCode;
+        for (((*found).*move)(); !((*found).*end)(); ((*found).*move)()) {
+            ++rows;
+            const QString code = check(*found);
+            if (code.isNull()) continue;
+            EXPECT_GE(way * code.compare(previous, Qt::CaseInsensitive), 0) << code.toStdString();
+            previous = code;
         }
-        previous = code;
-    }
-    EXPECT_EQ(rows, place);
-    found->setBookmark(mark);
-    EXPECT_EQ(number(*found), 300);
-    long long below = 0;
-    for (found->moveNext(); !found->eof(); found->moveNext()) {
-        ++below;
-        check(*found);
-    }
-    EXPECT_GE(below, (long long)(before.size()) - place - 1 - 3);
+        return rows;
+    };
+    EXPECT_EQ(walk(&Recordset::movePrevious, &Recordset::bof, -1), place);  // the rows above keep their places
+    // Below, the rows the set placed keep their places; of those past them, one was deleted.
+    EXPECT_GE(walk(&Recordset::moveNext, &Recordset::eof, 1), (long long)(before.size()) - place - 2);
 
     // Read again, the set is the list as the other workstation left it.
     found->requery();
