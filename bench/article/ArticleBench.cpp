@@ -132,6 +132,7 @@ void FirstLetterJump(benchmark::State& state) {
     const char letters[] = {'B', 'M', 'Z', '5'};
     double cardMs = 0, rawMs = 0, dataMs = 0, gridMs = 0;
     double laterCardMs = 0, laterDataMs = 0, laterRawMs = 0;  // the presses after the first round of letters
+    double firstDataMs[4] = {}, firstRawMs[4] = {};            // each press of the first round
     // The data work, from the card's own handlers of the record set's moves:
     // connected after them, these run once the card's checks are over and
     // once its fields show the row.
@@ -165,6 +166,10 @@ void FirstLetterJump(benchmark::State& state) {
             QStringLiteral("SELECT TARTI_CODART FROM TARTI WHERE TARTI_CODART >= ? ORDER BY TARTI_CODART LIMIT 1"),
             {QString(QChar(letter))}));
         rawMs += msSince(t);
+        if (!later) {
+            firstDataMs[i - 1] = dataMs - dataBefore;
+            firstRawMs[i - 1] = msSince(t);
+        }
         if (later) {
             laterCardMs += pressMs;
             laterDataMs += dataMs - dataBefore;
@@ -189,6 +194,9 @@ void FirstLetterJump(benchmark::State& state) {
     const double m = n - 4;
     std::printf("  after the first round of letters: key press %.3f ms, data %.3f ms, raw %.3f ms\n", laterCardMs / m,
                 laterDataMs / m, laterRawMs / m);
+    std::printf("  first round, data by letter:");
+    for (int k = 0; k < 4; ++k)
+        std::printf(" %c %.3f ms (raw %.3f)%s", letters[k], firstDataMs[k], firstRawMs[k], k < 3 ? "," : "\n");
 }
 
 void LoadingAndMemory(benchmark::State& state) {

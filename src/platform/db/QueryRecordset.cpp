@@ -201,7 +201,9 @@ void QueryRecordset::readOrderBy(const QString& sql) {
 }
 
 long long QueryRecordset::fetchedCount() const {
-    return std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return !r.stored.empty(); });
+    long long n = 0;
+    rows_.forEachHeld([&n](int, const Row& r) { n += r.stored.empty() ? 0 : 1; });
+    return n;
 }
 
 void QueryRecordset::restart() {
@@ -212,7 +214,6 @@ void QueryRecordset::restart() {
     positionByRowid_.clear();
     densePositions_.clear();
     indexed_ = 0;
-    withoutId_ = 0;
     complete_ = false;
     stepped_ = 0;
     aligned_ = true;
@@ -246,7 +247,7 @@ void QueryRecordset::appendRow(Row&& r) {
 
 bool QueryRecordset::appendStepped(sqlite3_stmt* s) {
     ++stepped_;
-    const size_t before = rows_.size();
+    const int before = rows_.size();
     if (skippable_) {
         Row r;
         r.rowid = sqlite3_column_int64(s, 0);
@@ -300,7 +301,7 @@ bool QueryRecordset::fetchMore() {
         for (long long i = 0; i < stepped_; ++i)
             if (!conn_->step(s)) break;
     }
-    const size_t before = rows_.size();
+    const int before = rows_.size();
     int n = 0;
     for (; n < batch_ && conn_->step(s); ++n) appendStepped(s);
     // Rows deleted meanwhile make the end come sooner: what follows was read from here.
@@ -311,13 +312,13 @@ bool QueryRecordset::fetchMore() {
 }
 
 bool QueryRecordset::reachRow(int pos) {
-    while (pos >= int(rows_.size()) && !complete_) fetchMore();
-    return pos >= 0 && pos < int(rows_.size());
+    while (pos >= rows_.size() && !complete_) fetchMore();
+    return pos >= 0 && pos < rows_.size();
 }
 
 bool QueryRecordset::ensureRow(int pos) {
     if (!reachRow(pos)) return false;
-    if (rows_[pos].stored.empty()) load(pos);
+    if (unread(pos)) load(pos);
     return true;
 }
 
@@ -328,20 +329,16 @@ void QueryRecordset::fetchAll() {
 }
 
 void QueryRecordset::holdWithoutIds(int size) {
-    const size_t from = rows_.size();
-    if (size_t(size) <= from) return;
-    rows_.resize(size_t(size));  // made in one go, not one by one
-    for (size_t i = from; i < rows_.size(); ++i) {
-        rows_[i].rowid = UnknownId;
-        rows_[i].serial = nextSerial_++;
-    }
-    withoutId_ += size - int(from);
+    const int from = rows_.size();
+    if (size <= from) return;
+    rows_.appendRun(size - from, nextSerial_);  // a count, not a row object each
+    nextSerial_ += size - from;
 }
 
 bool QueryRecordset::placeAtEnd() {
     if (complete_ || !skippable_ || table_->name.contains(QLatin1Char('.')) || idBatchSql().isEmpty()) return false;
     if (!orderRead_) readOrder();
-    if (orderFields_.empty() || !orderKeysUnique_ || !aligned_ || rows_.size() != size_t(stepped_) ||
+    if (orderFields_.empty() || !orderKeysUnique_ || !aligned_ || rows_.size() != stepped_ ||
         !(fileVersion() == startVersion_))
         return false;
     long long total = 0;
@@ -354,7 +351,7 @@ bool QueryRecordset::placeAtEnd() {
     }
     // Rows read with the last one, as many as a far find reads after its row.
     constexpr int Last = 256;
-    const int size = int(rows_.size());
+    const int size = rows_.size();
     if (total - size <= Last || total > std::numeric_limits<int>::max() / 2) return false;
     // The last rows, from the last one up: the order reversed key by key
     // (Nulls then come at the other end too); the keys read tell that no
@@ -403,11 +400,11 @@ void QueryRecordset::load(int pos) {
     // fields (writing it fails with 3167).
     constexpr int Run = 64;
     std::vector<int> run;
-    for (int i = pos; i < int(rows_.size()) && int(run.size()) < Run && rows_[i].stored.empty(); ++i) run.push_back(i);
+    for (int i = pos; i < rows_.size() && int(run.size()) < Run && unread(i); ++i) run.push_back(i);
     // Walking backwards, the unread rows are those before.
-    for (int i = pos - 1; i >= 0 && int(run.size()) < Run && rows_[i].stored.empty(); --i) run.push_back(i);
+    for (int i = pos - 1; i >= 0 && int(run.size()) < Run && unread(i); --i) run.push_back(i);
     const int n = int(run.size());
-    if (withoutId_ > 0) {
+    if (rows_.runRows() > 0) {
         const auto [low, high] = std::minmax_element(run.begin(), run.end());
         readIds(*low, *high);
     }
@@ -446,16 +443,15 @@ void QueryRecordset::forgetFarRows(int pos) {
     constexpr int Kept = 2048;  // rows kept around pos; past twice as many, the others go
     if (readRows_ <= 2 * Kept) return;
     readRows_ = 0;
-    for (int i = 0; i < int(rows_.size()); ++i) {
-        Row& r = rows_[i];
-        if (r.stored.empty()) continue;
+    rows_.forEachHeld([this, pos](int i, Row& r) {
+        if (r.stored.empty()) return;
         if (std::abs(i - pos) <= Kept / 2 || i == pos_) {
             ++readRows_;
-            continue;
+            return;
         }
         std::vector<Value>().swap(r.stored);
         r.stamp = {};
-    }
+    });
 }
 
 void QueryRecordset::goTo(int pos) {
@@ -465,7 +461,7 @@ void QueryRecordset::goTo(int pos) {
     if (pos < 0) {
         setBeforeStart();
     } else if (!ensureRow(pos)) {
-        pos_ = int(rows_.size());
+        pos_ = rows_.size();
         setPastEnd();
     } else {
         setCurrent(rows_[pos]);
@@ -484,7 +480,7 @@ void QueryRecordset::moveLast() {
     noMatch_ = false;
     if (!placeAtEnd()) fetchAll();
     if (rows_.empty()) { goTo(-1); eof_ = true; return; }
-    goTo(int(rows_.size()) - 1);
+    goTo(rows_.size() - 1);
 }
 
 void QueryRecordset::moveNext() {
@@ -574,7 +570,7 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
     for (int i = 0; i < std::min(int(params.size()), own); ++i) bindValue(s, queryParams_ + 1 + i, params[i]);
     // Rows already in the set are passed over in place when the set still
     // follows the statement; the others are added as the set would read them.
-    const bool inPlace = from < int(rows_.size());
+    const bool inPlace = from < rows_.size();
     sqlite3_bind_int64(s, total, inPlace ? from : stepped_);
     // Past the row found, the ids of a few more rows are read in the same
     // pass: the rows shown after it need no pass of their own.
@@ -582,19 +578,19 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
     int pos = from;
     int found = -1;
     bool ended = false;
-    while (found < 0 || int(rows_.size()) <= found + ReadAhead) {
+    while (found < 0 || rows_.size() <= found + ReadAhead) {
         if (!conn_->step(s)) {
             ended = true;
             break;
         }
         const bool hit = found < 0 && sqlite3_column_type(s, kept) != SQLITE_NULL && sqlite3_column_double(s, kept) != 0;
-        if (pos < int(rows_.size()) && rows_.size() == size_t(stepped_)) {
+        if (pos < rows_.size() && rows_.size() == stepped_) {
             if (hit) found = pos;
             ++pos;
             continue;
         }
         if (!appendStepped(s)) continue;  // a row added by this set, which is already here
-        pos = int(rows_.size());
+        pos = rows_.size();
         if (hit) found = pos - 1;
     }
     if (ended) complete_ = true;
@@ -655,13 +651,13 @@ sqlite3_stmt* QueryRecordset::overQuery(const QString& sql, const std::vector<Va
 }
 
 int QueryRecordset::positionOfRowid(qint64 rowid) {
-    readIds(0, int(rows_.size()) - 1, true);  // the rows' positions are told by their ids
+    readIds(0, rows_.size() - 1, true);  // the rows' positions are told by their ids
     // The rest of the query is read in one pass: the rows passed already are not passed again.
     if (!rowids_.contains(rowid) && !complete_) batch_ = 1 << 20;
     while (!rowids_.contains(rowid) && !complete_) fetchMore();
     if (!rowids_.contains(rowid)) return -1;
     if (const int known = knownPosition(rowid); known >= 0) return known;
-    for (; indexed_ < int(rows_.size()); ++indexed_) {
+    for (; indexed_ < rows_.size(); ++indexed_) {
         const qint64 id = rows_[indexed_].rowid;
         // Row ids mostly run from 1 up: those not far above the rows' count index a vector.
         if (id >= 0 && id < 4 * qint64(rows_.size()) + 4096) {
@@ -687,7 +683,7 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
     // rows read hold the table's values, and the set's order is the query's.
     if (!skippable_ || table_->name.contains(QLatin1Char('.'))) return std::nullopt;
     if (!orderRead_) readOrder();
-    if (orderFields_.empty() || !aligned_ || rows_.size() != size_t(stepped_) || !(fileVersion() == startVersion_))
+    if (orderFields_.empty() || !aligned_ || rows_.size() != stepped_ || !(fileVersion() == startVersion_))
         return std::nullopt;
     for (const Value& v : params)
         if (!v.isNull() && v.kind() != Value::Kind::Text) return std::nullopt;
@@ -737,15 +733,14 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
     // rows whose ids are all in the set are found among them.
     const bool known = std::all_of(tied.begin(), tied.end(), [this](qint64 id) { return rowids_.contains(id); });
     int first = -1;
-    if (!tied.empty() && known && withoutId_ > 0) {
+    if (!tied.empty() && known && rows_.runRows() > 0) {
         // Among rows some of which have no id yet: looked for one by one.
         std::sort(tied.begin(), tied.end());
-        for (int i = 0; i < int(rows_.size()) && first < 0; ++i)
-            if (std::binary_search(tied.begin(), tied.end(), rows_[i].rowid)) first = i;
+        first = rows_.findHeld([&tied](const Row& r) { return std::binary_search(tied.begin(), tied.end(), r.rowid); });
         if (first < 0 || !(fileVersion() == startVersion_)) return std::nullopt;
         return first;
     }
-    if (!tied.empty() && (withoutId_ > 0 || !(known || complete_))) {
+    if (!tied.empty() && (rows_.runRows() > 0 || !(known || complete_))) {
         const std::vector<Value> tie(own.begin() + qsizetype(params.size()), own.end());
         if (const auto placed = placeAtTie(tie, tied)) return placed;
     }
@@ -765,24 +760,24 @@ QString QueryRecordset::idBatchSql() {
 }
 
 void QueryRecordset::readIds(int first, int last, bool all) {
-    if (withoutId_ == 0) return;
-    const int size = int(rows_.size());
-    if (all) first = 0, last = size - 1;
-    first = std::max(first, 0);
-    last = std::min(last, size - 1);
-    // A run of rows lacking their id, mostly after the row asked for, and before it when none follow.
+    if (rows_.runRows() == 0) return;
+    if (all) first = 0, last = rows_.size() - 1;
+    // The runs of rows lacking their id that reach into first..last.
+    std::vector<std::pair<int, int>> runs;
+    rows_.forEachRun([&](int a, int b) {
+        if (a <= last && b >= first) runs.emplace_back(a, b);
+    });
+    if (runs.empty()) return;
+    // Every such row, in one pass from the first one to the last one.
+    if (all) return readIdRange(runs.front().first, runs.back().second, 0);
+    // Stretches of a run, mostly after the row asked for, and before it when none follow.
     constexpr int Run = 256;
-    for (int i = first; i <= last; ++i) {
-        if (rows_[i].rowid != UnknownId) continue;
-        int a = i, b = i;
-        if (all) {
-            for (b = size - 1; rows_[b].rowid != UnknownId;) --b;
-        } else {
-            while (b + 1 < size && b - a + 1 < Run && rows_[b + 1].rowid == UnknownId) ++b;
-            while (a > 0 && b - a + 1 < Run && rows_[a - 1].rowid == UnknownId) --a;
+    for (const auto& [a, b] : runs) {
+        for (int i = std::max(a, first), from = a; i <= std::min(b, last);) {
+            const int to = std::min(b, i + Run - 1);
+            readIdRange(std::max(from, to - Run + 1), to, 0);
+            i = from = to + 1;
         }
-        readIdRange(a, b, 0);
-        i = b;
     }
 }
 
@@ -803,10 +798,10 @@ void QueryRecordset::readIdRange(int first, int last, int appended) {
     // of the set. Once it changed, an id the set holds already, or a place
     // the statement no longer reaches, leaves the row without one: it shows
     // as a row deleted meanwhile.
+    rows_.open(first, last, UnknownId);
     for (int k = 0; k <= last - first; ++k) {
         Row& r = rows_[first + k];
         if (r.rowid != UnknownId) continue;
-        --withoutId_;
         r.rowid = k < int(ids.size()) && rowids_.insert(ids[k]) ? ids[k] : LostId;
     }
     if (appended <= 0) return;
@@ -874,7 +869,7 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     if (before < 0) return std::nullopt;
     if (before + count > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int at = int(before);
-    const int size = int(rows_.size());
+    const int size = rows_.size();
     constexpr int Before = 128, After = 256;  // rows around it whose ids are read with it
     if (at + count > size) {
         if (complete_) return std::nullopt;  // the count does not agree with the rows read
@@ -886,7 +881,7 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
     }
     readIds(at - Before, at + count - 1);
-    if (!(fileVersion() == startVersion_) || at + count > int(rows_.size())) return std::nullopt;
+    if (!(fileVersion() == startVersion_) || at + count > rows_.size()) return std::nullopt;
     std::vector<qint64> wanted = tied;
     std::sort(wanted.begin(), wanted.end());
     int first = -1, met = 0;
@@ -909,7 +904,7 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
     };
     if (step < 0) {
         fetchAll();
-        for (int i = std::min(from, int(rows_.size()) - 1); i >= 0; --i)
+        for (int i = std::min(from, rows_.size() - 1); i >= 0; --i)
             if (ensureRow(i) && rowMatches(s, params, i)) return found(i);
         noMatch_ = true;
         return;
@@ -929,8 +924,8 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
     // still follows the statement.
     bool bySql = true;
     for (int i = std::max(from, 0);;) {
-        const bool inSet = i < int(rows_.size());
-        const bool notRead = inSet ? rows_[i].stored.empty() && aligned_ && rows_.size() == size_t(stepped_) : !complete_;
+        const bool inSet = i < rows_.size();
+        const bool notRead = inSet ? unread(i) && aligned_ && rows_.size() == stepped_ : !complete_;
         if (bySql && notRead) {
             const auto hit = findInStatement(criteria, params, i);
             if (!hit) {
@@ -953,15 +948,13 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
 void QueryRecordset::findFirst(const QString& c, const std::vector<Value>& p) { find(c, p, 0, 1); }
 void QueryRecordset::findLast(const QString& c, const std::vector<Value>& p) {
     fetchAll();
-    find(c, p, int(rows_.size()) - 1, -1);
+    find(c, p, rows_.size() - 1, -1);
 }
 void QueryRecordset::findNext(const QString& c, const std::vector<Value>& p) { find(c, p, gap_ ? pos_ : pos_ + 1, 1); }
 void QueryRecordset::findPrevious(const QString& c, const std::vector<Value>& p) { find(c, p, pos_ - 1, -1); }
 
 int QueryRecordset::positionOf(const Bookmark& b) const {
-    const auto it = std::lower_bound(rows_.begin(), rows_.end(), b.id,
-                                     [](const Row& r, qint64 serial) { return r.serial < serial; });
-    return it == rows_.end() || it->serial != b.id ? -1 : int(it - rows_.begin());
+    return rows_.positionOfSerial(b.id);
 }
 
 std::vector<Bookmark> QueryRecordset::bookmarksFrom(const Bookmark& from, int count, int skip) {
@@ -975,7 +968,7 @@ std::vector<Bookmark> QueryRecordset::bookmarksFrom(const Bookmark& from, int co
     reachRow(pos + count - 1);
     const int end = std::min<long long>(rows_.size(), static_cast<long long>(pos) + count);
     out.reserve(std::max(end - pos, 0));
-    for (int i = pos; i < end; ++i) out.push_back({rows_[i].serial, true});
+    for (int i = pos; i < end; ++i) out.push_back({rows_.serial(i), true});
     return out;
 }
 
@@ -1026,7 +1019,7 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
 long long QueryRecordset::recordCount() {
     checkOpen();
     fetchAll();
-    return static_cast<long long>(rows_.size());
+    return rows_.size();
 }
 
 void QueryRecordset::requery() { restart(); }
@@ -1040,17 +1033,17 @@ Bookmark QueryRecordset::afterInsert(qint64 rowid, const Row& added) {
     r.serial = nextSerial_++;
     const Bookmark mark{r.serial, true};
     rows_.push_back(std::move(r));
-    if (!hasCurrent_ && pos_ >= 0 && pos_ < int(rows_.size()) && !gap_) setCurrent(rows_[pos_]);
+    if (!hasCurrent_ && pos_ >= 0 && pos_ < rows_.size() && !gap_) setCurrent(rows_[pos_]);
     return mark;
 }
 
 void QueryRecordset::afterUpdate(const Row& updated) {
     aligned_ = false;  // the row may have left the query, or its place in it
-    if (pos_ >= 0 && pos_ < int(rows_.size())) rows_[pos_] = updated;
+    if (pos_ >= 0 && pos_ < rows_.size()) rows_[pos_] = updated;
 }
 
 void QueryRecordset::afterDelete() {
-    rows_.erase(rows_.begin() + pos_);
+    rows_.erase(pos_);
     positionByRowid_.clear();  // the rows after it moved up
     densePositions_.clear();
     indexed_ = 0;

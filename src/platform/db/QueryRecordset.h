@@ -15,14 +15,15 @@
 // over rows without reading them.
 //
 // A find that places such a set far down its query counts the rows before
-// the row found instead of reading their ids: those rows are held without
-// an id, and their ids are read a run at a time when they are visited.
+// the row found instead of reading their ids: those rows are held as a count,
+// without an object each, and their ids are read a run at a time when they
+// are visited.
 
 #include "IdSet.h"
+#include "QueryRows.h"
 #include "Recordset.h"
 
 #include <QHash>
-#include <deque>
 #include <limits>
 #include <optional>
 
@@ -85,8 +86,13 @@ private:
     // not ordered by keys that tell every row apart, the set no longer
     // follows it, the file changed, or the last rows are near.
     bool placeAtEnd();
-    // Rows held without their ids (see withoutId_) added up to `size` rows.
+    // Rows held without their ids (a run of rows_) added up to `size` rows.
     void holdWithoutIds(int size);
+    // The row at pos has no fields read (it may have no row object yet).
+    bool unread(int pos) {
+        const Row* r = rows_.held(pos);
+        return !r || r->stored.empty();
+    }
     // Reads the fields of the unread rows at and around pos, a run at a time.
     void load(int pos);
     // Past a number of rows read, the fields of rows far from pos are
@@ -169,7 +175,7 @@ private:
     std::vector<Value> params_;
     bool withRowid_ = false;
     bool skippable_ = false;  // rows held by id, their fields read from the table
-    std::deque<Row> rows_;    // a row without stored fields is not read yet
+    QueryRows<Row> rows_;     // a row without stored fields is not read yet
     bool complete_ = false;
     long long stepped_ = 0;   // rows of the statement passed so far
     int batch_ = 0;
@@ -201,12 +207,12 @@ private:
     CriteriaSql& criteriaSql(const QString& criteria);
     std::vector<bool> orderDescending_;  // by key of orderFields_
     qsizetype orderStart_ = -1;          // where the ORDER BY starts in sql_
-    // Rows held without their id (placed before by a far find): their ids
-    // read when they are visited. A row whose id the query no longer gives
-    // at its place stays without one, as a row deleted meanwhile.
+    // Rows held without their id (placed before by a far find) are the
+    // runs of rows_: their ids read when they are visited. A row whose id
+    // the query no longer gives at its place stays without one, as a row
+    // deleted meanwhile.
     static constexpr qint64 UnknownId = std::numeric_limits<qint64>::min();
     static constexpr qint64 LostId = UnknownId + 1;
-    int withoutId_ = 0;
     // The main file's version: changes with every change to it, through this
     // connection or by a commit of another one (as far as this connection
     // has read since). The set notes it when it begins reading the query.

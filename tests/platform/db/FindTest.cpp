@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 using namespace db;
@@ -593,6 +594,234 @@ TEST_F(OrderedFinds, ASetFoundFarDownKeepsWorkingWhileAnotherWorkstationAddsAndD
     EXPECT_EQ(numbers(*found), numbers(*fresh));
     EXPECT_EQ(foundFirst(*found, QStringLiteral("CODE >= ?"), {QStringLiteral("M1699")}),
               int(db_.scalar(QStringLiteral("SELECT NUM FROM TCODES WHERE CODE = 'M1699' ORDER BY NUM")).toInt64()));
+}
+
+// A set placed far down holds the rows above the place as runs of rows
+// without their ids; wherever it goes from there (rows by absolute
+// position, up, down, back to a bookmark taken before its row was read, a
+// second far place above or below the first, its ends, its count, a read
+// again) it gives the rows of a set read whole, at the same places.
+TEST_F(OrderedFinds, ASetPlacedFarDownAnswersAsASetReadWholeWhereverItGoes) {
+    db_.execute(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('m1700', 1), ('M1700', 0), ('M1700 ', 2)"), {},
+                Exec::FailOnError);
+    struct Case {
+        const char* sql;
+        const char* criteria;  // the far places: found by it, or the last row when empty
+        std::vector<const char*> codes;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", {"M1700", "M1950", "M1300", "M1990"}},
+        {"SELECT * FROM TCODES ORDER BY CODE DESC", "CODE <= ?", {"M1300", "M1050", "M1900"}},
+        {"SELECT * FROM TCODES ORDER BY GRP, CODE", "CODE >= ?", {"M1990", "M1500"}},
+        {"SELECT NUM, CODE, GRP FROM TCODES WHERE GRP <> ? ORDER BY CODE", "CODE >= ?", {"M1700", "M1200"}},
+        {"SELECT * FROM TCODES ORDER BY NUM", "", {}},
+        {"SELECT * FROM TCODES ORDER BY GRP DESC, NUM", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        const std::vector<Value> sqlParams = sql.contains(QLatin1Char('?')) ? std::vector<Value>{1} : std::vector<Value>{};
+        auto whole = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        const std::vector<int> all = numbers(*whole);
+        const int n = int(all.size());
+        const auto placeOf = [&all](int number) {
+            return int(std::find(all.begin(), all.end(), number) - all.begin());
+        };
+        // The set placed far down by its first far place.
+        const auto placed = [&] {
+            auto rs = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+            if (criteria.isEmpty()) rs->moveLast();
+            else rs->findFirst(criteria, {QString::fromUtf8(c.codes.front())});
+            return rs;
+        };
+        const int first = criteria.isEmpty()
+                              ? n - 1
+                              : placeOf(walkedFirst(db_, *whole, criteria, {QString::fromUtf8(c.codes.front())}));
+        ASSERT_GT(first, 300);  // past the first rows read and a run of ids
+
+        // Rows by absolute position, in an order that splits the runs here and there.
+        {
+            auto rs = placed();
+            EXPECT_EQ(number(*rs), all[size_t(first)]);
+            for (int k : {first - 129, first - 128, 300, 64, 63, 0, 65, 1, first - 1, first / 2, first / 2 + 1, 257,
+                          first / 2 - 1, first, first + 1, n - 1, 256, 255}) {
+                if (k < 0 || k >= n) continue;
+                SCOPED_TRACE(k);
+                const std::vector<Bookmark> at = rs->bookmarksFrom({}, 1, k);
+                ASSERT_EQ(at.size(), size_t(1));
+                rs->setBookmark(at.front());
+                EXPECT_EQ(number(*rs), all[size_t(k)]);
+            }
+            EXPECT_EQ(rs->recordCount(), (long long)n);
+            EXPECT_EQ(numbers(*rs), all);
+        }
+        // Bookmarks of rows not read yet, set from the last one up; then up
+        // and down from further far places, above or below the first one.
+        {
+            auto rs = placed();
+            const std::vector<Bookmark> marks = rs->bookmarksFrom({}, first, 0);
+            ASSERT_EQ(marks.size(), size_t(first));
+            for (int k = first - 1; k >= 0; k -= 37) {
+                rs->setBookmark(marks[size_t(k)]);
+                EXPECT_EQ(number(*rs), all[size_t(k)]) << k;
+            }
+            for (const char* code : c.codes) {
+                SCOPED_TRACE(code);
+                const std::vector<Value> params = {QString::fromUtf8(code)};
+                const int at = placeOf(walkedFirst(db_, *whole, criteria, params));
+                ASSERT_EQ(foundFirst(*rs, criteria, params), all[size_t(at)]);
+                const Bookmark mark = rs->bookmark();
+                for (int k = at - 1; k >= std::max(at - 300, 0); --k) {
+                    rs->movePrevious();
+                    ASSERT_EQ(number(*rs), all[size_t(k)]) << k;
+                }
+                rs->setBookmark(mark);
+                for (int k = at + 1; k < std::min(at + 300, n); ++k) {
+                    rs->moveNext();
+                    ASSERT_EQ(number(*rs), all[size_t(k)]) << k;
+                }
+            }
+            rs->moveLast();
+            EXPECT_EQ(number(*rs), all.back());
+            rs->moveFirst();
+            EXPECT_EQ(number(*rs), all.front());
+            rs->movePrevious();
+            EXPECT_TRUE(rs->bof());
+            EXPECT_EQ(rs->recordCount(), (long long)n);
+        }
+        // Up to the first row and down to the last one, then read again.
+        {
+            auto rs = placed();
+            std::vector<int> up;
+            for (; !rs->bof(); rs->movePrevious()) up.push_back(number(*rs));
+            EXPECT_TRUE(std::equal(up.begin(), up.end(), all.rend() - first - 1, all.rend()));
+            EXPECT_EQ(up.size(), size_t(first + 1));
+            rs->moveLast();
+            EXPECT_EQ(number(*rs), all.back());
+            rs->requery();
+            EXPECT_EQ(numbers(*rs), all);
+        }
+    }
+
+    // A row edited through the set so that it moves in the query past rows
+    // not read yet: the set keeps it in its place, the others in theirs.
+    const QString sql = QStringLiteral("SELECT * FROM TCODES ORDER BY CODE");
+    {
+        const std::vector<int> all = numbers(*db_.openRecordset(sql));
+        auto rs = db_.openRecordset(sql);
+        ASSERT_EQ(foundFirst(*rs, QStringLiteral("CODE >= ?"), {QStringLiteral("M1300")}), 700);
+        const Bookmark at700 = rs->bookmark();
+        ASSERT_EQ(foundFirst(*rs, QStringLiteral("CODE >= ?"), {QStringLiteral("M1800")}), 200);  // a run between them
+        rs->setBookmark(at700);
+        rs->edit();
+        (*rs)[QStringLiteral("CODE")] = QStringLiteral("M1900");
+        rs->update();
+        EXPECT_EQ(numbers(*rs), all);
+        db_.execute(QStringLiteral("UPDATE TCODES SET CODE = 'M1300' WHERE NUM = 700"), {}, Exec::FailOnError);
+    }
+
+    // Rows deleted, changed and added through a set placed far down, the
+    // rows above the place not read yet: the set and a set read whole agree.
+    auto rs = db_.openRecordset(sql);
+    ASSERT_EQ(foundFirst(*rs, QStringLiteral("CODE >= ?"), {QStringLiteral("M1800")}), 200);
+    const Bookmark at200 = rs->bookmark();
+    ASSERT_EQ(foundFirst(*rs, QStringLiteral("CODE >= ?"), {QStringLiteral("M1300")}), 700);  // a second run above
+    rs->setBookmark(at200);
+    rs->remove();
+    rs->moveNext();
+    const int after = number(*rs);
+    rs->movePrevious();
+    const int before = number(*rs);
+    ASSERT_EQ(foundFirst(*rs, QStringLiteral("CODE >= ?"), {QStringLiteral("M1600")}), 400);
+    rs->edit();
+    (*rs)[QStringLiteral("GRP")] = 7;
+    rs->update();
+    rs->addNew();
+    (*rs)[QStringLiteral("CODE")] = QStringLiteral("M1500");
+    rs->update();
+    rs->movePrevious();
+    EXPECT_EQ(number(*rs), 401);  // M1599, the row above M1600 where the set stayed
+    std::vector<int> expected = numbers(*db_.openRecordset(sql));
+    // The added row comes after all the others in the set that added it.
+    const int added = int(db_.scalar(QStringLiteral("SELECT max(NUM) FROM TCODES")).toInt64());
+    expected.erase(std::find(expected.begin(), expected.end(), added));
+    expected.push_back(added);
+    EXPECT_EQ(numbers(*rs), expected);
+    const auto place = std::find(expected.begin(), expected.end(), after);
+    ASSERT_NE(place, expected.begin());
+    EXPECT_EQ(*(place - 1), before);
+    EXPECT_EQ(db_.scalar(QStringLiteral("SELECT count(*) FROM TCODES WHERE NUM = 200")).toInt64(), 0);
+    EXPECT_EQ(db_.scalar(QStringLiteral("SELECT GRP FROM TCODES WHERE NUM = 400")).toInt64(), 7);
+}
+
+// Another workstation deletes and adds rows above and below a row found far
+// down, in the rows read, in the runs not read yet and past the rows read,
+// before the set walks up and then down from there: every row is shown
+// once at most, as it now is, a deleted row as a blank row at most; the
+// rows above keep their places and their order.
+TEST_F(OrderedFinds, ASetFoundFarDownWalksUpAndDownWhileAnotherWorkstationChangesRowsAboveAndBelow) {
+    db_.execute(QStringLiteral("INSERT INTO TCODES (CODE, GRP) SELECT 'N' || (10000 + NUM), NUM % 3 FROM TCODES"), {},
+                Exec::FailOnError);
+    const QString sql = QStringLiteral("SELECT * FROM TCODES ORDER BY CODE");
+    auto whole = db_.openRecordset(sql);
+    const std::vector<int> before = numbers(*whole);
+    const int place = int(std::find(before.begin(), before.end(), 300) - before.begin());
+    ASSERT_GT(place, 600);
+    ASSERT_GT(int(before.size()) - place, 1000);
+    auto found = db_.openRecordset(sql);
+    ASSERT_EQ(foundFirst(*found, QStringLiteral("CODE >= ?"), {QStringLiteral("M1700")}), 300);
+    const Bookmark mark = found->bookmark();
+
+    // Deleted: among the first rows read, in the run above the row, among
+    // the ids read around it, just below it, and far below it.
+    std::set<int> deleted;
+    for (int k : {10, place / 2, place - 3, place + 2, place + 900}) deleted.insert(before[size_t(k)]);
+    QString list;
+    for (int d : deleted) list += (list.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(d);
+    peerRuns(QStringLiteral("DELETE FROM TCODES WHERE NUM IN (%1)").arg(list));
+    peerRuns(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('A1', 0), ('M1400 ', 1), ('M1699', 2), "
+                            "('M1700A', 0), ('N10500', 1), ('N99999', 2)"));
+
+    // A row read before it was deleted shows as it was read; any other row as it now is.
+    std::map<int, QString> codes;
+    for (whole->moveFirst(); !whole->eof(); whole->moveNext())
+        codes[number(*whole)] = whole->value(QStringLiteral("CODE")).str();
+    std::set<int> seen;
+    const auto check = [&](Recordset& rs) {
+        const Value num = rs.value(QStringLiteral("NUM"));
+        if (num.isNull()) return QString();  // a row deleted meanwhile
+        const int n = int(num.toInt64());
+        EXPECT_TRUE(seen.insert(n).second) << n;
+        const QString code = rs.value(QStringLiteral("CODE")).str();
+        const QString now = db_.scalar(QStringLiteral("SELECT CODE FROM TCODES WHERE NUM = ?"), {n}).str();
+        EXPECT_EQ(deleted.count(n) ? codes[n] : now, code) << n;
+        return code;
+    };
+    const QString foundCode = check(*found);
+    // From the row found to the end `move` reaches, the codes in the list's
+    // order that way (`way`: 1 down, -1 up); the rows passed.
+    const auto walk = [&](void (Recordset::*move)(), bool (Recordset::*end)() const, int way) {
+        found->setBookmark(mark);
+        EXPECT_EQ(number(*found), 300);
+        long long rows = 0;
+        QString previous = foundCode;
+        for (((*found).*move)(); !((*found).*end)(); ((*found).*move)()) {
+            ++rows;
+            const QString code = check(*found);
+            if (code.isNull()) continue;
+            EXPECT_GE(way * code.compare(previous, Qt::CaseInsensitive), 0) << code.toStdString();
+            previous = code;
+        }
+        return rows;
+    };
+    EXPECT_EQ(walk(&Recordset::movePrevious, &Recordset::bof, -1), place);  // the rows above keep their places
+    // Below, the rows the set placed keep their places; of those past them, one was deleted.
+    EXPECT_GE(walk(&Recordset::moveNext, &Recordset::eof, 1), (long long)(before.size()) - place - 2);
+
+    // Read again, the set is the list as the other workstation left it.
+    found->requery();
+    EXPECT_EQ(numbers(*found), numbers(*db_.openRecordset(sql)));
+    EXPECT_EQ(found->recordCount(), (long long)before.size() + 6 - 5);
 }
 
 }  // namespace
