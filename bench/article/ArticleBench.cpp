@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -140,6 +141,7 @@ void FirstLetterJump(benchmark::State& state) {
     double cardMs = 0, rawMs = 0, dataMs = 0, gridMs = 0;
     double laterCardMs = 0, laterDataMs = 0, laterRawMs = 0;  // the presses after the first round of letters
     double checksMs = 0, fieldsMs = 0;                        // parts of the rest
+    double slowestMs = 0;
     // The data work, from the card's own handlers of the record set's moves:
     // connected after them, these run once the card's checks are over and
     // once its fields show the row. Beside it, the time up to the end of the
@@ -178,6 +180,7 @@ void FirstLetterJump(benchmark::State& state) {
         QApplication::sendEvent(list->view(), &press);
         const double pressMs = msSince(t);
         cardMs += pressMs;
+        slowestMs = std::max(slowestMs, pressMs);
         gridMs += double(t.nsecsElapsed() - shown) / 1e6;
         const bool later = i > 4;
         state.PauseTiming();
@@ -213,6 +216,7 @@ void FirstLetterJump(benchmark::State& state) {
     const double m = n - 4;
     std::printf("  after the first round of letters: key press %.3f ms, data %.3f ms, raw %.3f ms\n", laterCardMs / m,
                 laterDataMs / m, laterRawMs / m);
+    std::printf("  slowest key press %.2f ms\n", slowestMs);
 }
 
 // The least Qt itself takes to show a first-letter jump in a window of the
