@@ -9,6 +9,8 @@
 //    raw SELECT does, timed inside the same key presses from the end of the
 //    card's checks before each move to the record set's arrival, before the
 //    card's fields show the row;
+//    beside it, what Qt itself takes for the same showing in a plain window
+//    of the card's shape, with no data and no checks;
 //  - loading to the first screen of the list (target: under 300 ms in a
 //    release build), and the memory kept over 50 openings and closings
 //    (target: flat).
@@ -27,12 +29,18 @@
 #include "platform/ui/Script.h"
 #include "shell/Globals.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -133,20 +141,34 @@ void FirstLetterJump(benchmark::State& state) {
     double cardMs = 0, rawMs = 0, dataMs = 0, gridMs = 0;
     double laterCardMs = 0, laterDataMs = 0, laterRawMs = 0;  // the presses after the first round of letters
     double firstDataMs[4] = {}, firstRawMs[4] = {};            // each press of the first round
+    double checksMs = 0, fieldsMs = 0;                        // parts of the rest
+    double slowestMs = 0;
     // The data work, from the card's own handlers of the record set's moves:
     // connected after them, these run once the card's checks are over and
-    // once its fields show the row.
+    // once its fields show the row. Beside it, the time up to the end of the
+    // card's checks (the key's way to the card, the hourglass, the checks)
+    // and from the record set's arrival to the end of the card's
+    // reposition (its fields shown).
     QElapsedTimer t;
-    qint64 checked = -1, shown = 0;
+    qint64 checked = -1, shown = 0, arrived = 0;
     ui::DataControl* data = card.data();
     const QMetaObject::Connection links[] = {
-        QObject::connect(data, &ui::DataControl::validate, data, [&](int&, bool&) { checked = t.nsecsElapsed(); }),
+        QObject::connect(data, &ui::DataControl::validate, data,
+                         [&](int&, bool&) {
+                             checked = t.nsecsElapsed();
+                             checksMs += double(checked - shown) / 1e6;
+                         }),
         QObject::connect(data, &ui::DataControl::moved, data,
                          [&] {
-                             if (checked >= 0) dataMs += double(t.nsecsElapsed() - checked) / 1e6;
+                             arrived = t.nsecsElapsed();
+                             if (checked >= 0) dataMs += double(arrived - checked) / 1e6;
                              checked = -1;
                          }),
-        QObject::connect(data, &ui::DataControl::reposition, data, [&] { shown = t.nsecsElapsed(); }),
+        QObject::connect(data, &ui::DataControl::reposition, data,
+                         [&] {
+                             shown = t.nsecsElapsed();
+                             fieldsMs += double(shown - arrived) / 1e6;
+                         }),
     };
     int i = 0;
     for (auto _ : state) {
@@ -154,10 +176,12 @@ void FirstLetterJump(benchmark::State& state) {
         const int key = letter;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(letter)));
         const double dataBefore = dataMs;
+        shown = 0;
         t.start();
         QApplication::sendEvent(list->view(), &press);
         const double pressMs = msSince(t);
         cardMs += pressMs;
+        slowestMs = std::max(slowestMs, pressMs);
         gridMs += double(t.nsecsElapsed() - shown) / 1e6;
         const bool later = i > 4;
         state.PauseTiming();
@@ -169,8 +193,7 @@ void FirstLetterJump(benchmark::State& state) {
         if (!later) {
             firstDataMs[i - 1] = dataMs - dataBefore;
             firstRawMs[i - 1] = msSince(t);
-        }
-        if (later) {
+        } else {
             laterCardMs += pressMs;
             laterDataMs += dataMs - dataBefore;
             laterRawMs += msSince(t);
@@ -189,6 +212,9 @@ void FirstLetterJump(benchmark::State& state) {
     std::printf("  of which data (find, record set on the row) %.3f ms, ratio to raw %.2f; list grid on the row "
                 "%.3f ms; the rest (card checks, fields shown, hourglass) %.3f ms\n",
                 dataMs / n, dataRatio, gridMs / n, (cardMs - dataMs - gridMs) / n);
+    std::printf("    of the rest: up to the end of the card's checks %.3f ms; fields shown and the card's "
+                "reposition %.3f ms\n",
+                checksMs / n, fieldsMs / n);
     // The first round reads the list's row ids and makes the grid's rows up
     // to the last article (the letter without a match lands there).
     const double m = n - 4;
@@ -197,6 +223,69 @@ void FirstLetterJump(benchmark::State& state) {
     std::printf("  first round, data by letter:");
     for (int k = 0; k < 4; ++k)
         std::printf(" %c %.3f ms (raw %.3f)%s", letters[k], firstDataMs[k], firstRawMs[k], k < 3 ? "," : "\n");
+    std::printf("  slowest key press %.2f ms\n", slowestMs);
+}
+
+// The least Qt itself takes to show a first-letter jump in a window of the
+// card's shape, with no data and no checks: a table view of the list's
+// shape (50 000 rows, 23 columns) put on a far row, and as many line edits,
+// check boxes and a combo as the card binds, each set to what the row holds.
+class PlainList : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 50000; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 23; }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+        if (role != Qt::DisplayRole) return {};
+        return QStringLiteral("%1 %2").arg(index.row() + 1).arg(index.column() + 1);
+    }
+};
+
+void FirstLetterQtFloor(benchmark::State& state) {
+    constexpr int TextBoxes = 58, CheckBoxes = 8;
+    QWidget window;
+    auto* layout = new QGridLayout(&window);
+    PlainList model;
+    auto* view = new QTableView(&window);
+    view->setModel(&model);
+    layout->addWidget(view, 0, 0, 1, 6);
+    std::vector<QLineEdit*> boxes;
+    for (int b = 0; b < TextBoxes; ++b) {
+        boxes.push_back(new QLineEdit(&window));
+        layout->addWidget(boxes.back(), 1 + b / 6, b % 6);
+    }
+    std::vector<QCheckBox*> checks;
+    for (int c = 0; c < CheckBoxes; ++c) {
+        checks.push_back(new QCheckBox(&window));
+        layout->addWidget(checks.back(), 12, c % 6);
+    }
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(true);
+    layout->addWidget(combo, 13, 0);
+    window.resize(1000, 800);
+    window.show();
+    view->setCurrentIndex(model.index(0, 0));
+    ui::DoEvents();
+    const int rows[] = {2000, 25000, 49999, 100};
+    double rowMs = 0, fieldsMs = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const int row = rows[i++ % 4];
+        QElapsedTimer t;
+        t.start();
+        view->setCurrentIndex(model.index(row, 0));
+        const qint64 moved = t.nsecsElapsed();
+        for (int b = 0; b < TextBoxes; ++b) boxes[size_t(b)]->setText(model.data(model.index(row, b % 23)).toString());
+        for (int c = 0; c < CheckBoxes; ++c) checks[size_t(c)]->setChecked((row + c) % 2 == 0);
+        combo->setEditText(QString::number(row));
+        const qint64 done = t.nsecsElapsed();
+        rowMs += double(moved) / 1e6;
+        fieldsMs += double(done - moved) / 1e6;
+    }
+    const double n = double(state.iterations());
+    std::printf("plain Qt of the card's shape, no data, no checks: %.3f ms a press (table view on a far row %.3f ms; "
+                "%d line edits, %d check boxes and a combo set %.3f ms, each text changed: %.4f ms a box)\n",
+                (rowMs + fieldsMs) / n, rowMs / n, TextBoxes, CheckBoxes, fieldsMs / n,
+                fieldsMs / n / (TextBoxes + CheckBoxes + 1));
 }
 
 void LoadingAndMemory(benchmark::State& state) {
@@ -227,6 +316,7 @@ void LoadingAndMemory(benchmark::State& state) {
 
 BENCHMARK(Cleaning)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(FirstLetterJump)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(FirstLetterQtFloor)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(LoadingAndMemory)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv) {

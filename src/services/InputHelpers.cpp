@@ -107,12 +107,19 @@ bool Saisie_Modifiee(const ui::Form& form) {
     // Asked at every move of the window's records: the controls are walked
     // without reading what only their listing needs.
     ui::forEachControl(&form, [&changed](QObject* control) {
-        if (auto* grid = qobject_cast<ui::Grid*>(control)) {
-            changed = grid->changeMade();
+        // Grid or box, told from one walk up the control's classes (all of
+        // them widgets) rather than one for each class asked about.
+        bool grid = false, editable = false;
+        for (const QMetaObject* m = control->metaObject(); m && m != &QWidget::staticMetaObject && !grid && !editable;
+             m = m->superClass()) {
+            grid = m == &ui::Grid::staticMetaObject;
+            editable = m == &QLineEdit::staticMetaObject || m == &QPlainTextEdit::staticMetaObject ||
+                       m == &QComboBox::staticMetaObject || m == &QCheckBox::staticMetaObject;
+        }
+        if (grid) {
+            changed = static_cast<ui::Grid*>(control)->changeMade();
             return !changed;
         }
-        const bool editable = qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control) ||
-                              qobject_cast<QComboBox*>(control) || qobject_cast<QCheckBox*>(control);
         if (!editable) return true;
         // The line edit inside an editable combo is part of the combo, not a control.
         if (qobject_cast<QComboBox*>(control->parent())) return true;

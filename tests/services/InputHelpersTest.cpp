@@ -12,6 +12,13 @@
 #include "TempDir.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -235,6 +242,48 @@ TEST(SaisieModifiee, FindsUnsavedEditsOnlyInBoundControlsAndGrids) {
     EXPECT_TRUE(Saisie_Modifiee(card.form));
     card.grid->setChangeMade(false);
     EXPECT_FALSE(Saisie_Modifiee(card.form));
+}
+
+// The marks count on the boxes the user types or ticks in, whatever their
+// own class, and on nothing else: not on labels, buttons or spin boxes, nor
+// on the box inside an editable combo.
+TEST(SaisieModifiee, CountsTheMarksOfEditableBoxesOnlyWhateverTheirClass) {
+    struct Case {
+        const char* what;
+        std::function<QWidget*(QWidget*)> make;
+        const char* changeMark;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"plain line edit", [](QWidget* p) { return new QLineEdit(p); }, "DataChanged", true},
+        {"plain text edit", [](QWidget* p) { return new QPlainTextEdit(p); }, "DataChanged", true},
+        {"plain check box", [](QWidget* p) { return new QCheckBox(p); }, "ChangeMade", true},
+        {"plain combo", [](QWidget* p) { return new QComboBox(p); }, "DataChanged", true},
+        {"label", [](QWidget* p) { return new QLabel(p); }, "DataChanged", false},
+        {"button", [](QWidget* p) { return new QPushButton(p); }, "ChangeMade", false},
+        {"spin box", [](QWidget* p) { return new QSpinBox(p); }, "DataChanged", false},
+        {"box inside an editable combo",
+         [](QWidget* p) {
+             auto* combo = new QComboBox(p);
+             combo->setEditable(true);
+             return combo->lineEdit();
+         },
+         "DataChanged", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Form form(QStringLiteral("FMARKS"));
+        auto* frame = new QFrame(&form);
+        ui::setControlName(frame, QStringLiteral("Fra_Cadre"));
+        QWidget* control = c.make(frame);
+        ui::setControlName(control, QStringLiteral("Ctl_Saisie"));
+        control->setProperty("DataField", QStringLiteral("TARTI_DESIGN"));
+        EXPECT_FALSE(Saisie_Modifiee(form));
+        control->setProperty(c.changeMark, true);
+        EXPECT_EQ(Saisie_Modifiee(form), c.counts);
+        control->setProperty("DataField", QString());  // marked, but bound to nothing
+        EXPECT_FALSE(Saisie_Modifiee(form));
+    }
 }
 
 TEST(ControleOnglet, RefusesTheListTabWhileTheRecordIsNewOrEdited) {

@@ -367,7 +367,10 @@ void GridBinding::fetch(int upto) {
 void GridBinding::load(int r) {
     GridModel& model = grid_.model();
     if (!source_) return;
-    // The unread rows from r on whose records follow each other in the set.
+    // The unread rows from r on whose records follow each other in the set;
+    // when fewer than a block follow, the unread rows just above r too, so
+    // that rows looked at from the bottom up (as the view measures its row
+    // headers from the last one) are read a block at a time as well.
     std::vector<int> run;
     for (int i = r; i <= model.storedRows() && int(run.size()) < LoadRun; ++i) {
         const GridRow* row = model.peekRow(i);
@@ -375,10 +378,16 @@ void GridBinding::load(int r) {
         run.push_back(i);
     }
     if (run.empty() || source_->editMode() != db::EditMode::None) return;
+    int above = 0;
+    for (int i = r - 1; i >= 1 && int(run.size()) + above < LoadRun; --i, ++above) {
+        const GridRow* row = model.peekRow(i);
+        if (!row->unread || !row->bookmark.valid) break;
+    }
+    for (int i = r - 1; i >= r - above; --i) run.insert(run.begin(), i);
     const QStringList names = fields();
     std::vector<DataControl::Record> records;
     try {
-        records = source_->readRecords(model.peekRow(r)->bookmark, int(run.size()), names, nullptr);
+        records = source_->readRecords(model.peekRow(run.front())->bookmark, int(run.size()), names, nullptr);
     } catch (const db::Error&) {
         // The first record is gone: each row is read on its own below.
     }

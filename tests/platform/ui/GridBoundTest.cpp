@@ -622,6 +622,57 @@ TEST_F(GridBoundTest, row_headers_of_rows_passed_over_are_those_the_rows_would_s
     QObject::disconnect(filler);
 }
 
+// Rows looked at from the bottom up, as the view measures its row headers
+// from the last one: the unread rows just above are read with them, each
+// row from its own record, once; a record deleted meanwhile by another
+// workstation leaves its row blank and the rows below it in place, and a
+// row holding the user's change stops the block.
+TEST_F(GridBoundTest, rows_looked_at_from_the_bottom_up_are_read_a_block_at_a_time_each_from_its_own_record) {
+    constexpr int Records = 6000;
+    onlyArticles(Records);
+    FLISTE f(path);
+    f.open();
+    const auto code = [](int n) { return QStringLiteral("A%1").arg(n, 6, 10, QLatin1Char('0')); };
+    ui::GridModel& model = f.grid->model();
+    ASSERT_TRUE(model.ensureStored(Records));
+    int firstUnread = Records;
+    while (firstUnread > 1 && !model.peekRow(firstUnread)->unread) --firstUnread;
+    ASSERT_GT(firstUnread, 5500);  // the last rows read, the others passed over
+
+    // One row looked at: the block above it is read with it, not beyond.
+    const int filled = f.filled;
+    EXPECT_EQ(f.grid->text(1, firstUnread), code(firstUnread));
+    EXPECT_FALSE(model.peekRow(firstUnread - 1)->unread);
+    EXPECT_FALSE(model.peekRow(firstUnread - 63)->unread);
+    EXPECT_TRUE(model.peekRow(firstUnread - 64)->unread);
+    EXPECT_EQ(f.filled - filled, 64);
+
+    // Another workstation deletes and changes records not read yet; the
+    // user changes a row among them.
+    db::Database other = db::Database::open(path);
+    other.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'A005700'"), {}, db::Exec::FailOnError);
+    other.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 0.5 WHERE TARTI_CODART = 'A005650'"), {},
+                  db::Exec::FailOnError);
+    f.grid->setText(2, 5600, QStringLiteral("9"));
+    f.grid->markRowChanged(5600);
+
+    const int before = f.filled;
+    QStringList up, expected;
+    for (int r = firstUnread - 64; r >= 5000; --r) {
+        up.append(f.grid->text(1, r));
+        expected.append(r == 5700 ? QString() : code(r));
+    }
+    EXPECT_EQ(up, expected);
+    EXPECT_EQ(f.grid->value(2, 5650), QVariant(0.5));
+    EXPECT_EQ(f.grid->text(2, 5600), QStringLiteral("9.000"));
+    EXPECT_EQ(f.grid->text(2, 5599), QStringLiteral("5599.000"));
+    EXPECT_EQ(f.grid->text(4, 5001), QStringLiteral("0.00"));  // data fill ran on rows read from above
+    EXPECT_LE(f.filled - before, firstUnread - 64 - 5000 + 1);  // each row filled once
+    EXPECT_TRUE(f.grid->saveChanges());
+    EXPECT_EQ(field(QStringLiteral("A005600"), QStringLiteral("TARTI_QTEDISP")).num(), 9);
+    EXPECT_EQ(field(QStringLiteral("A005599"), QStringLiteral("TARTI_QTEDISP")).num(), 5599);
+}
+
 // Walked through a long list, a grid keeps row objects around the rows it
 // works on only; the rows it let go show their records again when visited,
 // and rows holding something of their own are kept.
