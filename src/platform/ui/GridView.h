@@ -4,6 +4,7 @@
 // user's doings to the Grid, which decides; not used outside the grid.
 
 #include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -12,6 +13,21 @@
 namespace ui {
 
 class Grid;
+
+// The row headers: a section's size measured once for each text and font it
+// shows (the view asks for the headers' size after each change in the number
+// of rows or in a header's text, which measured every shown section again).
+class GridRowHeader : public QHeaderView {
+public:
+    explicit GridRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    bool event(QEvent* event) override;
+
+private:
+    mutable QHash<QString, QSize> sizes_;  // by text and font
+};
 
 class GridView : public QTableView {
 public:
@@ -24,6 +40,9 @@ public:
     void dropEditor();  // closes the editor, what was typed in it dropped
     bool editing() const { return state() == EditingState; }
     using QTableView::edit;
+    using QTableView::executeDelayedItemsLayout;
+    // A row or column header's text changed: the headers may need another size.
+    void headerTextsChanged() { updateGeometries(); }
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -35,10 +54,26 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyboardSearch(const QString&) override {}  // typing never jumps to another cell
 
 private:
+    // How the focus shows in the view: on the current cell, and whether the
+    // window draws focus frames (after a move by the keyboard).
+    struct FocusLook {
+        bool focused = false, keyboard = false;
+        bool operator==(const FocusLook&) const = default;
+    };
+    FocusLook focusLook() const;
+    void focusChanged(QFocusEvent* event, bool in);
+    void showFocusLook();
+
+    void rowsCounted(int before, int now);
+
     Grid* grid_;
+    FocusLook shownLook_;            // the look the view was last repainted for
+    bool focusCheckPending_ = false;
     bool reverting_ = false;
     QModelIndex anchor_;  // where a drag that selects a block started
 };
