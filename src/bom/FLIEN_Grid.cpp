@@ -156,8 +156,6 @@ void FLIEN::Charger_Spread(bool inPlace) {
     g->setMaxRows(rows);
     for (int r = kept + 1; r <= shown; ++r) showRow(r, loaded_[size_t(r - 1)], articles[size_t(r - 1)], false);
     if (!failure.isEmpty()) ui::MsgBox(QStringLiteral("FLIEN/Proc. Charger_Spread : ") + failure, ui::vbOKOnly);
-    // A fill shows the first rows and columns.
-    if (kept > 0 && g->view()->isVisible()) g->view()->scrollTo(g->model().index(0, 0));
     enterFirstCell();
 }
 

@@ -66,11 +66,21 @@ GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
 // The table view lays itself out again after a change in the number of
 // rows, at the next turn of the event loop or when it is next asked where a
 // cell lies, and then repaints the whole of its viewport. Only the rows from
-// the first one added or taken away on can look otherwise (the cells above
+// the first one added or taken away on (wherever it was) can look otherwise (the cells above
 // repaint themselves when their contents change): the view is laid out at
 // once and repaints those. Scrolled down, it does as the table view does.
 
+void GridView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    if (!model) return;
+    const auto from = [this](const QModelIndex&, int first) { rowsFrom_ = std::min(rowsFrom_, first); };
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, from);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, from);
+}
+
 void GridView::rowsCounted(int before, int now) {
+    const int first = std::min({before, now, rowsFrom_});
+    rowsFrom_ = INT_MAX;
     if (!isVisible() || verticalScrollBar()->value() != 0) {
         rowCountChanged(before, now);
         return;
@@ -81,7 +91,6 @@ void GridView::rowsCounted(int before, int now) {
         viewport()->update();
         return;
     }
-    const int first = std::min(before, now);
     int top = 0;
     if (first > 0) top = rowViewportPosition(first - 1) + rowHeight(first - 1);
     viewport()->update(QRect(0, std::max(0, top), viewport()->width(), viewport()->height()));

@@ -4,6 +4,7 @@
 // user's doings to the Grid, which decides; not used outside the grid.
 
 #include <QHash>
+#include <climits>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -41,6 +42,7 @@ public:
     bool editing() const { return state() == EditingState; }
     using QTableView::edit;
     using QTableView::executeDelayedItemsLayout;
+    void setModel(QAbstractItemModel* model) override;
     // A row or column header's text changed: the headers may need another size.
     void headerTextsChanged() { updateGeometries(); }
 
@@ -72,6 +74,7 @@ private:
     void rowsCounted(int before, int now);
 
     Grid* grid_;
+    int rowsFrom_ = INT_MAX;  // the first row added or taken away since the view was last laid out
     FocusLook shownLook_;            // the look the view was last repainted for
     bool focusCheckPending_ = false;
     bool reverting_ = false;

@@ -127,6 +127,17 @@ TEST_F(GridPaintTest, what_the_screen_shows_after_changes_is_what_a_grid_filled_
              f.grid->setText(2, 1, QStringLiteral("tard"));
          }},
         {"rows taken away from the end", rows(7, "a"), [](FPEINT& f) { f.grid->setMaxRows(2); }, rows(2, "a")},
+        {"rows put in and deleted in the middle", rows(5, "a"),
+         [](FPEINT& f) {
+             f.grid->insertRows(2, 2);
+             f.grid->deleteRows(5, 1);
+         },
+         [&](FPEINT& f) {
+             // Rows a1, two blank ones, a2, a4, a5 and a blank one at the end.
+             f.grid->setMaxRows(7);
+             for (const auto& [r, was] : {std::pair{1, 1}, {4, 2}, {5, 4}, {6, 5}})
+                 for (int c = 1; c <= 5; ++c) f.grid->setText(c, r, cellText(QStringLiteral("a"), c, was));
+         }},
         {"row header texts moved",
          [&](FPEINT& f) {
              rows(4, "a")(f);
