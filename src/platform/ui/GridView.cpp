@@ -13,9 +13,9 @@
 
 namespace ui {
 
-// ---- Row headers ----------------------------------------------------------------
+// ---- Headers --------------------------------------------------------------------
 
-QSize GridRowHeader::sectionSizeFromContents(int logicalIndex) const {
+QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
     const QAbstractItemModel* m = model();
     const auto data = [&](int role) { return m ? m->headerData(logicalIndex, orientation(), role) : QVariant(); };
     // A size or picture of its own: measured as the header does.
@@ -33,7 +33,7 @@ QSize GridRowHeader::sectionSizeFromContents(int logicalIndex) const {
     return size;
 }
 
-bool GridRowHeader::event(QEvent* event) {
+bool GridHeader::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
@@ -47,7 +47,8 @@ bool GridRowHeader::event(QEvent* event) {
 // ---- View -------------------------------------------------------------------------
 
 GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
-    setVerticalHeader(new GridRowHeader(this));
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new GridHeader(Qt::Vertical, this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);

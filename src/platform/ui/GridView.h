@@ -15,12 +15,13 @@ namespace ui {
 
 class Grid;
 
-// The row headers: a section's size measured once for each text and font it
-// shows (the view asks for the headers' size after each change in the number
-// of rows or in a header's text, which measured every shown section again).
-class GridRowHeader : public QHeaderView {
+// The row and column headers: a section's size measured once for each text
+// and font it shows (the view asks for the headers' size after each change
+// in the number of rows or in a header's text, which measured every shown
+// section again).
+class GridHeader : public QHeaderView {
 public:
-    explicit GridRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;

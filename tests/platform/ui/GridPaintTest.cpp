@@ -1,8 +1,8 @@
 // What a grid leaves on the screen once the event loop has run: after rows
 // added, taken away or kept for a refill, header texts changed, and the focus
 // taken away and given back, the same picture as a grid filled at once with
-// the same cells in the same state; and row headers as wide as a fresh
-// grid's as the row count crosses a power of ten.
+// the same cells in the same state; and headers as wide and tall as a fresh
+// grid's as the row count crosses a power of ten or a title changes.
 
 #include "UiTest.h"
 #include "platform/ui/Grid.h"
@@ -219,7 +219,7 @@ TEST_F(GridPaintTest, what_the_screen_shows_after_changes_is_what_a_grid_filled_
     }
 }
 
-TEST_F(GridPaintTest, row_headers_are_as_wide_as_a_fresh_grids_as_the_row_count_passes_9_10_99_100_and_back) {
+TEST_F(GridPaintTest, headers_are_as_wide_as_a_fresh_grids_as_the_row_count_passes_9_10_99_100_and_back) {
     FPEINT f;
     showActive(f);
     QHeaderView* header = f.grid->view()->verticalHeader();
@@ -247,4 +247,16 @@ TEST_F(GridPaintTest, row_headers_are_as_wide_as_a_fresh_grids_as_the_row_count_
     f.grid->setText(0, 50, QString());
     settle();
     EXPECT_EQ(header->width(), widths[100]);
+    // The column headers: a title on two lines makes them taller, as in a fresh grid.
+    QHeaderView* titles = f.grid->view()->horizontalHeader();
+    const int oneLine = titles->height();
+    f.grid->setText(2, 0, QStringLiteral("Titre\nsur deux lignes"));
+    settle();
+    FPEINT fresh;
+    fresh.grid->setMaxRows(100);
+    fresh.grid->setText(2, 0, QStringLiteral("Titre\nsur deux lignes"));
+    showActive(fresh);
+    EXPECT_GT(titles->height(), oneLine);
+    EXPECT_EQ(titles->height(), fresh.grid->view()->horizontalHeader()->height());
+    EXPECT_EQ(titles->sizeHint(), fresh.grid->view()->horizontalHeader()->sizeHint());
 }
