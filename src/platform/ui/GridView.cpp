@@ -71,6 +71,16 @@ GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
 // repaint themselves when their contents change): the view is laid out at
 // once and repaints those. Scrolled down, it does as the table view does.
 
+// The view is laid out again only when the headers would take another size
+// (as the table view sizes them from their size hints).
+void GridView::headerTextsChanged() {
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* cols = horizontalHeader();
+    const bool rowsSame = rows->isHidden() || std::clamp(rows->sizeHint().width(), rows->minimumWidth(), std::max(rows->minimumWidth(), rows->maximumWidth())) == rows->width();
+    const bool colsSame = cols->isHidden() || std::clamp(cols->sizeHint().height(), cols->minimumHeight(), std::max(cols->minimumHeight(), cols->maximumHeight())) == cols->height();
+    if (!rowsSame || !colsSame) updateGeometries();
+}
+
 void GridView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     if (!model) return;

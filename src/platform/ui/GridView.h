@@ -45,7 +45,7 @@ public:
     using QTableView::executeDelayedItemsLayout;
     void setModel(QAbstractItemModel* model) override;
     // A row or column header's text changed: the headers may need another size.
-    void headerTextsChanged() { updateGeometries(); }
+    void headerTextsChanged();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
