@@ -86,8 +86,8 @@ Grid::Grid(QWidget* parent, int cols, int rows) : QFrame(parent) {
     // next turn of the event loop, repainting them whole; the headers repaint
     // the sections whose text changed themselves, and the view only needs
     // its headers sized again, done at once.
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(view_), static_cast<QAbstractItemView*>(view_->horizontalHeader()),
-                                 static_cast<QAbstractItemView*>(view_->verticalHeader())})
+    const QAbstractItemView* views[] = {view_, view_->horizontalHeader(), view_->verticalHeader()};
+    for (const QAbstractItemView* v : views)
         QObject::disconnect(model_, SIGNAL(headerDataChanged(Qt::Orientation,int,int)), v, SLOT(_q_headerDataChanged()));
     connect(model_, &GridModel::headerDataChanged, view_, [this] { view_->headerTextsChanged(); });
     view_->verticalHeader()->viewport()->installEventFilter(this);
@@ -136,8 +136,7 @@ int Grid::keepRowsForRefill(int rows) {
         setMaxRows(0);
         return 0;
     }
-    // A layout still waiting is done first: the cells written next repaint themselves.
-    view_->executeDelayedItemsLayout();
+    // As setMaxRows(0) does: what is typed goes, and no cell stays active.
     if (view_->currentIndex().isValid()) {
         view_->dropEditor();
         RowsGoing going(*view_);
@@ -284,7 +283,8 @@ QString Grid::text(int col, int row) const {
 }
 
 QVariant Grid::storedText(int col, int row, const QString& text) const {
-    const auto parsed = row == 0 || col == 0 ? std::optional<QVariant>(QVariant(text)) : cells::parse(text, model_->format(col, row));
+    const auto parsed =
+        row == 0 || col == 0 ? std::optional<QVariant>(QVariant(text)) : cells::parse(text, model_->format(col, row));
     return parsed ? *parsed : QVariant(text);
 }
 

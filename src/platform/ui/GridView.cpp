@@ -58,28 +58,13 @@ GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
     verticalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     verticalHeader()->setSectionsClickable(true);
+    // Rows added or taken away repaint only what they change (rowsCounted).
     QObject::disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int,int)), this, SLOT(rowCountChanged(int,int)));
-    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, [this](int before, int now) { rowsCounted(before, now); });
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
+            [this](int before, int now) { rowsCounted(before, now); });
 }
 
-// ---- Rows added or taken away ----------------------------------------------------------
-//
-// The table view lays itself out again after a change in the number of
-// rows, at the next turn of the event loop or when it is next asked where a
-// cell lies, and then repaints the whole of its viewport. Only the rows from
-// the first one added or taken away on (wherever it was) can look otherwise (the cells above
-// repaint themselves when their contents change): the view is laid out at
-// once and repaints those. Scrolled down, it does as the table view does.
-
-// The view is laid out again only when the headers would take another size
-// (as the table view sizes them from their size hints).
-void GridView::headerTextsChanged() {
-    const QHeaderView* rows = verticalHeader();
-    const QHeaderView* cols = horizontalHeader();
-    const bool rowsSame = rows->isHidden() || std::clamp(rows->sizeHint().width(), rows->minimumWidth(), std::max(rows->minimumWidth(), rows->maximumWidth())) == rows->width();
-    const bool colsSame = cols->isHidden() || std::clamp(cols->sizeHint().height(), cols->minimumHeight(), std::max(cols->minimumHeight(), cols->maximumHeight())) == cols->height();
-    if (!rowsSame || !colsSame) updateGeometries();
-}
+// ---- Rows added or taken away, header texts --------------------------------------------
 
 void GridView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
@@ -89,6 +74,13 @@ void GridView::setModel(QAbstractItemModel* model) {
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, from);
 }
 
+// The table view lays itself out again after a change in the number of
+// rows, at the next turn of the event loop or when it is next asked where a
+// cell lies, and then repaints the whole of its viewport. Only the rows from
+// the first one added or taken away on (wherever it was) can look otherwise,
+// the cells above repainting themselves when their contents change: the
+// view is laid out at once and repaints those. Scrolled down, it does as the
+// table view does.
 void GridView::rowsCounted(int before, int now) {
     const int first = std::min({before, now, rowsFrom_});
     rowsFrom_ = INT_MAX;
@@ -105,6 +97,19 @@ void GridView::rowsCounted(int before, int now) {
     int top = 0;
     if (first > 0) top = rowViewportPosition(first - 1) + rowHeight(first - 1);
     viewport()->update(QRect(0, std::max(0, top), viewport()->width(), viewport()->height()));
+}
+
+// The view is laid out again only when the headers would take another size
+// (as the table view sizes them from their size hints).
+void GridView::headerTextsChanged() {
+    const auto bounded = [](int hint, int min, int max) { return std::min(std::max(hint, min), max); };
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* cols = horizontalHeader();
+    const bool rowsSame =
+        rows->isHidden() || bounded(rows->sizeHint().width(), rows->minimumWidth(), rows->maximumWidth()) == rows->width();
+    const bool colsSame =
+        cols->isHidden() || bounded(cols->sizeHint().height(), cols->minimumHeight(), cols->maximumHeight()) == cols->height();
+    if (!rowsSame || !colsSame) updateGeometries();
 }
 
 QWidget* GridView::editor() const {

@@ -4,12 +4,12 @@
 // user's doings to the Grid, which decides; not used outside the grid.
 
 #include <QHash>
-#include <climits>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <climits>
 
 namespace ui {
 
@@ -42,7 +42,6 @@ public:
     void dropEditor();  // closes the editor, what was typed in it dropped
     bool editing() const { return state() == EditingState; }
     using QTableView::edit;
-    using QTableView::executeDelayedItemsLayout;
     void setModel(QAbstractItemModel* model) override;
     // A row or column header's text changed: the headers may need another size.
     void headerTextsChanged();
@@ -75,8 +74,8 @@ private:
     void rowsCounted(int before, int now);
 
     Grid* grid_;
-    int rowsFrom_ = INT_MAX;  // the first row added or taken away since the view was last laid out
-    FocusLook shownLook_;            // the look the view was last repainted for
+    int rowsFrom_ = INT_MAX;  // the first row added or taken away since the number of rows last changed
+    FocusLook shownLook_;     // the look the view was last repainted for
     bool focusCheckPending_ = false;
     bool reverting_ = false;
     QModelIndex anchor_;  // where a drag that selects a block started
