@@ -85,7 +85,8 @@ private:
 
     // FLIEN_Grid.cpp: the grid and the component list.
     void buildGrid();
-    void Charger_Spread();
+    // inPlace: the rows the grid holds stay, only their cells that change written.
+    void Charger_Spread(bool inPlace = false);
     bool Control_ProdFils(const QString& code);
     bool componentLeft(int row, bool& refused);
     void DBG_SaisieLien_LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);

@@ -49,7 +49,8 @@ void FLIEN::Init_Nomenc() {
         ui::MsgBox(QStringLiteral("Proc. Init_Nomenc ") + e.description(), ui::vbOKOnly);
         return;
     }
-    Charger_Spread();
+    // Loading one bill after another: what both show is not repainted.
+    Charger_Spread(true);
     if (DBC_Poste->isVisibleTo(this)) DBC_Poste->setFocus();
 }
 

@@ -102,14 +102,14 @@ std::optional<ComponentArticle> FLIEN::readArticle(const QString& code) {
 void FLIEN::putRow(int row, const LinkRow& link) { showRow(row, link, readArticle(link.fils), false); }
 
 // The cells of a row as a load shows the link; with changedOnly, only the
-// cells that show something else are written (the others are not repainted).
+// cells that would hold something else are written (the others are not repainted).
 void FLIEN::showRow(int row, const LinkRow& link, const std::optional<ComponentArticle>& article, bool changedOnly) {
     ui::Grid* g = DBG_SaisieLien;
     auto text = [&](int col, const QString& t) {
-        if (!changedOnly || g->text(col, row) != t) g->setText(col, row, t);
+        if (!changedOnly || !g->holdsText(col, row, t)) g->setText(col, row, t);
     };
     auto value = [&](int col, const QVariant& v) {
-        if (!changedOnly || g->model().cellData(col, row) != v) g->setValue(col, row, v);
+        if (!changedOnly || !g->holdsValue(col, row, v)) g->setValue(col, row, v);
     };
     text(cFils, link.fils);
     text(cVar, link.varFils);
@@ -125,25 +125,36 @@ void FLIEN::showRow(int row, const LinkRow& link, const std::optional<ComponentA
     text(cRep, QString::number(link.repere));
 }
 
-void FLIEN::Charger_Spread() {
+void FLIEN::Charger_Spread(bool inPlace) {
     ui::Grid* g = DBG_SaisieLien;
-    // Nothing is painted before the event loop runs again, so the fill needs
-    // no drawing switched off; switching it back on would repaint the whole
-    // grid, its headers and what lies under its frame.
-    g->setMaxRows(0);
+    const int rows = int(loaded_.size());
+    // In place, the rows the grid holds stay: only their cells that change
+    // are written, and repainted. Nothing is painted before the event loop
+    // runs again, so the fill needs no drawing switched off.
+    int kept = 0;
+    if (inPlace)
+        kept = g->keepRowsForRefill(rows);
+    else
+        g->setMaxRows(0);
     articles_.clear();
+    std::vector<std::optional<ComponentArticle>> articles;
     QString failure;
     try {
-        g->setMaxRows(int(loaded_.size()));
         // Taken before the reads: a change made after it moves it.
         articlesMark_ = shell::DB_Stock.changeMark();
         // The articles of the rows read under one lock; it ends before any message.
         db::ReadScope reads(shell::DB_Stock);
-        for (int i = 0; i < int(loaded_.size()); ++i) putRow(i + 1, loaded_[size_t(i)]);
+        for (const LinkRow& l : loaded_) articles.push_back(readArticle(l.fils));
     } catch (const db::Error& e) {
         articlesMark_ = {};
         failure = e.description();
     }
+    // The rows whose article could be read are shown, the others left blank.
+    const int shown = int(articles.size());
+    for (int r = 1; r <= std::min(kept, shown); ++r) showRow(r, loaded_[size_t(r - 1)], articles[size_t(r - 1)], true);
+    if (shown < kept) g->clearRange(1, shown + 1, kCols, kept);
+    g->setMaxRows(rows);
+    for (int r = kept + 1; r <= shown; ++r) showRow(r, loaded_[size_t(r - 1)], articles[size_t(r - 1)], false);
     if (!failure.isEmpty()) ui::MsgBox(QStringLiteral("FLIEN/Proc. Charger_Spread : ") + failure, ui::vbOKOnly);
     enterFirstCell();
 }

@@ -12,7 +12,9 @@
 #include "shell/Globals.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <functional>
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/GridModel.h"
@@ -551,6 +553,67 @@ TEST_F(LinksTest, a_save_shows_its_rows_as_a_load_would_and_reads_an_article_aga
         QStringList numbers;
         for (int r = 1; r <= int(headers.size()); ++r) numbers << QString::number(r);
         EXPECT_EQ(headers, numbers);
+        nextCase();
+    }
+}
+
+TEST_F(LinksTest, a_bill_loaded_after_another_and_saved_shows_on_screen_as_in_a_window_opened_on_it) {
+    // What the screen holds of the grid once painted (the window's backing store, not a fresh rendering).
+    const auto onScreen = [this] {
+        settle();
+        ui::Grid* g = grid();
+        const QPoint at = g->mapTo(w, QPoint());
+        return w->screen()->grabWindow(w->winId(), at.x(), at.y(), g->width(), g->height()).toImage();
+    };
+    struct Case {
+        const char* name;
+        const char* before;  // the bill loaded first
+        bool typed;          // loaded and saved as the user does, else straight (as the card hands an article over)
+    };
+    const Case cases[] = {
+        {"a longer bill before", "P2", true},
+        {"a shorter bill before", "P3", true},
+        {"the same bill before", "P1", true},
+        {"a bill without links before", "P4", true},
+        {"a longer bill before, straight", "P2", false},
+        {"a shorter bill before, straight", "P3", false},
+    };
+    const auto loadAndSave = [this](const QString& code, bool typed, bool save) {
+        if (typed) {
+            loadBill(code);
+            if (save) type(QStringLiteral("{F10}"));
+            return;
+        }
+        ctl<QLineEdit>("CTX_CODART_Pere")->setText(code);
+        ctl<QLineEdit>("CTX_VARPERE")->setText(QStringLiteral("00"));
+        w->Init_Nomenc();
+        if (save) w->Cmd_Update();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        addArticles({{"P1", "F"}, {"P2", "F"}, {"P3", "F"}, {"P4", "F"}, {"C1", "A", nullptr, "Un", "KG"},
+                     {"C2", "A", nullptr, "Deux"}, {"C3", "F", nullptr, "Trois", "M"}, {"C4"}, {"C5"}, {"C6"}, {"C7"}});
+        for (int i = 1; i <= 4; ++i) addLink(QStringLiteral("P1"), QStringLiteral("C%1").arg(i), 0.5 * i, i);
+        for (int i = 1; i <= 7; ++i) addLink(QStringLiteral("P2"), QStringLiteral("C%1").arg(8 - i), i, i);
+        addLink(QStringLiteral("P3"), QStringLiteral("C2"), 3);
+        open();
+        loadAndSave(QString::fromLatin1(c.before), c.typed, !c.typed);
+        settle();
+        loadAndSave(QStringLiteral("P1"), c.typed, true);
+        EXPECT_EQ(script->texts(), QStringList());
+        ASSERT_EQ(grid()->maxRows(), 4);
+        const QImage shown = onScreen();
+        // The window opened afresh on the same bill, saved the same way.
+        w->unload();
+        settle();
+        open();
+        loadAndSave(QStringLiteral("P1"), c.typed, true);
+        const QImage fresh = onScreen();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.size(), fresh.size());
+        EXPECT_TRUE(shown == fresh);
+        EXPECT_EQ(bill(QStringLiteral("P1")), (QStringList{"C1/00@1", "C2/00@2", "C3/00@3", "C4/00@4"}));
         nextCase();
     }
 }

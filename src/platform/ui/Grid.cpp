@@ -82,6 +82,14 @@ Grid::Grid(QWidget* parent, int cols, int rows) : QFrame(parent) {
         if (moveActive(col, section + 1, true)) selectBlock(-1, section + 1, -1, section + 1);
         emit click(0, section + 1);
     });
+    // A header's text changed lays the view and both headers out again at the
+    // next turn of the event loop, repainting them whole; the headers repaint
+    // the sections whose text changed themselves, and the view only needs
+    // its headers sized again, done at once.
+    const QAbstractItemView* views[] = {view_, view_->horizontalHeader(), view_->verticalHeader()};
+    for (const QAbstractItemView* v : views)
+        QObject::disconnect(model_, SIGNAL(headerDataChanged(Qt::Orientation,int,int)), v, SLOT(_q_headerDataChanged()));
+    connect(model_, &GridModel::headerDataChanged, view_, [this] { view_->headerTextsChanged(); });
     view_->verticalHeader()->viewport()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const bool was = isInside(this, old), is = isInside(this, now);
@@ -120,6 +128,22 @@ void Grid::setMaxRows(int rows) {
     view_->dropEditor();
     RowsGoing going(*view_);
     model_->setMaxRows(rows);
+}
+
+int Grid::keepRowsForRefill(int rows) {
+    const int keep = std::min(maxRows(), std::max(rows, 0));
+    if (keep == 0 || binding_ || !model_->plainRows(keep)) {
+        setMaxRows(0);
+        return 0;
+    }
+    // As setMaxRows(0) does: what is typed goes, and no cell stays active.
+    if (view_->currentIndex().isValid()) {
+        view_->dropEditor();
+        RowsGoing going(*view_);
+        view_->selectionModel()->clearCurrentIndex();
+    }
+    model_->clearRowMarks(keep);
+    return keep;
 }
 
 void Grid::setMaxCols(int cols) {
@@ -258,11 +282,28 @@ QString Grid::text(int col, int row) const {
     return model_->text(col, row);
 }
 
+QVariant Grid::storedText(int col, int row, const QString& text) const {
+    const auto parsed =
+        row == 0 || col == 0 ? std::optional<QVariant>(QVariant(text)) : cells::parse(text, model_->format(col, row));
+    return parsed ? *parsed : QVariant(text);
+}
+
 void Grid::setText(int col, int row, const QString& text) {
     if (col < 0 || col > maxCols() || row < 0 || !model_->inSheet(row)) return;
-    const EffectiveFormat f = model_->format(col, row);
-    const auto parsed = row == 0 || col == 0 ? std::optional<QVariant>(QVariant(text)) : cells::parse(text, f);
-    model_->setCellData(col, row, parsed ? *parsed : QVariant(text));
+    model_->setCellData(col, row, storedText(col, row, text));
+}
+
+namespace {
+bool sameData(const QVariant& a, const QVariant& b) { return a.typeId() == b.typeId() && a == b; }
+}  // namespace
+
+bool Grid::holdsText(int col, int row, const QString& text) const {
+    return sameData(model_->cellData(col, row), storedText(col, row, text));
+}
+
+bool Grid::holdsValue(int col, int row, const QVariant& value) const {
+    if (value.typeId() == QMetaType::QString) return holdsText(col, row, value.toString());
+    return sameData(model_->cellData(col, row), value);
 }
 
 QVariant Grid::value(int col, int row) const {

@@ -91,6 +91,15 @@ public:
     void setMaxRows(int rows);
     int maxCols() const;
     void setMaxCols(int cols);
+    // Rows about to be filled again from the top, every cell of them
+    // written. As setMaxRows(0) would, it drops what is being typed and
+    // leaves no cell active; but when the rows hold nothing but cell
+    // contents, the first min(MaxRows, rows) of them stay, their row
+    // headers' own texts and changed marks cleared, for the caller to write
+    // only the cells that change (a cell left as it was is not repainted)
+    // before setting MaxRows to `rows`, which drops the others. Returns how
+    // many stayed.
+    int keepRowsForRefill(int rows);
 
     // ---- The property cursor and what it addresses ----
     int row() const { return row_; }
@@ -138,6 +147,9 @@ public:
     // ---- Cells by address ----
     QString text(int col, int row) const;
     void setText(int col, int row, const QString& text);
+    // The cell holds exactly what setText(col, row, text) or setValue would put in it.
+    bool holdsText(int col, int row, const QString& text) const;
+    bool holdsValue(int col, int row, const QVariant& value) const;
     // Numbers as doubles, dates as QDate, check boxes as 0 or 1, text as
     // QString; an empty number or date cell gives an invalid QVariant.
     QVariant value(int col, int row) const;
@@ -290,6 +302,7 @@ private:
     void scopeChanged();
     template <class F>
     void forScopeCells(F f);
+    QVariant storedText(int col, int row, const QString& text) const;  // what setText puts in the cell
 
     // The user's doings, from the view.
     bool filterKey(QKeyEvent* event);    // true: consumed by a handler

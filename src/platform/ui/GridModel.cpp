@@ -373,6 +373,28 @@ void GridModel::addPending(int count) {
     endInsertRows();
 }
 
+bool GridModel::plainRows(int last) const {
+    if (pending_ > 0 || rows_.runRows() > 0) return false;
+    last = std::min(last, rows_.size());
+    for (int r = 1; r <= last; ++r) {
+        const GridRow& row = rows_.at(r);
+        if (row.format || row.hidden || row.height >= 0 || row.bookmark.valid || row.unread) return false;
+        for (const GridCell& c : row.cells)
+            if (c.format) return false;
+    }
+    return true;
+}
+
+void GridModel::clearRowMarks(int last) {
+    last = std::min(last, rows_.size());
+    const HeldChanges once(*this);
+    for (int r = 1; r <= last; ++r) {
+        GridRow& row = rows_.at(r);
+        row.clearChanged();
+        if (!row.cells.empty() && row.cells.front().data.isValid()) setCellData(0, r, QVariant());
+    }
+}
+
 // ---- Drawing ------------------------------------------------------------------------
 
 void GridModel::cellsChanged(int col1, int row1, int col2, int row2) {

@@ -135,6 +135,13 @@ public:
     void dropPending(int count);
     void addPending(int count);
 
+    // Rows 1..last hold nothing but cell contents and changed marks: no
+    // format, height, hidden state or record of their own (and the grid
+    // reads no data source).
+    bool plainRows(int last) const;
+    // Clears the row headers' own texts and the changed marks of rows 1..last.
+    void clearRowMarks(int last);
+
     // Tell the views that cells (or headers) changed; nothing is redrawn
     // while drawing is off, and everything is when it comes back on.
     void cellsChanged(int col1, int row1, int col2, int row2);

@@ -8,12 +8,47 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace ui {
+
+// ---- Headers --------------------------------------------------------------------
+
+QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
+    const QAbstractItemModel* m = model();
+    const auto data = [&](int role) { return m ? m->headerData(logicalIndex, orientation(), role) : QVariant(); };
+    // A size or picture of its own: measured as the header does.
+    if (!m || data(Qt::SizeHintRole).isValid() || data(Qt::DecorationRole).isValid() || isSortIndicatorShown())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QString text = data(Qt::DisplayRole).toString();
+    const QVariant font = data(Qt::FontRole);
+    // A null text is measured without the margin an empty one gets.
+    const QString key = (text.isNull() ? QStringLiteral("N") : QStringLiteral("T") + text) + QChar(0) +
+                        (font.isValid() ? qvariant_cast<QFont>(font).key() : QString());
+    if (const auto it = sizes_.constFind(key); it != sizes_.constEnd()) return *it;
+    if (sizes_.size() >= 4096) sizes_.clear();  // rows numbered in the thousands: kept bounded
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    sizes_.insert(key, size);
+    return size;
+}
+
+bool GridHeader::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::PolishRequest:
+    case QEvent::Polish: sizes_.clear(); break;
+    default: break;
+    }
+    return QHeaderView::event(event);
+}
 
 // ---- View -------------------------------------------------------------------------
 
 GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new GridHeader(Qt::Vertical, this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -23,6 +58,58 @@ GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
     verticalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     verticalHeader()->setSectionsClickable(true);
+    // Rows added or taken away repaint only what they change (rowsCounted).
+    QObject::disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int,int)), this, SLOT(rowCountChanged(int,int)));
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
+            [this](int before, int now) { rowsCounted(before, now); });
+}
+
+// ---- Rows added or taken away, header texts --------------------------------------------
+
+void GridView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    if (!model) return;
+    const auto from = [this](const QModelIndex&, int first) { rowsFrom_ = std::min(rowsFrom_, first); };
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, from);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, from);
+}
+
+// The table view lays itself out again after a change in the number of
+// rows, at the next turn of the event loop or when it is next asked where a
+// cell lies, and then repaints the whole of its viewport. Only the rows from
+// the first one added or taken away on (wherever it was) can look otherwise,
+// the cells above repainting themselves when their contents change: the
+// view is laid out at once and repaints those. Scrolled down, it does as the
+// table view does.
+void GridView::rowsCounted(int before, int now) {
+    const int first = std::min({before, now, rowsFrom_});
+    rowsFrom_ = INT_MAX;
+    if (!isVisible() || verticalScrollBar()->value() != 0) {
+        rowCountChanged(before, now);
+        return;
+    }
+    const QRect place = viewport()->geometry();
+    updateGeometries();
+    if (verticalScrollBar()->value() != 0 || viewport()->geometry() != place) {
+        viewport()->update();
+        return;
+    }
+    int top = 0;
+    if (first > 0) top = rowViewportPosition(first - 1) + rowHeight(first - 1);
+    viewport()->update(QRect(0, std::max(0, top), viewport()->width(), viewport()->height()));
+}
+
+// The view is laid out again only when the headers would take another size
+// (as the table view sizes them from their size hints).
+void GridView::headerTextsChanged() {
+    const auto bounded = [](int hint, int min, int max) { return std::min(std::max(hint, min), max); };
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* cols = horizontalHeader();
+    const bool rowsSame =
+        rows->isHidden() || bounded(rows->sizeHint().width(), rows->minimumWidth(), rows->maximumWidth()) == rows->width();
+    const bool colsSame =
+        cols->isHidden() || bounded(cols->sizeHint().height(), cols->minimumHeight(), cols->maximumHeight()) == cols->height();
+    if (!rowsSame || !colsSame) updateGeometries();
 }
 
 QWidget* GridView::editor() const {
@@ -160,7 +247,49 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
 }
 
+// A focus that leaves the view and comes back before it is painted (an
+// edit closed and opened again, another control entered for a moment) would
+// repaint the whole view, its frame and headers, for nothing: the repaint
+// the focus asks for is left to one check, made before the next painting,
+// that repaints the view only when the focus then shows otherwise than the
+// view was last repainted for.
+GridView::FocusLook GridView::focusLook() const {
+    return {hasFocus() || viewport()->hasFocus(), window()->testAttribute(Qt::WA_KeyboardFocusChange)};
+}
+
+void GridView::focusChanged(QFocusEvent* event, bool in) {
+    // Without a current cell, entering the view may choose one: the table view's own handling.
+    if (!currentIndex().isValid()) {
+        if (in)
+            QTableView::focusInEvent(event);
+        else
+            QTableView::focusOutEvent(event);
+        shownLook_ = focusLook();
+        return;
+    }
+    // What the table view does besides repainting the view and its viewport.
+    if (in) setAttribute(Qt::WA_InputMethodEnabled, bool(currentIndex().flags() & Qt::ItemIsEditable));
+    if (focusCheckPending_) return;
+    focusCheckPending_ = true;
+    // Posted at the normal priority: it comes before the window's painting.
+    QMetaObject::invokeMethod(this, [this] { showFocusLook(); }, Qt::QueuedConnection);
+}
+
+void GridView::showFocusLook() {
+    focusCheckPending_ = false;
+    const FocusLook now = focusLook();
+    if (now == shownLook_) return;
+    shownLook_ = now;
+    update();
+    viewport()->update();
+}
+
+void GridView::focusInEvent(QFocusEvent* event) { focusChanged(event, true); }
+void GridView::focusOutEvent(QFocusEvent* event) { focusChanged(event, false); }
+
 void GridView::paintEvent(QPaintEvent* event) {
+    // Painted before the focus check (a repaint asked for at once): the check is made now.
+    if (focusCheckPending_) showFocusLook();
     // A bound grid reads the rows it is about to show.
     int last = rowAt(viewport()->height() - 1);
     if (last < 0) last = model()->rowCount() - 1;

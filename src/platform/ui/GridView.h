@@ -4,14 +4,32 @@
 // user's doings to the Grid, which decides; not used outside the grid.
 
 #include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <climits>
 
 namespace ui {
 
 class Grid;
+
+// The row and column headers: a section's size measured once for each text
+// and font it shows (the view asks for the headers' size after each change
+// in the number of rows or in a header's text, which measured every shown
+// section again).
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    bool event(QEvent* event) override;
+
+private:
+    mutable QHash<QString, QSize> sizes_;  // by text and font
+};
 
 class GridView : public QTableView {
 public:
@@ -24,6 +42,9 @@ public:
     void dropEditor();  // closes the editor, what was typed in it dropped
     bool editing() const { return state() == EditingState; }
     using QTableView::edit;
+    void setModel(QAbstractItemModel* model) override;
+    // A row or column header's text changed: the headers may need another size.
+    void headerTextsChanged();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -35,10 +56,27 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyboardSearch(const QString&) override {}  // typing never jumps to another cell
 
 private:
+    // How the focus shows in the view: on the current cell, and whether the
+    // window draws focus frames (after a move by the keyboard).
+    struct FocusLook {
+        bool focused = false, keyboard = false;
+        bool operator==(const FocusLook&) const = default;
+    };
+    FocusLook focusLook() const;
+    void focusChanged(QFocusEvent* event, bool in);
+    void showFocusLook();
+
+    void rowsCounted(int before, int now);
+
     Grid* grid_;
+    int rowsFrom_ = INT_MAX;  // the first row added or taken away since the number of rows last changed
+    FocusLook shownLook_;     // the look the view was last repainted for
+    bool focusCheckPending_ = false;
     bool reverting_ = false;
     QModelIndex anchor_;  // where a drag that selects a block started
 };
