@@ -456,24 +456,33 @@ std::shared_ptr<const TableMeta> Connection::loadTable(const QString& nameIn) {
     {
         OwnedStmt list(prepareUncached(QStringLiteral("PRAGMA ") + schema + QStringLiteral("index_list(") +
                                        QString::fromUtf8(quoteId(stored)) + ')'));
-        std::vector<std::pair<QString, bool>> found;  // SQLite name, unique
+        struct Found {
+            QString name;  // SQLite's
+            bool unique;
+            bool partial;
+        };
+        std::vector<Found> found;
         while (step(list))
-            found.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1))),
-                               sqlite3_column_int(list, 2) != 0);
+            found.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1))),
+                             sqlite3_column_int(list, 2) != 0, sqlite3_column_int(list, 4) != 0});
         // In creation order: index_list gives the newest first.
         for (auto it = found.rbegin(); it != found.rend(); ++it) {
             IndexDef idx;
+            TableMeta::IndexCompare compare;
             const QString prefix = stored + QLatin1Char('.');
-            idx.name = it->first.startsWith(prefix, Qt::CaseInsensitive) ? it->first.mid(prefix.size()) : it->first;
-            idx.unique = it->second;
+            idx.name = it->name.startsWith(prefix, Qt::CaseInsensitive) ? it->name.mid(prefix.size()) : it->name;
+            idx.unique = it->unique;
+            compare.partial = it->partial;
             OwnedStmt info(prepareUncached(QStringLiteral("PRAGMA ") + schema + QStringLiteral("index_xinfo(") +
-                                           QString::fromUtf8(quoteId(it->first)) + ')'));
+                                           QString::fromUtf8(quoteId(it->name)) + ')'));
             while (step(info)) {
                 if (sqlite3_column_int(info, 5) == 0) continue;  // the row id behind the key
                 idx.fields.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))),
                                       sqlite3_column_int(info, 3) != 0});
+                compare.collations.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 4)));
             }
             meta->indexes.push_back(std::move(idx));
+            meta->indexCompares.push_back(std::move(compare));
         }
     }
     return meta;

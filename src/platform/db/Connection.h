@@ -43,6 +43,13 @@ struct TableMeta {
     QByteArray quoted;
     std::vector<ColumnMeta> columns;
     std::vector<IndexDef> indexes;
+    // For each of `indexes`: whether it holds only the rows meeting a
+    // condition, and the collation each of its fields compares by.
+    struct IndexCompare {
+        bool partial = false;
+        std::vector<QByteArray> collations;
+    };
+    std::vector<IndexCompare> indexCompares;
     QHash<QString, int> columnByUpperName;
     int counterColumn = -1;    // the rowid alias, when the table has a counter
 

@@ -37,6 +37,23 @@ QString keywordText(const QString& sql) {
     return out;
 }
 
+// Names as the statements are read for keywords: in upper case, ASCII only.
+bool nameStart(QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_'); }
+bool namePart(QChar c) { return nameStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); }
+// The length of the name (or number) that starts at `from`.
+qsizetype nameLength(const QString& text, qsizetype from) {
+    qsizetype end = from;
+    while (end < text.size() && namePart(text.at(end))) ++end;
+    return end - from;
+}
+
+// The `length` characters at `at` are a word of their own: no letter, digit
+// or underscore right before or after them.
+bool wordAt(const QString& text, qsizetype at, qsizetype length) {
+    const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    return (at == 0 || !inWord(text.at(at - 1))) && (at + length >= text.size() || !inWord(text.at(at + length)));
+}
+
 bool rowsMapToOneTableRow(const QString& sql) {
     static const QRegularExpression kw(QStringLiteral(
         "\\b(GROUP|DISTINCT|UNION|INTERSECT|EXCEPT|JOIN|HAVING|WINDOW|OVER|VALUES)\\b"));
@@ -113,55 +130,55 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
 
 void QueryRecordset::readOrder() {
     orderRead_ = true;
-    // Text fields whose column compares case-blind, as the set compares the values it read.
-    for (const Column& c : columns_) {
-        const char* collation = nullptr;
-        const bool text = c.type == FieldType::Text || c.type == FieldType::Memo;
-        noCaseText_.push_back(text && c.base >= 0 &&
-                              sqlite3_table_column_metadata(conn_->handle(), "main", table_->name.toUtf8().constData(),
-                                                            table_->columns[c.base].name.toUtf8().constData(), nullptr,
-                                                            &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
-                              collation && qstricmp(collation, "NOCASE") == 0);
-    }
+    noCaseText_.assign(columns_.size(), -1);
     readOrderBy(sql_);
+    if (!orderFields_.empty()) readFromClause(keywordText(sql_));
     orderKeysUnique_ = orderKeysUnique();
 }
 
-bool QueryRecordset::orderKeysUnique() const {
+QByteArray QueryRecordset::collationOf(int column) const {
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(conn_->handle(), "main", table_->name.toUtf8().constData(),
+                                      table_->columns[column].name.toUtf8().constData(), nullptr, &collation, nullptr,
+                                      nullptr, nullptr) != SQLITE_OK ||
+        !collation)
+        return {};
+    return collation;
+}
+
+bool QueryRecordset::noCaseText(int field) {
+    // Text fields whose column compares case-blind, as the set compares the values it read.
+    if (noCaseText_[field] < 0) {
+        const Column& c = columns_[field];
+        const bool text = c.type == FieldType::Text || c.type == FieldType::Memo;
+        noCaseText_[field] = text && c.base >= 0 && qstricmp(collationOf(c.base).constData(), "NOCASE") == 0;
+    }
+    return noCaseText_[field] > 0;
+}
+
+bool QueryRecordset::orderKeysUnique() {
     if (orderFields_.empty()) return false;
     std::vector<int> keys;
     for (int f : orderFields_) keys.push_back(columns_[f].base);
     const auto isKey = [&keys](int column) { return std::find(keys.begin(), keys.end(), column) != keys.end(); };
     if (table_->counterColumn >= 0 && isKey(table_->counterColumn)) return true;
-    const auto text = [](sqlite3_stmt* s, int col) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-        return t ? QByteArray(t) : QByteArray();
-    };
-    std::vector<QByteArray> unique;
-    {
-        OwnedStmt list(conn_->prepareUncached(QStringLiteral("PRAGMA main.index_list(") +
-                                              QString::fromUtf8(table_->quoted) + QLatin1Char(')')));
-        while (conn_->step(list))
-            if (sqlite3_column_int(list, 2) != 0 && sqlite3_column_int(list, 4) == 0) unique.push_back(text(list, 1));
-    }
-    for (const QByteArray& index : unique) {
-        OwnedStmt info(conn_->prepareUncached(QStringLiteral("PRAGMA main.index_xinfo(") +
-                                              QString::fromUtf8(quoteId(QString::fromUtf8(index))) + QLatin1Char(')')));
+    // The table's indexes as the file holds them now: the connection
+    // describes a table again once the file's structure changed.
+    const std::shared_ptr<const TableMeta> now = conn_->findTable(table_->name);
+    if (!now) return false;
+    for (size_t i = 0; i < now->indexes.size(); ++i) {
+        const IndexDef& index = now->indexes[i];
+        const TableMeta::IndexCompare& compare = now->indexCompares[i];
+        if (!index.unique || compare.partial || index.fields.empty()) continue;
+        // Every part a key of the order, compared by the index as its column compares it.
         bool covered = true;
-        int parts = 0;
-        while (conn_->step(info)) {
-            if (sqlite3_column_int(info, 5) == 0) continue;  // the row id behind the key
-            ++parts;
-            // A key of the order, compared by the index as its column compares it.
-            const int column = sqlite3_column_type(info, 2) == SQLITE_NULL ? -1 : table_->column(QString::fromUtf8(text(info, 2)));
-            const char* declared = nullptr;
-            covered = covered && column >= 0 && isKey(column) &&
-                      sqlite3_table_column_metadata(conn_->handle(), "main", table_->name.toUtf8().constData(),
-                                                    table_->columns[column].name.toUtf8().constData(), nullptr,
-                                                    &declared, nullptr, nullptr, nullptr) == SQLITE_OK &&
-                      declared && qstricmp(declared, text(info, 4).constData()) == 0;
+        for (size_t k = 0; k < index.fields.size() && covered; ++k) {
+            const int column = index.fields[k].name.isEmpty() ? -1 : table_->column(index.fields[k].name);
+            const QByteArray declared = column >= 0 ? collationOf(column) : QByteArray();
+            covered = isKey(column) && !declared.isEmpty() &&
+                      qstricmp(declared.constData(), compare.collations[k].constData()) == 0;
         }
-        if (covered && parts > 0) return true;
+        if (covered) return true;
     }
     return false;
 }
@@ -169,15 +186,18 @@ bool QueryRecordset::orderKeysUnique() const {
 void QueryRecordset::readOrderBy(const QString& sql) {
     // The last ORDER BY of the text, followed by names only: an ORDER BY
     // inside a subquery, or one followed by LIMIT or an expression, gives none.
-    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"));
-    static const QRegularExpression item(QStringLiteral("^\\s*([A-Z_][A-Z_0-9]*)(\\s+(ASC|DESC))?\\s*$"));
     const QString keywords = keywordText(sql);
     if (keywords.size() != sql.size()) return;  // the upper case is longer: places differ
     qsizetype start = -1, end = -1;
-    for (auto it = orderBy.globalMatch(keywords); it.hasNext();) {
-        const auto m = it.next();
-        start = m.capturedStart();
-        end = m.capturedEnd();
+    for (qsizetype at = keywords.lastIndexOf(QStringLiteral("ORDER")); at >= 0 && end < 0;
+         at = at > 0 ? keywords.lastIndexOf(QStringLiteral("ORDER"), at - 1) : -1) {
+        qsizetype by = at + 5;
+        while (by < keywords.size() && keywords.at(by).isSpace()) ++by;
+        if (by == at + 5 || !keywords.mid(by, 2).startsWith(QStringLiteral("BY")) || !wordAt(keywords, at, 5) ||
+            !wordAt(keywords, by, 2))
+            continue;
+        start = at;
+        end = by + 2;
     }
     if (end < 0) return;
     QString tail = keywords.mid(end);
@@ -187,12 +207,16 @@ void QueryRecordset::readOrderBy(const QString& sql) {
     std::vector<int> fields;
     std::vector<bool> descending;
     for (const QString& part : tail.split(QLatin1Char(','))) {
-        const auto m = item.match(part);
-        if (!m.hasMatch()) return;
-        const int field = fieldIndex(m.captured(1));
+        // A name, then perhaps ASC or DESC.
+        const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2 || !nameStart(words[0].at(0)) ||
+            nameLength(words[0], 0) != words[0].size() ||
+            (words.size() == 2 && words[1] != QStringLiteral("ASC") && words[1] != QStringLiteral("DESC")))
+            return;
+        const int field = fieldIndex(words[0]);
         if (field < 0) return;
         fields.push_back(field);
-        descending.push_back(m.captured(3) == QStringLiteral("DESC"));
+        descending.push_back(words.size() == 2 && words[1] == QStringLiteral("DESC"));
     }
     orderFields_ = fields;
     orderDescending_ = descending;
@@ -316,9 +340,9 @@ bool QueryRecordset::reachRow(int pos) {
     return pos >= 0 && pos < rows_.size();
 }
 
-bool QueryRecordset::ensureRow(int pos) {
+bool QueryRecordset::ensureRow(int pos, bool alone) {
     if (!reachRow(pos)) return false;
-    if (unread(pos)) load(pos);
+    if (unread(pos)) load(pos, alone);
     return true;
 }
 
@@ -394,11 +418,16 @@ bool QueryRecordset::placeAtEnd() {
     return true;
 }
 
-void QueryRecordset::load(int pos) {
+void QueryRecordset::load(int pos, bool alone) {
     // The unread rows from pos on (or else around it), up to a run, read in
     // one statement by their row ids. A row deleted meanwhile by someone else shows Null
     // fields (writing it fails with 3167).
     constexpr int Run = 64;
+    if (alone) {
+        readIds(pos, pos);
+        readFromTable(rows_[pos]);
+        return;
+    }
     std::vector<int> run;
     for (int i = pos; i < rows_.size() && int(run.size()) < Run && unread(i); ++i) run.push_back(i);
     // Walking backwards, the unread rows are those before.
@@ -480,6 +509,8 @@ void QueryRecordset::moveLast() {
     noMatch_ = false;
     if (!placeAtEnd()) fetchAll();
     if (rows_.empty()) { goTo(-1); eof_ = true; return; }
+    // The rows before it are read when visited.
+    ensureRow(rows_.size() - 1, true);
     goTo(rows_.size() - 1);
 }
 
@@ -502,9 +533,9 @@ QString QueryRecordset::criteriaAlias() const {
 // The set's fields under their names, from `source.arg(first + i)`: text
 // fields with the case-blind collation, every field without the affinity of
 // a table column, so that comparisons go as they do on values read into the set.
-QString QueryRecordset::criteriaColumns(const QString& source, int first) const {
+QString QueryRecordset::criteriaColumns(const QString& source, int first, const std::vector<int>& fields) const {
     QString out;
-    for (int i = 0; i < fieldCount(); ++i) {
+    for (int i : fields) {
         if (!out.isEmpty()) out += QLatin1Char(',');
         out += source.arg(first + i);
         if (columns_[i].type == FieldType::Text || columns_[i].type == FieldType::Memo) out += QStringLiteral(" COLLATE NOCASE");
@@ -515,24 +546,68 @@ QString QueryRecordset::criteriaColumns(const QString& source, int first) const 
 
 // The row's fields are bound as the columns of a one-row subquery, the
 // caller's parameters in front of them.
-QString QueryRecordset::criteriaOnRow(const QString& criteria) const {
+QString QueryRecordset::criteriaOnRow(const QString& criteria, const std::vector<int>& fields) const {
     return QStringLiteral("SELECT (") + criteria + QStringLiteral(") FROM (SELECT ") +
-           criteriaColumns(QStringLiteral("?%1"), 1001) + QStringLiteral(") AS ") + criteriaAlias();
+           criteriaColumns(QStringLiteral("?%1"), 1001, fields) + QStringLiteral(") AS ") + criteriaAlias();
+}
+
+std::vector<int> QueryRecordset::allFields() const {
+    std::vector<int> every(static_cast<size_t>(fieldCount()));
+    for (int i = 0; i < fieldCount(); ++i) every[size_t(i)] = i;
+    return every;
+}
+
+std::vector<int> QueryRecordset::fieldsNamedIn(const QString& criteria) const {
+    // A name in quotes may hold any character: every field then.
+    if (criteria.contains(QLatin1Char('"')) || criteria.contains(QLatin1Char('[')) || criteria.contains(QLatin1Char('`')))
+        return allFields();
+    const auto inName = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    std::vector<bool> named(size_t(fieldCount()), false);
+    for (qsizetype i = 0; i < criteria.size();) {
+        if (!inName(criteria.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < criteria.size() && inName(criteria.at(end))) ++end;
+        const QString word = criteria.mid(i, end - i);
+        for (int f = 0; f < fieldCount(); ++f)
+            if (!named[size_t(f)] && columns_[f].name.compare(word, Qt::CaseInsensitive) == 0) named[size_t(f)] = true;
+        i = end;
+    }
+    std::vector<int> fields;
+    for (int f = 0; f < fieldCount(); ++f)
+        if (named[size_t(f)]) fields.push_back(f);
+    return fields.empty() ? allFields() : fields;
 }
 
 QueryRecordset::CriteriaSql& QueryRecordset::criteriaSql(const QString& criteria) {
     if (criteriaSql_.onRow.isEmpty() || criteriaSql_.criteria != criteria) {
         criteriaSql_ = {};
         criteriaSql_.criteria = criteria;
-        criteriaSql_.onRow = criteriaOnRow(criteria);
+        // The row's fields the criteria names, bound alone: a statement
+        // over a few fields is made and filled sooner than one over every
+        // field of a wide list. Every field when that statement cannot be
+        // made, so that the criteria's fault is told as it is.
+        criteriaSql_.onRowFields = fieldsNamedIn(criteria);
+        criteriaSql_.onRow = criteriaOnRow(criteria, criteriaSql_.onRowFields);
+        if (int(criteriaSql_.onRowFields.size()) < fieldCount()) {
+            try {
+                conn_->prepare(criteriaSql_.onRow);
+            } catch (const Error&) {
+                criteriaSql_.onRowFields = allFields();
+                criteriaSql_.onRow = criteriaOnRow(criteria, criteriaSql_.onRowFields);
+            }
+        }
     }
     return criteriaSql_;
 }
 
-bool QueryRecordset::rowMatches(sqlite3_stmt* s, const std::vector<Value>& params, int pos) {
+bool QueryRecordset::rowMatches(sqlite3_stmt* s, const std::vector<int>& fields, const std::vector<Value>& params,
+                                int pos) {
     StmtGuard g(s);
     for (int p = 0; p < int(params.size()); ++p) bindValue(s, p + 1, params[p]);
-    for (int c = 0; c < fieldCount(); ++c) bindValue(s, 1001 + c, rows_[pos].stored[c]);
+    for (int c : fields) bindValue(s, 1001 + c, rows_[pos].stored[c]);
     return conn_->step(s) && sqlite3_column_type(s, 0) != SQLITE_NULL && sqlite3_column_double(s, 0) != 0;
 }
 
@@ -549,7 +624,7 @@ std::optional<long long> QueryRecordset::findInStatement(const QString& criteria
     for (int i = 0; i < kept; ++i) passed += QStringLiteral("nolu_c") + QString::number(i) + QLatin1Char(',');
     const QString sql = wrapped(QStringLiteral("SELECT ") + passed + QStringLiteral("(") + criteria +
                                 QStringLiteral(") FROM (SELECT ") + passed +
-                                criteriaColumns(QStringLiteral("+nolu_c%1"), first) +
+                                criteriaColumns(QStringLiteral("+nolu_c%1"), first, allFields()) +
                                 QStringLiteral(" FROM nolu_rows) AS ") + criteriaAlias() +
                                 QStringLiteral(" LIMIT -1 OFFSET ?"));
     sqlite3_stmt* s = nullptr;
@@ -605,7 +680,7 @@ QueryRecordset::FileVersion QueryRecordset::fileVersion() const {
     return v;
 }
 
-bool QueryRecordset::comparesAsRead(const QString& criteria) const {
+bool QueryRecordset::comparesAsRead(const QString& criteria) {
     // Outside its quoted texts the criteria compares fields by name with
     // texts, by the comparisons and logic words below only: no number (a
     // table column would turn it into text), no function, no operator that
@@ -613,24 +688,68 @@ bool QueryRecordset::comparesAsRead(const QString& criteria) const {
     if (criteria.contains(QLatin1Char('"')) || criteria.contains(QLatin1Char('[')) || criteria.contains(QLatin1Char('`')))
         return false;
     const QString text = keywordText(criteria);
-    static const QRegularExpression operators(QStringLiteral("[-|+*/%&~]"));
-    if (text.contains(operators)) return false;
     static const QStringList words = {QStringLiteral("AND"), QStringLiteral("OR"),      QStringLiteral("NOT"),
                                       QStringLiteral("LIKE"), QStringLiteral("IS"),     QStringLiteral("NULL"),
                                       QStringLiteral("IN"),  QStringLiteral("BETWEEN"), QStringLiteral("ESCAPE")};
-    static const QRegularExpression word(QStringLiteral("[A-Z_][A-Z_0-9]*|[0-9.]+"));
-    for (auto it = word.globalMatch(text); it.hasNext();) {
-        const QString w = it.next().captured();
+    const auto digitOrDot = [](QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); };
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (QStringView(u"-|+*/%&~").contains(c)) return false;
+        if (digitOrDot(c)) return false;  // a number
+        if (!nameStart(c)) {
+            ++i;
+            continue;
+        }
+        const qsizetype length = nameLength(text, i);
+        const QString w = text.mid(i, length);
         const int field = fieldIndex(w);
-        if (field >= 0 ? !noCaseText_[field] : !words.contains(w)) return false;
+        if (field >= 0 ? !noCaseText(field) : !words.contains(w)) return false;
+        i += length;
     }
     return true;
 }
 
-QString QueryRecordset::overQuerySql(const QString& head, const QString& tail, bool ordered) const {
+QString QueryRecordset::overQuerySql(const QString& head, const QString& tail, bool ordered,
+                                     const std::vector<int>& named) const {
     QString inner = ordered || orderStart_ < 0 ? sql_ : sql_.left(orderStart_);
+    if (fromStart_ >= 0 && int(named.size()) < fieldCount()) inner = narrowed(inner, named);
     while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == QLatin1Char(';'))) inner.chop(1);
     return head + QStringLiteral(" FROM (\n") + inner + QStringLiteral("\n) AS ") + criteriaAlias() + tail;
+}
+
+QString QueryRecordset::narrowed(const QString& query, const std::vector<int>& named) const {
+    std::vector<int> fields = orderFields_;
+    for (int f : named)
+        if (std::find(fields.begin(), fields.end(), f) == fields.end()) fields.push_back(f);
+    QString list = QStringLiteral("SELECT rowid AS nolu_rowid");
+    for (int f : fields)
+        list += QLatin1Char(',') + QString::fromUtf8(table_->columns[columns_[f].base].quoted) + QStringLiteral(" AS ") +
+                QString::fromUtf8(quoteId(columns_[f].name));
+    return list + QLatin1Char(' ') + query.mid(fromStart_);
+}
+
+void QueryRecordset::readFromClause(const QString& keywords) {
+    // The query's own FROM: the first one outside parentheses.
+    int depth = 0;
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < keywords.size() && from < 0; ++i) {
+        const QChar c = keywords.at(i);
+        if (c == QLatin1Char('(')) ++depth;
+        else if (c == QLatin1Char(')')) --depth;
+        else if (depth == 0 && c == QLatin1Char('F') && keywords.mid(i, 4) == QStringLiteral("FROM") && wordAt(keywords, i, 4))
+            from = i;
+    }
+    if (from < 0 || (orderStart_ >= 0 && from > orderStart_)) return;
+    // Its rows read under the names of the order's fields only must be
+    // the rows the query gives: the statement is made once to tell.
+    fromStart_ = from;
+    try {
+        OwnedStmt check(conn_->prepareUncached(narrowed(sql_, {})));
+        if (sqlite3_column_count(check) == int(orderFields_.size()) + 1 && sqlite3_bind_parameter_count(check) == queryParams_)
+            return;
+    } catch (const Error&) {
+    }
+    fromStart_ = -1;
 }
 
 sqlite3_stmt* QueryRecordset::overQuery(const QString& sql, const std::vector<Value>& own) {
@@ -699,8 +818,9 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
             same += QStringLiteral(" AND ") + name + QStringLiteral(" IS ?");
         }
         sql.lowest = overQuerySql(QStringLiteral("SELECT nolu_rowid") + keys,
-                                  where + QStringLiteral(" ORDER BY ") + orderBy_ + QStringLiteral(" LIMIT 1"));
-        sql.ties = overQuerySql(QStringLiteral("SELECT nolu_rowid"), where + same);
+                                  where + QStringLiteral(" ORDER BY ") + orderBy_ + QStringLiteral(" LIMIT 1"), true,
+                                  sql.onRowFields);
+        sql.ties = overQuerySql(QStringLiteral("SELECT nolu_rowid"), where + same, true, sql.onRowFields);
     }
     if (!sql.asRead) return std::nullopt;
     // The matching row of the lowest keys...
@@ -897,7 +1017,9 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
 void QueryRecordset::find(const QString& criteria, const std::vector<Value>& params, int from, int step) {
     checkOpen();
     discardEdit();
-    sqlite3_stmt* s = conn_->prepare(criteriaSql(criteria).onRow);
+    // The fields are taken apart: reading rows may make the criteria's statements anew.
+    const std::vector<int> fields = criteriaSql(criteria).onRowFields;
+    sqlite3_stmt* s = conn_->prepare(criteriaSql_.onRow);
     const auto found = [this](int pos) {
         noMatch_ = false;
         goTo(pos);
@@ -905,7 +1027,7 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
     if (step < 0) {
         fetchAll();
         for (int i = std::min(from, rows_.size() - 1); i >= 0; --i)
-            if (ensureRow(i) && rowMatches(s, params, i)) return found(i);
+            if (ensureRow(i) && rowMatches(s, fields, params, i)) return found(i);
         noMatch_ = true;
         return;
     }
@@ -915,7 +1037,7 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
                 noMatch_ = true;
                 return;
             }
-            if (ensureRow(int(*hit)) && rowMatches(s, params, int(*hit))) return found(int(*hit));
+            if (ensureRow(int(*hit), true) && rowMatches(s, fields, params, int(*hit))) return found(int(*hit));
         }
     }
     // Forward, the rows whose fields were read are looked at one by one (a
@@ -934,12 +1056,12 @@ void QueryRecordset::find(const QString& criteria, const std::vector<Value>& par
             }
             if (*hit < 0) break;
             // The row found is read into the set and checked there.
-            if (ensureRow(int(*hit)) && rowMatches(s, params, int(*hit))) return found(int(*hit));
+            if (ensureRow(int(*hit), true) && rowMatches(s, fields, params, int(*hit))) return found(int(*hit));
             i = int(*hit) + 1;
             continue;
         }
         if (!ensureRow(i)) break;
-        if (rowMatches(s, params, i)) return found(i);
+        if (rowMatches(s, fields, params, i)) return found(i);
         ++i;
     }
     noMatch_ = true;
@@ -984,36 +1106,36 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
     const int pos = positionOf(b);
     if (pos < 0) throw Error::make(err::RecordDeleted);
     readIds(pos, pos);
-    Row& row = rows_[pos];
-    if (table_) {
-        // Read the row's fields again from its table.
-        QByteArray cols;
-        std::vector<int> mapped;
-        for (int i = 0; i < fieldCount(); ++i) {
-            if (columns_[i].base < 0) continue;
-            cols += (cols.isEmpty() ? "" : ",") + table_->columns[columns_[i].base].quoted;
-            mapped.push_back(i);
-        }
-        if (!mapped.empty()) {
-            sqlite3_stmt* s = conn_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                                                 .arg(QString::fromUtf8(cols), QString::fromUtf8(table_->quoted)));
-            StmtGuard g(s);
-            sqlite3_bind_int64(s, 1, row.rowid);
-            if (!conn_->step(s)) {
-                if (row.stored.empty()) row.stored.assign(columns_.size(), Value::null());
-                goTo(pos);
-                clearCurrent();
-                throw Error::make(err::RecordDeleted);
-            }
-            if (row.stored.empty()) {
-                row.stored.assign(columns_.size(), Value::null());
-                ++readRows_;
-            }
-            for (int k = 0; k < int(mapped.size()); ++k) row.stored[mapped[k]] = readColumnUntyped(s, k);
-            row.stamp = conn_->readStamp();  // every field an update compares was read again
-        }
+    if (table_ && !readFromTable(rows_[pos])) {
+        goTo(pos);
+        clearCurrent();
+        throw Error::make(err::RecordDeleted);
     }
     goTo(pos);
+}
+
+bool QueryRecordset::readFromTable(Row& row) {
+    QByteArray cols;
+    std::vector<int> mapped;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (columns_[i].base < 0) continue;
+        cols += (cols.isEmpty() ? "" : ",") + table_->columns[columns_[i].base].quoted;
+        mapped.push_back(i);
+    }
+    if (mapped.empty()) return true;
+    sqlite3_stmt* s = conn_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                                         .arg(QString::fromUtf8(cols), QString::fromUtf8(table_->quoted)));
+    StmtGuard g(s);
+    sqlite3_bind_int64(s, 1, row.rowid);
+    const bool found = conn_->step(s);
+    if (row.stored.empty()) {
+        row.stored.assign(columns_.size(), Value::null());
+        ++readRows_;
+    }
+    if (!found) return false;
+    for (int k = 0; k < int(mapped.size()); ++k) row.stored[mapped[k]] = readColumnUntyped(s, k);
+    row.stamp = conn_->readStamp();  // every field an update compares was read again
+    return true;
 }
 
 long long QueryRecordset::recordCount() {

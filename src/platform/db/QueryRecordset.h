@@ -56,6 +56,8 @@ public:
     // passed through to its end.
     long long fetchedCount() const;
     bool complete() const { return complete_; }
+    // Rows placed before a far find or the last row held as a count, without their ids.
+    long long countedRows() const { return rows_.runRows(); }
 
 protected:
     // The ids of the rows held without one are read while the statement
@@ -77,7 +79,10 @@ private:
     // The row at pos is in the set (its fields perhaps not read yet).
     bool reachRow(int pos);
     // The row at pos is in the set with its fields; false past the end.
-    bool ensureRow(int pos);
+    // Its fields are read `alone` where the set is placed far from the
+    // rows it read (the rows around it are read when visited), or else
+    // with those of the unread rows around it.
+    bool ensureRow(int pos, bool alone = false);
     void fetchAll();
     // The rows not read yet counted and held without their ids, the ids of
     // the last ones read by the query in its reverse order: a long query
@@ -93,8 +98,12 @@ private:
         const Row* r = rows_.held(pos);
         return !r || r->stored.empty();
     }
-    // Reads the fields of the unread rows at and around pos, a run at a time.
-    void load(int pos);
+    // Reads the fields of the unread rows at and around pos, a run at a time
+    // (or of that row alone).
+    void load(int pos, bool alone = false);
+    // Reads the row's fields from its table again; false (its fields Null
+    // when none were read) when the table no longer holds it.
+    bool readFromTable(Row& row);
     // Past a number of rows read, the fields of rows far from pos are
     // dropped (the rows as passed over): they are read from the table again
     // when visited, so that a set walked through a long query holds the
@@ -110,9 +119,13 @@ private:
     // Scans rows from `from` by `step` for the first one the criteria holds for.
     void find(const QString& criteria, const std::vector<Value>& params, int from, int step);
     // The criteria evaluated on one row of the set, by a statement of
-    // criteriaOnRow(criteria).
-    QString criteriaOnRow(const QString& criteria) const;
-    bool rowMatches(sqlite3_stmt* s, const std::vector<Value>& params, int pos);
+    // criteriaOnRow(criteria, fields) binding these fields of the row.
+    QString criteriaOnRow(const QString& criteria, const std::vector<int>& fields) const;
+    // The fields whose names the criteria holds (every field when it quotes
+    // a name), and every field.
+    std::vector<int> fieldsNamedIn(const QString& criteria) const;
+    std::vector<int> allFields() const;
+    bool rowMatches(sqlite3_stmt* s, const std::vector<int>& fields, const std::vector<Value>& params, int pos);
     // The position of the first row from `from` on that the criteria holds
     // for, -1 when there is none, evaluated by SQLite over the query's rows,
     // the rows passed over added to the set; nothing when the criteria's
@@ -131,14 +144,31 @@ private:
     // Whether the criteria compares only case-blind text fields with texts
     // (its parameters must be texts too): the table's columns then compare
     // as the values read.
-    bool comparesAsRead(const QString& criteria) const;
+    bool comparesAsRead(const QString& criteria);
+    // Whether the field is text whose column compares case-blind; asked
+    // once a criteria names it.
+    bool noCaseText(int field);
+    // The collation the table's column is declared with (BINARY by
+    // default), empty when SQLite does not tell it.
+    QByteArray collationOf(int column) const;
     // Whether two rows can tie on the order's keys only when a key is Null:
     // a key is the table's row id, or a unique index without condition
     // holds only keys of the order and compares them as their columns do.
-    bool orderKeysUnique() const;
+    bool orderKeysUnique();
     // The statement `head` FROM (the query, without its order when not
-    // `ordered`) `tail`.
-    QString overQuerySql(const QString& head, const QString& tail, bool ordered = true) const;
+    // `ordered`) `tail`. The query gives only the order's fields and the
+    // `named` ones when it can be read so (see readFromClause): a statement
+    // over a wide list is then made much sooner.
+    QString overQuerySql(const QString& head, const QString& tail, bool ordered = true,
+                         const std::vector<int>& named = {}) const;
+    // The query (`query`: sql_, or a start of it) giving the row id, the
+    // order's fields and the `named` ones, each from its column under its
+    // own name, from its FROM clause on.
+    QString narrowed(const QString& query, const std::vector<int>& named) const;
+    // Notes where the query's FROM clause starts when the query read from
+    // there with the order's fields alone can be made: its conditions then
+    // name only the table's columns or those fields, and give the same rows.
+    void readFromClause(const QString& keywords);
     // That statement prepared, the query's parameters bound, then `own`;
     // nullptr when it cannot be prepared or its parameters placed.
     sqlite3_stmt* overQuery(const QString& sql, const std::vector<Value>& own);
@@ -162,7 +192,7 @@ private:
     // be read by offsets.
     QString idBatchSql();
     void prepareBatchSql();
-    QString criteriaColumns(const QString& source, int first) const;
+    QString criteriaColumns(const QString& source, int first, const std::vector<int>& fields) const;
     // The statement's columns named by position: nolu_c0, nolu_c1...
     QString positionalNames() const;
     // `select` reading the query's rows as nolu_rows.
@@ -190,14 +220,15 @@ private:
     // otherwise), as written, and the fields of case-blind text columns.
     std::vector<int> orderFields_;
     QString orderBy_;
-    std::vector<bool> noCaseText_;
+    std::vector<signed char> noCaseText_;  // by field: -1 not known yet
     bool orderKeysUnique_ = false;
     bool orderRead_ = false;
     // The statements of the last criteria looked for, made once: a list
     // looks for the same criteria key after key.
     struct CriteriaSql {
         QString criteria;
-        QString onRow;         // criteriaOnRow(criteria)
+        QString onRow;         // criteriaOnRow(criteria, onRowFields)
+        std::vector<int> onRowFields;
         bool ordered = false;  // the fields below are made
         bool asRead = false;   // comparesAsRead(criteria)
         QString lowest;        // the matching row of the lowest keys, and its keys
@@ -207,6 +238,7 @@ private:
     CriteriaSql& criteriaSql(const QString& criteria);
     std::vector<bool> orderDescending_;  // by key of orderFields_
     qsizetype orderStart_ = -1;          // where the ORDER BY starts in sql_
+    qsizetype fromStart_ = -1;           // where its FROM starts, when the query can be read narrowed
     // Rows held without their id (placed before by a far find) are the
     // runs of rows_: their ids read when they are visited. A row whose id
     // the query no longer gives at its place stays without one, as a row

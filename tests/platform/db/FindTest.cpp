@@ -883,3 +883,94 @@ TEST_F(OrderedFinds, ASetMovedToItsLastRowWalksAsASetReadWhole) {
     EXPECT_EQ(std::count(up.begin(), up.end(), 600), 0);
     EXPECT_GE(up.size(), size_t(1198));
 }
+
+// Whether the list's keys tell every row apart is taken from the table's
+// indexes as the file holds them when a set first needs it: an index made or
+// dropped by another workstation counts for the sets opened after it.
+TEST_F(OrderedFinds, TheListsKeysAreJudgedUniqueByTheIndexesTheFileHoldsNow) {
+    const QString sql = QStringLiteral("SELECT * FROM TCODES ORDER BY CODE");
+    const auto placedLast = [&](bool counted) {
+        auto whole = db_.openRecordset(sql);
+        const std::vector<int> all = numbers(*whole);
+        auto last = db_.openRecordset(sql);
+        last->moveLast();
+        EXPECT_EQ(dynamic_cast<detail::QueryRecordset&>(*last).countedRows() > 0, counted);
+        std::vector<int> up;
+        for (; !last->bof(); last->movePrevious()) up.push_back(number(*last));
+        EXPECT_TRUE(std::equal(up.begin(), up.end(), all.rbegin(), all.rend()));
+        EXPECT_EQ(up.size(), all.size());
+        auto searched = db_.openRecordset(sql);
+        auto walked = db_.openRecordset(sql);
+        for (const QString& code : {QStringLiteral("B"), QStringLiteral("c"), QStringLiteral("M1500")})
+            EXPECT_EQ(foundFirst(*searched, QStringLiteral("CODE >= ?"), {code}),
+                      walkedFirst(db_, *walked, QStringLiteral("CODE >= ?"), {code}));
+    };
+    {
+        SCOPED_TRACE("codes tie");
+        placedLast(false);
+    }
+    // The ties taken out, a unique index on the codes: the last rows are placed by a count.
+    peerRuns(QStringLiteral("DELETE FROM TCODES WHERE NUM IN (2, 5, 7, 10)"));
+    peerRuns(QStringLiteral("CREATE UNIQUE INDEX NTX_UCODE ON TCODES (CODE)"));
+    {
+        SCOPED_TRACE("unique index made by another workstation");
+        placedLast(true);
+    }
+    // Dropped again, and a tie added: the rows are read whole again.
+    peerRuns(QStringLiteral("DROP INDEX NTX_UCODE"));
+    peerRuns(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('C', 1)"));
+    {
+        SCOPED_TRACE("index dropped by another workstation");
+        placedLast(false);
+    }
+}
+
+// A find or a move to the last row over a list whose fields are renamed,
+// whose conditions name its columns or its fields' names, and a criteria
+// naming some of its fields (or quoting them) gives the row a set without
+// any ordered shortcut (a read-only snapshot) gives, and a set placed so
+// walks up as that one.
+TEST_F(OrderedFinds, RenamedFieldsAndTheirConditionsFindTheRowsAPlainSetFinds) {
+    struct Case {
+        const char* sql;
+        const char* criteria;
+        std::vector<Value> params;
+    };
+    const Case cases[] = {
+        {"SELECT NUM AS N, CODE AS K, GRP FROM TCODES WHERE GRP <> 2 ORDER BY K", "K >= ?", {QStringLiteral("B")}},
+        // Names swapped: the condition names the table's column, the order the field.
+        {"SELECT CODE AS GRP, GRP AS CODE, NUM AS N FROM TCODES WHERE GRP = 1 ORDER BY GRP", "GRP >= ?",
+         {QStringLiteral("b")}},
+        {"SELECT CODE AS GRP, GRP AS CODE, NUM AS N FROM TCODES WHERE GRP = 1 ORDER BY N DESC", "GRP >= ?",
+         {QStringLiteral("M1500")}},
+        // The condition names a field only the full list gives.
+        {"SELECT NUM AS N, CODE AS K FROM TCODES WHERE K >= 'B' ORDER BY N", "K < ?", {QStringLiteral("M1000")}},
+        {"SELECT NUM AS N, CODE, GRP FROM TCODES ORDER BY CODE", "\"CODE\" >= ? AND 'N GRP' <> ''", {QStringLiteral("c")}},
+        {"SELECT NUM AS N, CODE, GRP FROM TCODES ORDER BY N", "CODE >= ? AND [GRP] = 1", {QStringLiteral("M1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + c.criteria);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        auto plain = db_.openRecordset(sql, RecordsetType::Snapshot);
+        auto searched = db_.openRecordset(sql);
+        ASSERT_TRUE(dynamic_cast<detail::QueryRecordset&>(*searched).canSkipRows());
+        plain->findFirst(criteria, c.params);
+        searched->findFirst(criteria, c.params);
+        ASSERT_EQ(searched->noMatch(), plain->noMatch());
+        if (!plain->noMatch()) {
+            EXPECT_EQ(searched->value(QStringLiteral("N")).toInt64(), plain->value(QStringLiteral("N")).toInt64());
+        }
+        std::vector<qint64> all;
+        for (plain->moveFirst(); !plain->eof(); plain->moveNext()) all.push_back(plain->value(QStringLiteral("N")).toInt64());
+        auto last = db_.openRecordset(sql);
+        last->moveLast();
+        std::vector<qint64> up;
+        for (; !last->bof(); last->movePrevious()) up.push_back(last->value(QStringLiteral("N")).toInt64());
+        EXPECT_TRUE(std::equal(up.begin(), up.end(), all.rbegin(), all.rend()));
+        EXPECT_EQ(up.size(), all.size());
+    }
+    // A criteria naming a field and something that is none fails as it did.
+    auto searched = db_.openRecordset(QStringLiteral("SELECT * FROM TCODES ORDER BY CODE"));
+    EXPECT_NE(errorOf([&] { searched->findFirst(QStringLiteral("CODE >= ? AND NOPE = 1"), {QStringLiteral("B")}); }), 0);
+    EXPECT_EQ(foundFirst(*searched, QStringLiteral("CODE >= ?"), {QStringLiteral("c")}), 9);
+}
