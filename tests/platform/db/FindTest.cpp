@@ -853,7 +853,9 @@ TEST_F(OrderedFinds, ASetMovedToItsLastRowWalksAsASetReadWhole) {
         auto last = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
         last->moveLast();
         EXPECT_EQ(number(*last), all.back());
-        if (c.counted) EXPECT_LT(dynamic_cast<detail::QueryRecordset&>(*last).fetchedCount(), 300);
+        if (c.counted) {
+            EXPECT_LT(dynamic_cast<detail::QueryRecordset&>(*last).fetchedCount(), 300);
+        }
         std::vector<int> up;
         for (; !last->bof(); last->movePrevious()) up.push_back(number(*last));
         EXPECT_TRUE(std::equal(up.begin(), up.end(), all.rbegin(), all.rend()));
@@ -968,6 +970,28 @@ TEST_F(OrderedFinds, RenamedFieldsAndTheirConditionsFindTheRowsAPlainSetFinds) {
         for (; !last->bof(); last->movePrevious()) up.push_back(last->value(QStringLiteral("N")).toInt64());
         EXPECT_TRUE(std::equal(up.begin(), up.end(), all.rbegin(), all.rend()));
         EXPECT_EQ(up.size(), all.size());
+    }
+    // A field computed from the row, in the order or the criteria: found as a plain set finds it.
+    const Case computed[] = {
+        {"SELECT NUM AS N, CODE, GRP * 2 AS G2 FROM TCODES ORDER BY G2, CODE", "G2 >= ? AND CODE >= ?",
+         {Value(2), QStringLiteral("M")}},
+        {"SELECT NUM AS N, CODE || '' AS K, GRP FROM TCODES ORDER BY CODE", "K >= ?", {QStringLiteral("M")}},
+        {"SELECT NUM AS N, CODE || '' AS K, GRP FROM TCODES ORDER BY K", "K >= ? AND GRP = 1", {QStringLiteral("M")}},
+    };
+    for (const Case& c : computed) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + c.criteria);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        auto plain = db_.openRecordset(sql, RecordsetType::Snapshot);
+        auto searched = db_.openRecordset(sql);
+        plain->findFirst(criteria, c.params);
+        searched->findFirst(criteria, c.params);
+        ASSERT_EQ(searched->noMatch(), plain->noMatch());
+        if (!plain->noMatch()) {
+            EXPECT_EQ(searched->value(QStringLiteral("N")).toInt64(), plain->value(QStringLiteral("N")).toInt64());
+        }
+        searched->moveLast();
+        plain->moveLast();
+        EXPECT_EQ(searched->value(QStringLiteral("N")).toInt64(), plain->value(QStringLiteral("N")).toInt64());
     }
     // A criteria naming a field and something that is none fails as it did.
     auto searched = db_.openRecordset(QStringLiteral("SELECT * FROM TCODES ORDER BY CODE"));
