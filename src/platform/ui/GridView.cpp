@@ -46,7 +46,15 @@ bool GridHeader::event(QEvent* event) {
 
 // ---- View -------------------------------------------------------------------------
 
-GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
+GridView::GridView(Grid* grid)
+    : QTableView(grid),
+      grid_(grid),
+      focusLook_(
+          this, [this] { return hasFocus() || viewport()->hasFocus(); },
+          [this] {
+              update();
+              viewport()->update();
+          }) {
     setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
     setVerticalHeader(new GridHeader(Qt::Vertical, this));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -247,16 +255,8 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
 }
 
-// A focus that leaves the view and comes back before it is painted (an
-// edit closed and opened again, another control entered for a moment) would
-// repaint the whole view, its frame and headers, for nothing: the repaint
-// the focus asks for is left to one check, made before the next painting,
-// that repaints the view only when the focus then shows otherwise than the
-// view was last repainted for.
-GridView::FocusLook GridView::focusLook() const {
-    return {hasFocus() || viewport()->hasFocus(), window()->testAttribute(Qt::WA_KeyboardFocusChange)};
-}
-
+// A focus that leaves the view and comes back before it is painted would
+// repaint the whole view, its frame and headers, for nothing (FocusLook.h).
 void GridView::focusChanged(QFocusEvent* event, bool in) {
     // Without a current cell, entering the view may choose one: the table view's own handling.
     if (!currentIndex().isValid()) {
@@ -264,24 +264,12 @@ void GridView::focusChanged(QFocusEvent* event, bool in) {
             QTableView::focusInEvent(event);
         else
             QTableView::focusOutEvent(event);
-        shownLook_ = focusLook();
+        focusLook_.taken();
         return;
     }
     // What the table view does besides repainting the view and its viewport.
     if (in) setAttribute(Qt::WA_InputMethodEnabled, bool(currentIndex().flags() & Qt::ItemIsEditable));
-    if (focusCheckPending_) return;
-    focusCheckPending_ = true;
-    // Posted at the normal priority: it comes before the window's painting.
-    QMetaObject::invokeMethod(this, [this] { showFocusLook(); }, Qt::QueuedConnection);
-}
-
-void GridView::showFocusLook() {
-    focusCheckPending_ = false;
-    const FocusLook now = focusLook();
-    if (now == shownLook_) return;
-    shownLook_ = now;
-    update();
-    viewport()->update();
+    focusLook_.changed();
 }
 
 void GridView::focusInEvent(QFocusEvent* event) { focusChanged(event, true); }
@@ -289,7 +277,7 @@ void GridView::focusOutEvent(QFocusEvent* event) { focusChanged(event, false); }
 
 void GridView::paintEvent(QPaintEvent* event) {
     // Painted before the focus check (a repaint asked for at once): the check is made now.
-    if (focusCheckPending_) showFocusLook();
+    focusLook_.beforePaint();
     // A bound grid reads the rows it is about to show.
     int last = rowAt(viewport()->height() - 1);
     if (last < 0) last = model()->rowCount() - 1;
