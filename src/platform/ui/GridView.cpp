@@ -77,21 +77,31 @@ GridView::GridView(Grid* grid)
 void GridView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     if (!model) return;
-    const auto from = [this](const QModelIndex&, int first) { rowsFrom_ = std::min(rowsFrom_, first); };
+    const auto from = [this](const QModelIndex&, int first) {
+        rowsFrom_ = std::min(rowsFrom_, first);
+        if (rowsLength_ < 0) rowsLength_ = verticalHeader()->length();
+    };
     connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, from);
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, from);
+    // After the headers took the change in (they were told first).
+    const auto done = [this] { rowsLength_ = -1; };
+    connect(model, &QAbstractItemModel::rowsInserted, this, done);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, done);
 }
 
 // The table view lays itself out again after a change in the number of
 // rows, at the next turn of the event loop or when it is next asked where a
 // cell lies, and then repaints the whole of its viewport. Only the rows from
-// the first one added or taken away on (wherever it was) can look otherwise,
-// the cells above repainting themselves when their contents change: the
-// view is laid out at once and repaints those. Scrolled down, it does as the
-// table view does.
+// the first one added or taken away on (wherever it was) down to the end of
+// the longer of the old and new rows can look otherwise, the cells above
+// repainting themselves when their contents change and the view showing
+// nothing below its rows: the view is laid out at once and repaints those.
+// Scrolled down, it does as the table view does.
 void GridView::rowsCounted(int before, int now) {
     const int first = std::min({before, now, rowsFrom_});
+    const int lengthBefore = rowsLength_;
     rowsFrom_ = INT_MAX;
+    rowsLength_ = -1;
     if (!isVisible() || verticalScrollBar()->value() != 0) {
         rowCountChanged(before, now);
         return;
@@ -104,7 +114,9 @@ void GridView::rowsCounted(int before, int now) {
     }
     int top = 0;
     if (first > 0) top = rowViewportPosition(first - 1) + rowHeight(first - 1);
-    viewport()->update(QRect(0, std::max(0, top), viewport()->width(), viewport()->height()));
+    // Without the length before (the rows read anew at once), down to the bottom.
+    const int bottom = lengthBefore < 0 ? viewport()->height() : std::max(lengthBefore, verticalHeader()->length());
+    viewport()->update(QRect(0, std::max(0, top), viewport()->width(), bottom - std::max(0, top)));
 }
 
 // The view is laid out again only when the headers would take another size

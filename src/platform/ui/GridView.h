@@ -69,6 +69,7 @@ private:
 
     Grid* grid_;
     int rowsFrom_ = INT_MAX;  // the first row added or taken away since the number of rows last changed
+    int rowsLength_ = -1;     // the rows' length before that (-1: not known)
     FocusLook focusLook_;     // the focus on the current cell, the view and its frame repainted when it shows otherwise
     bool reverting_ = false;
     QModelIndex anchor_;  // where a drag that selects a block started
