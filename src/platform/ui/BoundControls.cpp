@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMetaProperty>
+#include <QPaintEvent>
 #include <QStandardItemModel>
 #include <QRegularExpression>
 #include <QTableView>
@@ -92,12 +93,36 @@ db::Value BoundCheckBox::editedValue(db::FieldType type) const {
 
 // ---- BoundComboBox ----------------------------------------------------------------
 
-BoundComboBox::BoundComboBox(QWidget* parent) : QComboBox(parent), BoundField(this) {
+BoundComboBox::BoundComboBox(QWidget* parent)
+    : QComboBox(parent), BoundField(this), focusLook_(this, [this] { return hasFocus(); }, [this] { update(); }) {
     connect(this, &QComboBox::activated, this, [this] { setDataChanged(true); });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         // Only typing counts as the user's change; choosing sets it through activated.
         if (lineEdit() && lineEdit()->hasFocus() && lineEdit()->isModified()) setDataChanged(true);
     });
+}
+
+// A choice-only box repaints itself for nothing else on a focus change (an
+// editable one hands the change to its line edit too: the combo box's own).
+void BoundComboBox::focusInEvent(QFocusEvent* event) {
+    if (isEditable())
+        QComboBox::focusInEvent(event);
+    else
+        focusLook_.changed();
+}
+
+void BoundComboBox::focusOutEvent(QFocusEvent* event) {
+    if (isEditable())
+        QComboBox::focusOutEvent(event);
+    else
+        focusLook_.changed();
+}
+
+void BoundComboBox::paintEvent(QPaintEvent* event) {
+    focusLook_.beforePaint();
+    // Painted whole: it shows the focus as it is now.
+    if (event->region().rectCount() == 1 && event->rect().contains(rect())) focusLook_.taken();
+    QComboBox::paintEvent(event);
 }
 
 void BoundComboBox::setRowSource(DataControl* rowSource) {

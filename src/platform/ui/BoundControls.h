@@ -14,6 +14,7 @@
 // through dataFieldOf() and dataChangedOf().
 
 #include "DataControl.h"
+#include "FocusLook.h"
 
 #include "platform/db/Schema.h"
 #include "platform/db/Value.h"
@@ -150,6 +151,11 @@ public:
 
 protected:
     void takeAsShown() override { shown_ = boundText(); }
+    // A focus that comes and goes before the box is painted repaints it (and
+    // the parent showing through it) only when it then shows otherwise (FocusLook.h).
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int listColumn() const;
@@ -162,6 +168,7 @@ private:
     QStringList listColumns_;
     QString value_;  // the value last shown or set, chosen again when the list is read again
     QString shown_;  // the bound text as it was shown
+    FocusLook focusLook_;
 };
 
 // The marks of any control: its data field ("" when it is not bound), its

@@ -46,7 +46,15 @@ bool GridHeader::event(QEvent* event) {
 
 // ---- View -------------------------------------------------------------------------
 
-GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
+GridView::GridView(Grid* grid)
+    : QTableView(grid),
+      grid_(grid),
+      focusLook_(
+          this, [this] { return hasFocus() || viewport()->hasFocus(); },
+          [this] {
+              update();
+              viewport()->update();
+          }) {
     setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
     setVerticalHeader(new GridHeader(Qt::Vertical, this));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -69,21 +77,31 @@ GridView::GridView(Grid* grid) : QTableView(grid), grid_(grid) {
 void GridView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     if (!model) return;
-    const auto from = [this](const QModelIndex&, int first) { rowsFrom_ = std::min(rowsFrom_, first); };
+    const auto from = [this](const QModelIndex&, int first) {
+        rowsFrom_ = std::min(rowsFrom_, first);
+        if (rowsLength_ < 0) rowsLength_ = verticalHeader()->length();
+    };
     connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, from);
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, from);
+    // After the headers took the change in (they were told first).
+    const auto done = [this] { rowsLength_ = -1; };
+    connect(model, &QAbstractItemModel::rowsInserted, this, done);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, done);
 }
 
 // The table view lays itself out again after a change in the number of
 // rows, at the next turn of the event loop or when it is next asked where a
 // cell lies, and then repaints the whole of its viewport. Only the rows from
-// the first one added or taken away on (wherever it was) can look otherwise,
-// the cells above repainting themselves when their contents change: the
-// view is laid out at once and repaints those. Scrolled down, it does as the
-// table view does.
+// the first one added or taken away on (wherever it was) down to the end of
+// the longer of the old and new rows can look otherwise, the cells above
+// repainting themselves when their contents change and the view showing
+// nothing below its rows: the view is laid out at once and repaints those.
+// Scrolled down, it does as the table view does.
 void GridView::rowsCounted(int before, int now) {
     const int first = std::min({before, now, rowsFrom_});
+    const int lengthBefore = rowsLength_;
     rowsFrom_ = INT_MAX;
+    rowsLength_ = -1;
     if (!isVisible() || verticalScrollBar()->value() != 0) {
         rowCountChanged(before, now);
         return;
@@ -96,7 +114,9 @@ void GridView::rowsCounted(int before, int now) {
     }
     int top = 0;
     if (first > 0) top = rowViewportPosition(first - 1) + rowHeight(first - 1);
-    viewport()->update(QRect(0, std::max(0, top), viewport()->width(), viewport()->height()));
+    // Without the length before (the rows read anew at once), down to the bottom.
+    const int bottom = lengthBefore < 0 ? viewport()->height() : std::max(lengthBefore, verticalHeader()->length());
+    viewport()->update(QRect(0, std::max(0, top), viewport()->width(), bottom - std::max(0, top)));
 }
 
 // The view is laid out again only when the headers would take another size
@@ -247,16 +267,8 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
 }
 
-// A focus that leaves the view and comes back before it is painted (an
-// edit closed and opened again, another control entered for a moment) would
-// repaint the whole view, its frame and headers, for nothing: the repaint
-// the focus asks for is left to one check, made before the next painting,
-// that repaints the view only when the focus then shows otherwise than the
-// view was last repainted for.
-GridView::FocusLook GridView::focusLook() const {
-    return {hasFocus() || viewport()->hasFocus(), window()->testAttribute(Qt::WA_KeyboardFocusChange)};
-}
-
+// A focus that leaves the view and comes back before it is painted would
+// repaint the whole view, its frame and headers, for nothing (FocusLook.h).
 void GridView::focusChanged(QFocusEvent* event, bool in) {
     // Without a current cell, entering the view may choose one: the table view's own handling.
     if (!currentIndex().isValid()) {
@@ -264,24 +276,12 @@ void GridView::focusChanged(QFocusEvent* event, bool in) {
             QTableView::focusInEvent(event);
         else
             QTableView::focusOutEvent(event);
-        shownLook_ = focusLook();
+        focusLook_.taken();
         return;
     }
     // What the table view does besides repainting the view and its viewport.
     if (in) setAttribute(Qt::WA_InputMethodEnabled, bool(currentIndex().flags() & Qt::ItemIsEditable));
-    if (focusCheckPending_) return;
-    focusCheckPending_ = true;
-    // Posted at the normal priority: it comes before the window's painting.
-    QMetaObject::invokeMethod(this, [this] { showFocusLook(); }, Qt::QueuedConnection);
-}
-
-void GridView::showFocusLook() {
-    focusCheckPending_ = false;
-    const FocusLook now = focusLook();
-    if (now == shownLook_) return;
-    shownLook_ = now;
-    update();
-    viewport()->update();
+    focusLook_.changed();
 }
 
 void GridView::focusInEvent(QFocusEvent* event) { focusChanged(event, true); }
@@ -289,7 +289,7 @@ void GridView::focusOutEvent(QFocusEvent* event) { focusChanged(event, false); }
 
 void GridView::paintEvent(QPaintEvent* event) {
     // Painted before the focus check (a repaint asked for at once): the check is made now.
-    if (focusCheckPending_) showFocusLook();
+    focusLook_.beforePaint();
     // A bound grid reads the rows it is about to show.
     int last = rowAt(viewport()->height() - 1);
     if (last < 0) last = model()->rowCount() - 1;

@@ -3,6 +3,8 @@
 // that draws the block selection and makes the cell editors. They hand the
 // user's doings to the Grid, which decides; not used outside the grid.
 
+#include "FocusLook.h"
+
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -61,22 +63,14 @@ protected:
     void keyboardSearch(const QString&) override {}  // typing never jumps to another cell
 
 private:
-    // How the focus shows in the view: on the current cell, and whether the
-    // window draws focus frames (after a move by the keyboard).
-    struct FocusLook {
-        bool focused = false, keyboard = false;
-        bool operator==(const FocusLook&) const = default;
-    };
-    FocusLook focusLook() const;
     void focusChanged(QFocusEvent* event, bool in);
-    void showFocusLook();
 
     void rowsCounted(int before, int now);
 
     Grid* grid_;
     int rowsFrom_ = INT_MAX;  // the first row added or taken away since the number of rows last changed
-    FocusLook shownLook_;     // the look the view was last repainted for
-    bool focusCheckPending_ = false;
+    int rowsLength_ = -1;     // the rows' length before that (-1: not known)
+    FocusLook focusLook_;     // the focus on the current cell, the view and its frame repainted when it shows otherwise
     bool reverting_ = false;
     QModelIndex anchor_;  // where a drag that selects a block started
 };

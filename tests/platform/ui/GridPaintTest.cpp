@@ -127,6 +127,16 @@ TEST_F(GridPaintTest, what_the_screen_shows_after_changes_is_what_a_grid_filled_
              f.grid->setText(2, 1, QStringLiteral("tard"));
          }},
         {"rows taken away from the end", rows(7, "a"), [](FPEINT& f) { f.grid->setMaxRows(2); }, rows(2, "a")},
+        {"rows taken away, then fewer added back", rows(7, "a"),
+         [](FPEINT& f) {
+             f.grid->setMaxRows(2);
+             f.grid->setMaxRows(4);
+             fill(f.grid, QStringLiteral("b"), 3, 4);
+         },
+         [&](FPEINT& f) {
+             rows(4, "a")(f);
+             fill(f.grid, QStringLiteral("b"), 3, 4);
+         }},
         {"rows put in and deleted in the middle", rows(5, "a"),
          [](FPEINT& f) {
              f.grid->insertRows(2, 2);
