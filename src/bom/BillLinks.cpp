@@ -152,6 +152,12 @@ bool writeBill(db::Database& base, const QString& pere, const QString& varPere, 
         checkShort(r.repere);
     }
     db::Transaction tx;
+    // The write lock first: a bill another workstation saves at the same
+    // time is seen by the loop check, or waits for this one.
+    base.execute(QStringLiteral("UPDATE TLIEN SET TLIEN_QTEUNI = TLIEN_QTEUNI WHERE 0"), {}, db::Exec::FailOnError);
+    QStringList components;
+    for (const LinkRow& r : rows) components << r.fils;
+    if (std::optional<QString> looping = loopingComponent(base, pere, components)) throw LoopingBill{*looping};
     long long written = 0;
     for (const LinkRow& l : loaded) {
         const long long n = base.execute(QStringLiteral("DELETE FROM TLIEN WHERE TLIEN_PERE = ? AND TLIEN_VARPERE = ? "

@@ -57,10 +57,18 @@ bool isDirectComponent(db::Database& base, const QString& pere, const QString& f
 // read, so that it stays short whichever side is large.
 std::optional<QString> loopingComponent(db::Database& base, const QString& pere, const QStringList& components);
 
+// A save refused because one of its components holds the parent, however
+// deep, as the file stood under the save's write lock.
+struct LoopingBill {
+    QString component;
+};
+
 // Replaces the bill: in one transaction, deletes the links `loaded` (those
 // read when the bill was loaded; one missing means another workstation
 // changed the bill, error 3167) and writes `rows` under `pere` and
-// `varPere`. Throws db::Error and leaves the stored bill as it was.
+// `varPere`. The loop check of loopingComponent is made under the write
+// lock, before anything is written: a component holding the parent throws
+// LoopingBill. Throws db::Error and leaves the stored bill as it was.
 // Given `mark`, the file's change mark taken before what the caller still
 // shows was read, returns whether nothing but this save changed the file
 // since, the mark then moved on past the save; false otherwise.

@@ -33,6 +33,11 @@ ReplacementResult replaceComponent(db::Database& base, const QString& oldCode, c
                                    const std::optional<QDate>& date) {
     using shell::TRAD;
     ReplacementResult result;
+    db::Transaction tx;
+    // The write lock first: the links are read and the loops and existing
+    // links checked as they stand when the run writes, with no other
+    // workstation's change in between.
+    base.execute(QStringLiteral("UPDATE TLIEN SET TLIEN_QTEUNI = TLIEN_QTEUNI WHERE 0"), {}, db::Exec::FailOnError);
     std::vector<OldLink> old;
     for (const auto& r : base.rows(QStringLiteral("SELECT TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, TLIEN_NUMORD, "
                                                   "TLIEN_QTEUNI, TLIEN_FinApplic FROM TLIEN WHERE TLIEN_FILS = ?"),
@@ -69,7 +74,6 @@ ReplacementResult replaceComponent(db::Database& base, const QString& oldCode, c
     };
     const QString whereOld = QStringLiteral(" WHERE TLIEN_PERE = ? AND TLIEN_VARPERE = ? AND TLIEN_FILS = ? AND TLIEN_VARFILS = ?");
 
-    db::Transaction tx;
     for (const OldLink& l : old) {
         const db::Params oldKey{l.pere, l.varPere, l.fils, l.varFils};
         if (!date) {

@@ -77,27 +77,23 @@ void FLIEN::Cmd_Update() {
         ui::MsgBox(QStringLiteral("Cmd_Update/Err_update : ") + error, ui::vbOKOnly);
         return;
     }
-    QStringList components;
-    for (const LinkRow& r : rows) components << r.fils;
-    try {
-        if (const std::optional<QString> looping = loopingComponent(shell::DB_Stock, Code_Pere, components)) {
-            ui::MsgBox(shell::TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + Code_Pere +
-                           shell::TRAD(QStringLiteral(" et ")) + *looping,
-                       ui::vbOKOnly);
-            return;
-        }
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("Cmd_Update/Err_update : ") + e.description(), ui::vbOKOnly);
-        return;
-    }
     bool overtaken = true;
+    std::optional<QString> looping;
     {
         ui::Hourglass wait;
         try {
             overtaken = !writeBill(shell::DB_Stock, Code_Pere, Var_Pere, loaded_, rows, &articlesMark_);
+        } catch (const LoopingBill& l) {
+            looping = l.component;
         } catch (const db::Error& e) {
             error = e.description();
         }
+    }
+    if (looping) {
+        ui::MsgBox(shell::TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + Code_Pere +
+                       shell::TRAD(QStringLiteral(" et ")) + *looping,
+                   ui::vbOKOnly);
+        return;
     }
     if (!error.isEmpty()) {
         ui::MsgBox(QStringLiteral("Cmd_Update/Err_update : ") + error, ui::vbOKOnly);

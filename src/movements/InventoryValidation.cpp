@@ -11,6 +11,8 @@
 #include "shell/Translation.h"
 #include "stock/Emplacement.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -25,7 +27,8 @@ struct CountedLine {
     int lot = 0;
     int kind = ArticleLine;
     double qteOld = 0, counted = 0;
-    db::Value locationRow;  // the TARTI_LOC row of a location line
+    bool inventoriedAtBuild = false;  // the sheet showed it already inventoried on or after the date
+    db::Value locationRow;            // the TARTI_LOC row of a location line, found under the lock
 };
 
 // The counted lines, article by article, each article's in the order the
@@ -35,8 +38,10 @@ std::vector<CountedLine> countedLines(QString& unreadable) {
     std::vector<CountedLine> lines;
     for (const auto& r : shell::DB_Local.rows(QStringLiteral(
              "SELECT Codart, IFNULL(Allee, ''), IFNULL(Poste, ''), IFNULL(LOT, 0), IFNULL(MultiEmpl, 0), "
-             "IFNULL(QTEOLD, 0), QTENEW FROM TMP_SAIINV WHERE trim(IFNULL(QTENEW, '')) <> '' ORDER BY Codart, rowid"))) {
+             "IFNULL(QTEOLD, 0), QTENEW, CQteOld IS NOT NULL FROM TMP_SAIINV WHERE trim(IFNULL(QTENEW, '')) <> '' "
+             "ORDER BY Codart, rowid"))) {
         CountedLine l{r[0].str(), r[1].str(), r[2].str(), int(r[3].num()), int(r[4].num()), r[5].num()};
+        l.inventoriedAtBuild = r[7].num() != 0;
         unreadable = r[6].str() + QStringLiteral(" (") + l.codart + QLatin1Char(')');
         l.counted = services::Val_Num(r[6].str());
         lines.push_back(std::move(l));
@@ -69,31 +74,56 @@ bool lotExists(const QString& codart, int lot) {
                 .isNull();
 }
 
-void placeMoved(const QString& codart) {
-    ui::MsgBox(shell::TRAD(QStringLiteral("Emplacement modifé pour l'article")) + codart +
-                   shell::TRAD(QStringLiteral("Inventaire non pris en compte ")),
-               ui::vbOKOnly);
+QString placeMoved(const QString& codart) {
+    return shell::TRAD(QStringLiteral("Emplacement modifé pour l'article")) + codart +
+           shell::TRAD(QStringLiteral("Inventaire non pris en compte "));
 }
 
-// The lines that can be applied; each other one is told (no transaction is open).
-std::vector<CountedLine> applicable(std::vector<CountedLine> lines, const QString& siteCode) {
+// Whether the line's row carries a last-inventory date on or after the
+// inventory date: the article's for article and lot lines, the location
+// row's for a location line.
+bool inventoriedSince(const CountedLine& l, const QDate& date) {
+    const db::Value last =
+        l.kind == LocationLine
+            ? shell::DB_Stock.scalar(QStringLiteral("SELECT TARTI_LOC_DatDernInv FROM TARTI_LOC WHERE rowid = ?"),
+                                     {l.locationRow})
+            : shell::DB_Stock.scalar(QStringLiteral("SELECT TARTI_DatDernInv FROM TARTI WHERE TARTI_CODART = ?"), {l.codart});
+    return !last.isNull() && last.toDate() >= date;
+}
+
+QString alreadyValidated(const QString& codart) {
+    return shell::TRAD(QStringLiteral("L'inventaire de l'article ")) + codart +
+           shell::TRAD(QStringLiteral(" a déjà été validé pour cette date : ligne non prise en compte"));
+}
+
+// The lines that can be applied, each row found again by its key under the
+// write lock; what each other line has to tell is added to `told`, to be
+// shown once the transaction is over. A line the sheet showed not yet
+// inventoried whose row got an inventory on or after the date since was
+// validated by another workstation: applying it again would count its
+// difference twice. Every line is checked before any is applied.
+std::vector<CountedLine> applicable(std::vector<CountedLine> lines, const QDate& date, const QString& siteCode,
+                                    QStringList& told) {
     std::vector<CountedLine> kept;
     for (CountedLine& l : lines) {
-        db::idleFreeLocks();
         if (!articleExists(l.codart)) {
-            ui::MsgBox(l.codart + QLatin1Char(' ') + shell::TRAD(QStringLiteral("n'existe plus")), ui::vbOKOnly);
+            told << l.codart + QLatin1Char(' ') + shell::TRAD(QStringLiteral("n'existe plus"));
             continue;
         }
         if (l.kind == LocationLine) {
             l.locationRow = locationRowOf(l, siteCode);
             if (l.locationRow.isNull()) {
-                placeMoved(l.codart);
+                told << placeMoved(l.codart);
                 continue;
             }
         } else if (l.kind == LotLine && !lotExists(l.codart, l.lot)) {
-            placeMoved(l.codart);
+            told << placeMoved(l.codart);
             continue;
         } else if (l.kind != ArticleLine && l.kind != LocationLine && l.kind != LotLine) {
+            continue;
+        }
+        if (!l.inventoriedAtBuild && inventoriedSince(l, date)) {
+            told << alreadyValidated(l.codart);
             continue;
         }
         kept.push_back(std::move(l));
@@ -190,19 +220,23 @@ ValidationResult validateCountingSheet(const QDate& date, const QString& siteCod
                                               "Confirmez encore")),
                    ui::vbYesNo) != ui::vbYes)
         return ValidationResult::NotDone;
+    QStringList told;
     try {
-        lines = applicable(std::move(lines), siteCode);
-        {
-            db::Transaction tx;
-            for (const CountedLine& l : lines) apply(l, date, siteCode);
-            shell::DB_Stock.execute(QStringLiteral("DELETE FROM TSAVEINV"), {}, db::Exec::FailOnError);
-            tx.commit();
-        }
-        return ValidationResult::Done;
+        db::Transaction tx;
+        // The write lock first: the rows are found and checked as they stand
+        // when the lines are applied, with no other workstation's change in between.
+        shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP WHERE 0"), {},
+                                db::Exec::FailOnError);
+        lines = applicable(std::move(lines), date, siteCode, told);
+        for (const CountedLine& l : lines) apply(l, date, siteCode);
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TSAVEINV"), {}, db::Exec::FailOnError);
+        tx.commit();
     } catch (const db::Error& e) {
         failed(e.description() + QStringLiteral(" ; rien n'a été enregistré."));
+        return ValidationResult::Failed;
     }
-    return ValidationResult::Failed;
+    for (const QString& message : told) ui::MsgBox(message, ui::vbOKOnly);
+    return ValidationResult::Done;
 }
 
 }  // namespace movements

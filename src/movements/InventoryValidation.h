@@ -4,9 +4,12 @@
 // count and the book quantity, stamps the last inventory date, and journals
 // the difference as an inventory entry or exit; the saved entry is cleared.
 //
-// The lines that cannot be applied (article deleted, location row or lot
-// gone) are told first; then every write is made in one transaction of the
-// product database, so that a failure leaves the stock as it was.
+// Every write is made in one transaction of the product database, so that a
+// failure leaves the stock as it was; it takes the write lock first, then
+// finds each line's row again by its key. The lines that cannot be applied
+// (article deleted, location row or lot gone, or already validated for the
+// date by another workstation since the sheet was built) are passed over and
+// told once the transaction is over.
 
 #include <QDate>
 #include <QString>

@@ -294,9 +294,22 @@ void FSITE::deleteActiveSite() {
         }
         if (ask(QStringLiteral("Confirmez-vous la suppression du site ?")) != ui::vbYes) return;
         if (ask(QStringLiteral("Confirmez encore (l'enregistrement va être effectué)")) != ui::vbYes) return;
-        db::Transaction tx;
-        deleteSite(code, lastSite, siblings);
-        tx.commit();
+        // Checked again under the lock: a movement or a document another
+        // workstation wrote on the site while the questions stood refuses it.
+        QString refusal;
+        {
+            db::Transaction tx;
+            lockSiteFiles(siblings);
+            if (!lastSite) refusal = siteDeletionRefusal(code, siblings);
+            if (refusal.isEmpty()) {
+                deleteSite(code, lastSite, siblings);
+                tx.commit();
+            }
+        }
+        if (!refusal.isEmpty()) {
+            ui::MsgBox(refusal, ui::vbOKOnly);
+            return;
+        }
     } catch (const db::Error& e) {
         reportFailure(QStringLiteral("Suppression du site"), e);
         return;

@@ -4,10 +4,13 @@
 #include "platform/db/Workspace.h"
 #include "services/Numbers.h"
 #include "shell/Globals.h"
+#include "platform/db/Error.h"
 #include "stock/Emplacement.h"
+#include "stockops/PlaceText.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace stockops {
@@ -77,17 +80,56 @@ Adjustment adjustAvailable(const QString& codart, int decimals) {
     return Adjustment::Written;
 }
 
+namespace {
+
+// The article's row of the place and lot as loaded (exact texts, no site
+// read as none), the row of that number first: SQLite may give a deleted
+// row's number to another article's new row. Nothing when none is left.
+std::optional<stock::LocationRow> placeRow(const QString& codart, const stock::LocationRow& p) {
+    const auto rows = DB_Stock.rows(
+        QStringLiteral("SELECT rowid, TARTI_LOC_QTE FROM TARTI_LOC WHERE TARTI_LOC_Codart = ? "
+                       "AND IFNULL(TARTI_LOC_Site, '') = ? AND IFNULL(TARTI_LOC_Allee, '') = ? "
+                       "AND IFNULL(TARTI_LOC_Poste, '') = ? AND TARTI_LOC_lot = ? ORDER BY rowid <> ?, rowid LIMIT 1"),
+        {codart, p.site, p.allee, p.poste, p.lot, p.rowid});
+    if (rows.empty()) return std::nullopt;
+    stock::LocationRow found = p;
+    found.rowid = rows[0][0].toInt64();
+    found.qte = rows[0][1].num();
+    return found;
+}
+
+db::Error placeChanged(const stock::LocationRow& p, const QString& consequence) {
+    return db::Error(db::err::RecordDeleted,
+                     QStringLiteral("L'emplacement (%1) vient d'être modifié ou supprimé par un autre utilisateur : %2")
+                         .arg(placeText(p.site, p.allee, p.poste, p.lot), consequence));
+}
+
+// Takes the write lock of the product file inside the caller's transaction.
+void lockPlaces() {
+    DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE WHERE 0"), {}, db::Exec::FailOnError);
+}
+
+}  // namespace
+
 bool renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames, db::ChangeMark& rowsMark) {
     db::Transaction tx;
-    long long written = 0;
+    lockPlaces();
+    std::vector<qint64> rows;
     for (const PlaceRename& r : renames) {
+        const std::optional<stock::LocationRow> row = placeRow(codart, r.place);
+        if (!row) throw placeChanged(r.place, QStringLiteral("aucun changement d'emplacement n'a été enregistré."));
+        rows.push_back(row->rowid);
+    }
+    long long written = 0;
+    for (size_t i = 0; i < renames.size(); ++i) {
+        const PlaceRename& r = renames[i];
         written += DB_Stock.execute(QStringLiteral("UPDATE TMVTS SET TMVTS_MAG1 = ? WHERE TMVTS_CODART = ? AND TMVTS_MAG1 = ? "
                                                    "AND COALESCE(TMVTS_Site1, '') = ? AND TMVTS_LOT = ?"),
-                                    {stock::Code_Emplacement(r.allee, r.poste), codart, r.oldCode, r.site, r.lot},
+                                    {stock::Code_Emplacement(r.allee, r.poste), codart, r.oldCode, r.place.site, r.place.lot},
                                     db::Exec::FailOnError);
         written += DB_Stock.execute(
             QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_Allee = ?, TARTI_LOC_Poste = ? WHERE rowid = ?"),
-            {r.allee, r.poste, r.rowid}, db::Exec::FailOnError);
+            {r.allee, r.poste, rows[i]}, db::Exec::FailOnError);
     }
     // Under the write lock: every other connection's commit is seen here.
     const db::ChangeMark after = DB_Stock.changeMark();
@@ -97,15 +139,15 @@ bool renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames
     return true;
 }
 
-int deleteEmptyPlaces(const std::vector<qint64>& rowids) {
+void deleteEmptyPlaces(const QString& codart, const std::vector<stock::LocationRow>& places) {
     db::Transaction tx;
-    int deleted = 0;
-    for (qint64 rowid : rowids)
-        deleted += static_cast<int>(DB_Stock.execute(
-            QStringLiteral("DELETE FROM TARTI_LOC WHERE rowid = ? AND TARTI_LOC_QTE = 0"), {rowid},
-            db::Exec::FailOnError));
+    lockPlaces();
+    for (const stock::LocationRow& p : places) {
+        const std::optional<stock::LocationRow> row = placeRow(codart, p);
+        if (!row || row->qte != 0) throw placeChanged(p, QStringLiteral("aucun emplacement n'a été supprimé."));
+        DB_Stock.execute(QStringLiteral("DELETE FROM TARTI_LOC WHERE rowid = ?"), {row->rowid}, db::Exec::FailOnError);
+    }
     tx.commit();
-    return deleted;
 }
 
 }  // namespace stockops

@@ -3,6 +3,7 @@
 // each, and the writes of its panel (available stock set from the
 // locations, places renamed with their movements, empty places deleted).
 #include "platform/db/Database.h"
+#include "stock/LocationRows.h"
 
 #include <QDate>
 #include <QString>
@@ -28,21 +29,25 @@ enum class Adjustment { Written, AlreadyEqual, ArticleGone };
 Adjustment adjustAvailable(const QString& codart, int decimals);
 
 struct PlaceRename {
-    qint64 rowid = 0;
-    QString site;
-    int lot = 0;
-    QString oldCode;  // the location code as loaded
+    stock::LocationRow place;  // the row as loaded
+    QString oldCode;           // the location code as loaded
     QString allee, poste;
 };
 
 // Rewrites the source location of the article's movements of each renamed
 // row (same site, lot and old code) and the rows' aisle and position, as one
-// whole. When nothing but these writes changed a row of the file since
+// whole, under the write lock. Each row is found again by its site, aisle,
+// position and lot as loaded; one that no longer exists refuses the whole
+// (db::Error 3167 naming it, nothing written). When nothing but these writes
+// changed a row of the file since
 // `rowsMark` (the change mark the rows were read with), moves it to the
 // commit and returns true: the rows as stored are then those read, renamed.
 bool renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames, db::ChangeMark& rowsMark);
 
-// Deletes the rows that still hold 0, as one whole; returns how many went.
-int deleteEmptyPlaces(const std::vector<qint64>& rowids);
+// Deletes the article's places, as one whole, under the write lock: each is
+// found again by its site, aisle, position and lot as loaded; one that no
+// longer exists or no longer holds 0 refuses the whole (db::Error 3167
+// naming it, nothing deleted).
+void deleteEmptyPlaces(const QString& codart, const std::vector<stock::LocationRow>& places);
 
 }  // namespace stockops

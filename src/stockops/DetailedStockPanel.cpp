@@ -292,7 +292,7 @@ void DetailedStockPanel::DBG_DetailLOC_LostFocus() {
         // blank code empty.
         if ((allee == s.place.allee && poste == s.place.poste) || stock::Code_Emplacement(allee, poste) == s.code)
             continue;
-        renames.push_back({s.place.rowid, s.place.site, s.place.lot, s.code, allee, poste});
+        renames.push_back({s.place, s.code, allee, poste});
     }
     if (renames.empty()) return;
     try {
@@ -307,7 +307,7 @@ void DetailedStockPanel::DBG_DetailLOC_LostFocus() {
             return;
         }
         std::unordered_map<qint64, const PlaceRename*> renamed;
-        for (const PlaceRename& r : renames) renamed.emplace(r.rowid, &r);
+        for (const PlaceRename& r : renames) renamed.emplace(r.place.rowid, &r);
         std::vector<ShownPlace> rows = places_;
         for (ShownPlace& s : rows)
             if (const auto it = renamed.find(s.place.rowid); it != renamed.end()) {
@@ -332,16 +332,16 @@ bool DetailedStockPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void DetailedStockPanel::Cmd_Fermer_DetailLoc_Click() {
     ui::Grid& g = *DBG_DetailLOC;
-    std::vector<qint64> ticked;
+    std::vector<stock::LocationRow> ticked;
     for (int row = 1; row <= g.maxRows() && row <= static_cast<int>(places_.size()); ++row)
-        if (g.value(ASuppr, row).toBool()) ticked.push_back(places_[static_cast<size_t>(row - 1)].place.rowid);
+        if (g.value(ASuppr, row).toBool()) ticked.push_back(places_[static_cast<size_t>(row - 1)].place);
     bool confirmed = false;
     for (size_t i = 0; i < ticked.size() && !confirmed && !locked(); ++i)
         confirmed = ui::MsgBox(TRAD(QStringLiteral("Confirmez vous la suppression des emplacements cochés ?")),
                                ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
     if (confirmed) {
         try {
-            deleteEmptyPlaces(ticked);
+            deleteEmptyPlaces(code(), ticked);
         } catch (const db::Error& e) {
             ui::MsgBox(e.description(), ui::vbOKOnly);
         }

@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "stock/Emplacement.h"
 #include "stock/LocationRows.h"
+#include "stockops/PlaceText.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -61,10 +62,7 @@ private:
 
 // A line listed from a location row that another workstation deleted since.
 db::Error originGone(const TransferLine& line) {
-    QString place = QStringLiteral("allée « %1 », poste « %2 », lot %3")
-                        .arg(line.place.allee, line.place.poste)
-                        .arg(line.lot);
-    if (!line.place.site.isEmpty()) place = QStringLiteral("site « %1 », ").arg(line.place.site) + place;
+    const QString place = placeText(line.place.site, line.place.allee, line.place.poste, line.lot);
     return db::Error(db::err::RecordDeleted,
                      QStringLiteral("L'emplacement d'origine (%1) vient d'être supprimé par un autre utilisateur : "
                                     "aucun déplacement n'a été enregistré.")

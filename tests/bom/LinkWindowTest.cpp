@@ -10,6 +10,7 @@
 #include "access/ProfileAdmin.h"
 #include "services/FCOMPART.h"
 #include "shell/Globals.h"
+#include "WritingPeer.h"
 
 #include <QApplication>
 #include <QImage>
@@ -102,6 +103,45 @@ TEST_F(LinksTest, the_save_stores_the_filled_rows_or_refuses_and_leaves_the_stor
             EXPECT_TRUE(script->texts().at(0).startsWith(c.message)) << script->texts().at(0).toStdString();
             EXPECT_EQ(column(), typed);  // the grid as typed
         }
+        nextCase();
+    }
+}
+
+TEST_F(LinksTest, two_workstations_saving_crossed_bills_at_once_store_no_loop) {
+    struct Case {
+        const char* name;
+        const char* other;  // the parent whose link to C the other workstation commits
+        const char* shown;  // the loop told, empty for none
+    };
+    const Case cases[] = {
+        {"P → C while C → P is saved", "P", "Attention, nomenclature bouclante entre C et P"},
+        {"Q → C while C → P is saved: no loop, the save goes through", "Q", ""},
+    };
+    const QString otherSave = QStringLiteral("INSERT INTO TLIEN (TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, "
+                                             "TLIEN_QTEUNI, TLIEN_NUMORD) VALUES ('%1', '00', 'C', '00', 1, 1)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        addArticles({{"P", "F"}, {"Q", "F"}, {"C", "F"}});
+        open();
+        loadBill(QStringLiteral("C"));
+        ui::Grid* g = grid();
+        g->setMaxRows(1);
+        g->setText(FLIEN::cFils, 1, QStringLiteral("P"));
+        g->setText(FLIEN::cVar, 1, QStringLiteral("00"));
+        g->setActiveCell(FLIEN::cQte, 1);
+        // The other workstation's save of its bill holds the lock until its
+        // commit; this save waits for it and checks the file as it then is.
+        testsupport::LaterCommit other;
+        ASSERT_TRUE(other.start(shell::DB_Stock.path(), 1500, {otherSave.arg(QString::fromUtf8(c.other))}));
+        const bool loop = *c.shown != 0;
+        if (loop) script->answer(ui::vbOK);
+        w->click(QStringLiteral("Cmd_Update"));
+        settle();
+        ASSERT_TRUE(other.finish());
+        EXPECT_EQ(script->texts(), loop ? QStringList{QString::fromUtf8(c.shown)} : QStringList());
+        EXPECT_EQ(bill(QStringLiteral("C")), loop ? QStringList() : QStringList{"P/00@1"});
+        EXPECT_EQ(bill(QString::fromUtf8(c.other)), QStringList{"C/00@1"});
         nextCase();
     }
 }

@@ -9,9 +9,11 @@
 #include "access/MenuRights.h"
 #include "access/MenuTree.h"
 #include "access/ProfileAdmin.h"
+#include "bom/ComponentReplacement.h"
 #include "bom/FREPLCOMP.h"
 #include "services/FCOMPART.h"
 #include "shell/Globals.h"
+#include "WritingPeer.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -362,4 +364,36 @@ TEST_F(ReplacementTest, a_read_only_profile_looks_up_but_replaces_nothing) {
     r->click(QStringLiteral("Cmd_Lst_Codart"));
     settle();
     EXPECT_TRUE(rc("FRM_ARTI")->isVisible());
+}
+
+TEST_F(ReplacementTest, a_quantity_another_workstation_commits_while_the_run_waits_for_the_lock_is_the_one_replaced) {
+    struct Case {
+        const char* name;
+        std::optional<QDate> date;
+        QStringList links;
+    };
+    const Case cases[] = {
+        {"at once", std::nullopt, {"P1/00>Y/00 10 [..] #1", "P2/00>Y/00 10 [..] #1"}},
+        {"from a date",
+         QDate(2026, 6, 1),
+         {"P1/00>X/00 5 [..31/05/26] #1", "P1/00>Y/00 10 [01/06/26..] #1", "P2/00>X/00 5 [..31/05/26] #1",
+          "P2/00>Y/00 10 [01/06/26..] #1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        addArticles({{"P1", "F"}, {"P2", "F"}, {"X"}, {"Y"}});
+        addLink(QStringLiteral("P1"), QStringLiteral("X"));
+        addLink(QStringLiteral("P2"), QStringLiteral("X"));
+        // The other workstation has changed X's quantities and holds the lock
+        // until its commit; the run waits for it and replaces what it committed.
+        testsupport::LaterCommit writer;
+        ASSERT_TRUE(writer.start(shell::DB_Stock.path(), 1500,
+                                 {QStringLiteral("UPDATE TLIEN SET TLIEN_QTEUNI = 5 WHERE TLIEN_FILS = 'X'")}));
+        const bom::ReplacementResult result = bom::replaceComponent(shell::DB_Stock, QStringLiteral("X"), {{"Y", 2}}, c.date);
+        ASSERT_TRUE(writer.finish());
+        EXPECT_EQ(result.replaced, 2);
+        EXPECT_EQ(links(), c.links);
+        nextCase();
+    }
 }

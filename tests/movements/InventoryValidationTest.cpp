@@ -5,6 +5,7 @@
 
 #include "InventoryFixture.h"
 #include "movements/InventoryValidation.h"
+#include "WritingPeer.h"
 
 #include <QProcess>
 #include <vector>
@@ -208,6 +209,102 @@ TEST_F(InventoryValidationTest, another_workstation_writing_the_stock_meanwhile_
     EXPECT_EQ(stockOf(QStringLiteral("A")), 5);
     EXPECT_EQ(stockOf(QStringLiteral("B")), 6);
     EXPECT_EQ(rowsOf(QStringLiteral("TMVTS")), 2);
+}
+
+TEST_F(InventoryValidationTest, a_place_deleted_and_its_row_reused_by_another_workstation_is_never_written_for_the_line) {
+    struct Case {
+        const char* name;
+        bool duringSecondQuestion;  // else while the box of the deleted article stands
+        QStringList texts;
+        double stockB;
+    };
+    const QString placeMoved = QStringLiteral("Emplacement modifé pour l'articleBInventaire non pris en compte ");
+    const QString gone = QStringLiteral("Z n'existe plus");
+    const Case cases[] = {
+        {"while a box of the validation stands", false, {q1, q2, gone}, 7},
+        {"while the second question stands", true, {q1, q2, placeMoved, gone}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"TARTI", "TARTI_LOC", "TMVTS"})
+            shell::DB_Stock.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        newScript();
+        article({.code = QStringLiteral("B"), .qte = 10});
+        article({.code = QStringLiteral("C")});
+        article({.code = QStringLiteral("Z"), .qte = 1});
+        location(QStringLiteral("B"), QString(), QStringLiteral("AL"), QStringLiteral("P1"), 0, 10);
+        build();
+        count(QStringLiteral("B"), QStringLiteral("7"));
+        count(QStringLiteral("Z"), QStringLiteral("4"));
+        shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'Z'"));
+        // The other workstation deletes B's place and gives C one: SQLite
+        // hands the new row the number B's row had.
+        const QString file = suite->pathOf(suite::DatabaseKind::Product);
+        auto otherWorkstation = [file] {
+            testsupport::otherWorkstationCommits(
+                file, {QStringLiteral("DELETE FROM TARTI_LOC WHERE TARTI_LOC_Codart = 'B'"),
+                       QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, "
+                                      "TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) VALUES ('C', '', 'AL', 'P1', 0, 5)")});
+        };
+        script->answer(ui::vbYes);
+        if (c.duringSecondQuestion) {
+            script->answer(ui::vbYes, otherWorkstation).answer(ui::vbOK).answer(ui::vbOK);
+        } else {
+            script->answer(ui::vbYes).answer(ui::vbOK, otherWorkstation);
+        }
+        EXPECT_EQ(validate(), ValidationResult::Done);
+        EXPECT_EQ(script->texts(), c.texts);
+        EXPECT_EQ(locations(), QStringList{"C|AL|P1|0=5@"});
+        EXPECT_EQ(stockOf(QStringLiteral("B")), c.stockB);
+        EXPECT_EQ(stockOf(QStringLiteral("C")), 0);
+    }
+}
+
+TEST_F(InventoryValidationTest, a_sheet_another_workstation_validated_meanwhile_is_not_applied_twice) {
+    struct Case {
+        const char* name;
+        bool force;            // the sheet built with the lines already inventoried
+        bool otherValidates;   // the other workstation validates the same counts while the second question stands
+        QStringList refused;   // the lines told as already validated
+    };
+    const QString refusedX = QStringLiteral("L'inventaire de l'article X a déjà été validé pour cette date : ligne non prise en compte");
+    const QString refusedY = QStringLiteral("L'inventaire de l'article Y a déjà été validé pour cette date : ligne non prise en compte");
+    const Case cases[] = {
+        {"validated by the other workstation", false, true, {refusedX, refusedY}},
+        {"a recount of lines inventoried before the sheet was built", true, false, {}},
+    };
+    const QString onDay = kDate.toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"TARTI", "TARTI_LOC", "TMVTS"})
+            shell::DB_Stock.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        newScript();
+        const Value before = c.force ? Value(at(kDate, 0)) : Value::null();
+        article({.code = QStringLiteral("X"), .qte = 10, .datDernInv = before});
+        article({.code = QStringLiteral("Y"), .qte = 10});
+        location(QStringLiteral("Y"), QString(), QStringLiteral("AL"), QStringLiteral("P1"), 0, 10, before);
+        build(QString(), QString(), c.force);
+        count(QStringLiteral("X"), QStringLiteral("7"));
+        count(QStringLiteral("Y"), QStringLiteral("7"));
+        // What the other workstation's validation of the same counts writes.
+        const QString file = suite->pathOf(suite::DatabaseKind::Product);
+        const QStringList otherValidation{
+            QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP - 3, TARTI_DatDernInv = '%1' "
+                           "WHERE TARTI_CODART = 'X'").arg(onDay),
+            QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE - 3, TARTI_LOC_DatDernInv = '%1' "
+                           "WHERE TARTI_LOC_Codart = 'Y'").arg(onDay),
+            QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP - 3 WHERE TARTI_CODART = 'Y'")};
+        script->answer(ui::vbYes).answer(ui::vbYes, [&] {
+            if (c.otherValidates) testsupport::otherWorkstationCommits(file, otherValidation);
+        });
+        for (int i = 0; i < c.refused.size(); ++i) script->answer(ui::vbOK);
+        EXPECT_EQ(validate(), ValidationResult::Done);
+        EXPECT_EQ(script->texts(), QStringList({q1, q2}) + c.refused);
+        EXPECT_EQ(stockOf(QStringLiteral("X")), 7);
+        EXPECT_EQ(stockOf(QStringLiteral("Y")), 7);
+        EXPECT_EQ(locations(), QStringList{"Y|AL|P1|0=7@" + kDate.toString(Qt::ISODate)});
+        EXPECT_EQ(movementsWritten().size(), c.otherValidates ? 0 : 2);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // a read-only profile that writes nothing.
 
 #include "SettingsWindowFixture.h"
+#include "WritingPeer.h"
 #include "settings/FSITE.h"
 #include "shell/ParamG.h"
 
@@ -406,6 +407,44 @@ TEST_F(SitesWindowTest, deleting_a_site_is_refused_while_anything_refers_to_it) 
         EXPECT_EQ(g->activeRow(), 1);
         EXPECT_EQ(movementSites().first(), QStringLiteral("S1:S2"));  // a movement to it does not stop the deletion
         EXPECT_TRUE(shell::ParamG.Par_MultiSite);
+    }
+}
+
+TEST_F(SitesWindowTest, what_another_workstation_writes_on_the_site_while_the_questions_stand_refuses_the_deletion) {
+    struct Case {
+        const char* name;
+        db::Database* file;
+        const char* statement;  // committed by the other workstation while the first question stands
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a movement from the site", &shell::DB_Stock, "UPDATE TMVTS SET TMVTS_SITE1 = 'S2' WHERE TMVTS_CODMVT = 'D'",
+         "Ce site existe dans la table des mouvements de stock : Suppression impossible"},
+        {"a supplier order of the site", &shell::DB_Achat, "UPDATE TCMD SET TCMD_SITE = 'S2'",
+         "Ce site existe dans la table des commandes fournisseurs : Suppression impossible"},
+        {"stock put on the site", &shell::DB_Stock,
+         "INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_QTE) VALUES ('A', 'S2', 2)",
+         "Certains articles ont un stock non nul sur ce site : suppression impossible"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        firm();
+        sites({QStringLiteral("S1"), QStringLiteral("S2")});
+        shell::ParamG.Par_MultiSite = true;
+        open();
+        const QString file = c.file->path();
+        const QString statement = QString::fromUtf8(c.statement);
+        script->answer(ui::vbYes, [&] { testsupport::otherWorkstationCommits(file, {statement}); })
+            .answer(ui::vbYes)
+            .answer(ui::vbOK);
+        clickRowHeader(g, 2);
+        pressDelete(g);
+        EXPECT_EQ(script->texts(), (QStringList{"Confirmez-vous la suppression du site ?",
+                                                "Confirmez encore (l'enregistrement va être effectué)",
+                                                QString::fromUtf8(c.refusal)}));
+        EXPECT_EQ(tsite().size(), 2);
+        nextCase();
     }
 }
 

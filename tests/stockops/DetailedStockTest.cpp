@@ -4,6 +4,7 @@
 // the lot-management box.
 
 #include "PanelsFixture.h"
+#include "WritingPeer.h"
 
 #include "platform/db/Workspace.h"
 #include "platform/ui/Grid.h"
@@ -154,10 +155,64 @@ TEST_F(DetailedStock, a_ticked_place_that_holds_stock_again_is_kept) {
     showArticle("A1");
     openDetail();
     placesGrid()->setValue(8, 1, true);
+    placesGrid()->setValue(8, 2, true);
     shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = 2 WHERE TARTI_LOC_Allee = 'A'"));
-    script->answer(ui::vbYes);
+    script->answer(ui::vbYes).answer(ui::vbOK);
     card->click(QStringLiteral("Cmd_Fermer_DetailLoc"));
+    EXPECT_EQ(script->texts().last(), QStringLiteral("L'emplacement (site « 01 », allée « A », poste « 1 », lot 0) vient "
+                                                     "d'être modifié ou supprimé par un autre utilisateur : aucun "
+                                                     "emplacement n'a été supprimé."));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC")), 2);
+}
+
+// Another workstation deletes the article's place and gives another article
+// one while the question stands: SQLite hands the new row the number of the
+// deleted one, which the deletion or the rename must not take for the place.
+TEST_F(DetailedStock, a_place_deleted_and_its_row_reused_by_another_workstation_is_refused_and_left_alone) {
+    struct Case {
+        const char* name;
+        bool rename;  // else the deletion of the ticked place
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"the deletion", false, "aucun emplacement n'a été supprimé."},
+        {"the rename", true, "aucun changement d'emplacement n'a été enregistré."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart({.sites = 2});
+        addStock("A1", 5, 0, {{"TARTI_Site", QStringLiteral("01")}});
+        addStock("B1", 0, 0, {{"TARTI_Site", QStringLiteral("01")}});
+        addPlaces(QStringLiteral("('A1', '01', 'Z', '9', 0, 5), ('A1', '01', 'A', '1', 0, 0)"));
+        showArticle("A1");
+        openDetail();
+        ui::Grid& g = *placesGrid();
+        ASSERT_EQ(g.maxRows(), 2);
+        const QString file = shell::DB_Stock.path();
+        auto otherWorkstation = [file] {
+            testsupport::otherWorkstationCommits(
+                file, {QStringLiteral("DELETE FROM TARTI_LOC WHERE TARTI_LOC_Codart = 'A1' AND TARTI_LOC_Allee = 'A'"),
+                       QStringLiteral("INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, "
+                                      "TARTI_LOC_Poste, TARTI_LOC_lot, TARTI_LOC_QTE) VALUES ('B1', '01', 'A', '1', 0, 0)")});
+        };
+        script->answer(ui::vbYes, otherWorkstation).answer(ui::vbOK);
+        if (c.rename) {
+            g.setText(2, 2, QStringLiteral("K"));
+            panel()->DBG_DetailLOC_LostFocus();
+        } else {
+            g.setValue(8, 2, true);
+            card->click(QStringLiteral("Cmd_Fermer_DetailLoc"));
+            settle();
+        }
+        ASSERT_EQ(script->texts().size(), 2);
+        EXPECT_EQ(script->texts().last(),
+                  QStringLiteral("L'emplacement (site « 01 », allée « A », poste « 1 », lot 0) vient d'être modifié ou "
+                                 "supprimé par un autre utilisateur : ") + QString::fromUtf8(c.refusal));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC WHERE TARTI_LOC_Codart = 'B1' AND "
+                                       "TARTI_LOC_Allee = 'A' AND TARTI_LOC_Poste = '1'")),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC WHERE TARTI_LOC_Codart = 'A1'")), 1);
+    }
 }
 
 TEST_F(DetailedStock, renaming_a_place_rewrites_only_that_article_site_and_lot) {
