@@ -3,7 +3,6 @@
 // restored and taken out again for the next input.
 
 #include "FuzzInput.h"
-#include "article/ArticleTables.h"
 #include "settings/MovementArchive.h"
 #include "stock/StockTables.h"
 
@@ -16,9 +15,10 @@ namespace {
 db::Database& product(const fuzz::Scratch& scratch) {
     static db::Database d = [&] {
         db::Database made = db::Database::create(scratch.path(QStringLiteral("PRODUIT.MDB")));
-        for (const auto& tables : {article::productTables(), stock::productTables()})
-            for (const db::TableDef& t : tables)
-                if (t.name == QLatin1String("TARTI") || t.name == QLatin1String("TMVTS")) made.createTable(t);
+        for (const db::TableDef& t : stock::productTables())
+            if (t.name == QLatin1String("TMVTS")) made.createTable(t);
+        // The restore reads only the article codes.
+        made.execute(QStringLiteral("CREATE TABLE TARTI (TARTI_CODART VARCHAR(20) PRIMARY KEY)"));
         made.execute(QStringLiteral("INSERT INTO TARTI (TARTI_CODART) VALUES ('A1'), ('A2')"));
         return made;
     }();
