@@ -20,6 +20,20 @@ namespace {
 // The number a movement refused for want of its article carries.
 constexpr int kArticleGone = 3201;
 
+// The end of a restore: how many movements came back, and how many were
+// left out and why.
+QString finished(const RestoreOutcome& outcome) {
+    QString text = shell::TRAD(QStringLiteral("Restauration Terminée.")) + QLatin1Char('\n') +
+                   QString::number(outcome.appended) + shell::TRAD(QStringLiteral(" mouvement(s) restauré(s)."));
+    if (outcome.articleGone != 0)
+        text += QLatin1Char('\n') + QString::number(outcome.articleGone) +
+                shell::TRAD(QStringLiteral(" mouvement(s) laissé(s) de côté : article supprimé."));
+    if (outcome.alreadyThere != 0)
+        text += QLatin1Char('\n') + QString::number(outcome.alreadyThere) +
+                shell::TRAD(QStringLiteral(" mouvement(s) laissé(s) de côté : déjà dans la base."));
+    return text;
+}
+
 }  // namespace
 
 FRESTAURE::FRESTAURE() : ui::Form(QStringLiteral("FRESTAURE")) {
@@ -87,10 +101,13 @@ void FRESTAURE::restore() {
                                                           "été restaurés (règles d'intégrité référentielle).")),
                            ui::vbOKOnly);
             own.close();
-            ui::MsgBox(shell::TRAD(QStringLiteral("Restauration Terminée.")), ui::vbOKOnly);
+            ui::MsgBox(finished(outcome), ui::vbOKOnly);
         }
     } catch (const os::ProgramEnd&) {
         throw;
+    } catch (const UnsoundArchive& e) {
+        // Refused whole before anything was written.
+        ui::MsgBox(e.message(), ui::vbOKOnly);
     } catch (const std::exception& e) {
         ui::MsgBox(QString::number(step_) + QStringLiteral("FRESTAURE/Cmd_Ok (") + QString::number(shell::errorNumber(e)) +
                        QStringLiteral("): \n\r") + shell::errorDescription(e),

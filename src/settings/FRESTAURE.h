@@ -23,7 +23,8 @@ private:
     void Cmd_OK_Click();
     // Keeps the archive's path; false, with its message, when no file is there.
     bool Archive_Existe();
-    // True when the archive holds movements the product database lacks.
+    // True when the archive holds movements the product database lacks;
+    // an unsound archive throws UnsoundArchive.
     bool Controle_Restauration(db::Database& own);
     void restore();
 

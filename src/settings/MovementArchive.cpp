@@ -1,15 +1,18 @@
 #include "settings/MovementArchive.h"
 
+#include "settings/ArchiveCheck.h"
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
 #include "settings/SettingsTables.h"
 #include "shell/Globals.h"
+#include "shell/Translation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace settings {
@@ -62,7 +65,10 @@ void removeFile(const QString& path) {
 // The archive attached to the product database for the length of one piece of work.
 class Attached {
 public:
-    Attached(db::Database& product, const QString& path) : product_(product) { product_.attach(path, kAlias); }
+    Attached(db::Database& product, const QString& path, db::AttachMode how = db::AttachMode::ReadWrite)
+        : product_(product) {
+        product_.attach(path, kAlias, how);
+    }
     ~Attached() {
         try {
             product_.detach(kAlias);
@@ -168,26 +174,57 @@ long long deleteArchived(db::Database& product, const QString& path) {
     return deleted;
 }
 
+namespace {
+
+const QString kAbsent = QStringLiteral(
+    " FROM ARCH.TMVTS a WHERE NOT EXISTS (SELECT 1 FROM main.TMVTS m WHERE m.TMVTS_NUM = a.TMVTS_NUM)");
+
+// The archive attached for reading once every row of it has passed the
+// check; an unreadable or unsound file throws UnsoundArchive.
+class CheckedArchive {
+public:
+    CheckedArchive(db::Database& product, const QString& path) {
+        QString defect;
+        try {
+            attached_.emplace(product, path, db::AttachMode::ReadOnly);
+            defect = archiveDefect(product, kAlias);
+        } catch (const db::Error& e) {
+            throw UnsoundArchive(path, e.description());
+        }
+        if (!defect.isEmpty()) throw UnsoundArchive(path, defect);
+    }
+
+private:
+    std::optional<Attached> attached_;
+};
+
+}  // namespace
+
+UnsoundArchive::UnsoundArchive(const QString& path, const QString& defect)
+    : std::runtime_error(defect.toStdString()),
+      message_(shell::TRAD(QStringLiteral("L'archive [")) + path +
+               shell::TRAD(QStringLiteral("] ne peut pas être restaurée : ")) + defect) {
+    if (!message_.endsWith(QLatin1Char('.'))) message_ += QLatin1Char('.');
+}
+
 RestoreCheck checkRestore(db::Database& product, const QString& path) {
-    Attached attached(product, path);
+    CheckedArchive archive(product, path);
     if (product.rows(QStringLiteral("SELECT 1 FROM ARCH.TMVTS LIMIT 1")).empty()) return RestoreCheck::Empty;
-    const bool absent = !product
-                             .rows(QStringLiteral("SELECT 1 FROM ARCH.TMVTS a WHERE NOT EXISTS "
-                                                  "(SELECT 1 FROM main.TMVTS m WHERE m.TMVTS_NUM = a.TMVTS_NUM) LIMIT 1"))
-                             .empty();
+    const bool absent = !product.rows(QStringLiteral("SELECT 1") + kAbsent + QStringLiteral(" LIMIT 1")).empty();
     return absent ? RestoreCheck::Ready : RestoreCheck::AlreadyRestored;
 }
 
 RestoreOutcome restoreArchive(db::Database& product, const QString& path) {
-    Attached attached(product, path);
-    const QString absent = QStringLiteral(
-        " FROM ARCH.TMVTS a WHERE NOT EXISTS (SELECT 1 FROM main.TMVTS m WHERE m.TMVTS_NUM = a.TMVTS_NUM)");
+    CheckedArchive archive(product, path);
     const QString articleExists = QStringLiteral("EXISTS (SELECT 1 FROM main.TARTI t WHERE t.TARTI_CODART = a.TMVTS_CODART)");
     RestoreOutcome out;
     db::Transaction tx;
-    out.articleGone = product.scalar(QStringLiteral("SELECT COUNT(*)") + absent + QStringLiteral(" AND NOT ") + articleExists).toLong();
+    const long long held = product.scalar(QStringLiteral("SELECT COUNT(*) FROM ARCH.TMVTS")).toLong();
+    const long long absent = product.scalar(QStringLiteral("SELECT COUNT(*)") + kAbsent).toLong();
+    out.alreadyThere = held - absent;
+    out.articleGone = product.scalar(QStringLiteral("SELECT COUNT(*)") + kAbsent + QStringLiteral(" AND NOT ") + articleExists).toLong();
     out.appended = product.execute(QStringLiteral("INSERT INTO main.TMVTS (%1) SELECT %2").arg(columns({}), columns(QStringLiteral("a."))) +
-                                       absent + QStringLiteral(" AND ") + articleExists,
+                                       kAbsent + QStringLiteral(" AND ") + articleExists,
                                    {}, db::Exec::FailOnError);
     tx.commit();
     return out;

@@ -8,7 +8,8 @@
 // only once committed and counted; an earlier archive at that path is
 // replaced only then. Deleting: exactly the movements whose numbers the
 // finished archive holds, in one transaction. Restoring: the archived
-// movements whose numbers the product database lacks, in one transaction.
+// movements whose numbers the product database lacks, in one transaction,
+// once every row of the archive has been checked (ArchiveCheck.h).
 // Whenever the work stops, each movement is in the product database, in a
 // finished archive, or in both; never twice in the product database.
 
@@ -16,6 +17,7 @@
 
 #include <QDate>
 #include <QString>
+#include <stdexcept>
 
 namespace settings {
 
@@ -53,18 +55,34 @@ long long writeArchive(db::Database& product, const QString& path, const Archive
 // transaction; returns their number.
 long long deleteArchived(db::Database& product, const QString& path);
 
+// An archive that cannot be restored as it stands: not a database, its
+// table or a column missing, or a row that the product database could not
+// take as a movement. `what()` is the message for the user, naming the
+// archive and what is wrong with it.
+class UnsoundArchive : public std::runtime_error {
+public:
+    UnsoundArchive(const QString& path, const QString& defect);
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
 enum class RestoreCheck { Ready, Empty, AlreadyRestored };
 
 // Whether the archive at `path` holds movements that `product` lacks.
+// Every row is read and checked first: throws UnsoundArchive.
 RestoreCheck checkRestore(db::Database& product, const QString& path);
 
 struct RestoreOutcome {
     long long appended = 0;
-    long long articleGone = 0;  // absent movements left out: their article is no more
+    long long articleGone = 0;   // absent movements left out: their article is no more
+    long long alreadyThere = 0;  // movements left out: the product database has their number
 };
 
 // Appends to `product`, in one transaction, the archived movements it lacks
-// whose article exists.
+// whose article exists. Checks every row first, as checkRestore does: an
+// unsound archive throws UnsoundArchive with nothing written.
 RestoreOutcome restoreArchive(db::Database& product, const QString& path);
 
 }  // namespace settings

@@ -80,26 +80,14 @@ AttachedSiblings::~AttachedSiblings() {
     }
 }
 
-void Init_Site_Stock(const QString& site, const AttachedSiblings& siblings) {
-    const shell::ParamGBlock& par = shell::ParamG;
-    // Location rows. With several locations in use, the articles that have
-    // rows keep them and take the site; every other article gets its stock
-    // on the site: one row per lot for a lot-managed article, else one row
-    // holding its physical stock (0 included).
-    const bool reSited =
-        par.Par_MultiEmpl && anyRow(QStringLiteral("SELECT 1 FROM TARTI_LOC LIMIT 1"), {});
-    QString withoutRows;
-    if (reSited) {
-        run(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_Site = ? "
-                           "WHERE TARTI_LOC_Codart IN (SELECT TARTI_CODART FROM TARTI)"),
-            {site});
-        withoutRows = QStringLiteral(
-            " AND NOT EXISTS (SELECT 1 FROM TARTI_LOC L WHERE L.TARTI_LOC_Codart = TARTI.TARTI_CODART)");
-    }
+void addStockRows(const QString& site, bool lots, bool onlyWithoutRows) {
+    const QString withoutRows =
+        onlyWithoutRows ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM TARTI_LOC L WHERE L.TARTI_LOC_Codart = TARTI.TARTI_CODART)")
+                        : QString();
     const QString insert = QStringLiteral(
         "INSERT INTO TARTI_LOC (TARTI_LOC_Codart, TARTI_LOC_Site, TARTI_LOC_Allee, TARTI_LOC_Poste, TARTI_LOC_lot, "
         "TARTI_LOC_QTE, TARTI_LOC_DatDernInv) ");
-    if (par.Par_GestLots) {
+    if (lots) {
         run(insert +
                 QStringLiteral("SELECT TARTI_CODART, ?, COALESCE(TARTI_Allee, ''), COALESCE(TARTI_Poste, ''), TARTIS_LOT, "
                                "TARTIS_QTE, NULL FROM TARTI JOIN TARTIS ON TARTIS_CODART = TARTI_CODART "
@@ -110,9 +98,27 @@ void Init_Site_Stock(const QString& site, const AttachedSiblings& siblings) {
     run(insert +
             QStringLiteral("SELECT TARTI_CODART, ?, COALESCE(TARTI_Allee, ''), COALESCE(TARTI_Poste, ''), 0, "
                            "COALESCE(TARTI_QTEDISP, 0) + COALESCE(TARTI_QTERES, 0), NULL FROM TARTI WHERE ") +
-            (par.Par_GestLots ? QStringLiteral("COALESCE(TARTI_GESTLOTS, 0) = 0") : QStringLiteral("1")) + withoutRows +
+            (lots ? QStringLiteral("COALESCE(TARTI_GESTLOTS, 0) = 0") : QStringLiteral("1")) + withoutRows +
             QStringLiteral(" ORDER BY TARTI_CODART"),
         {site});
+}
+
+void Init_Site_Stock(const QString& site, const AttachedSiblings& siblings) {
+    const shell::ParamGBlock& par = shell::ParamG;
+    // Location rows. With several locations in use the rows are kept up to
+    // date by every movement: the articles that have rows keep them and take
+    // the site. Without, rows left from an earlier multi-site period (the
+    // last site deleted) have not followed the stock since: they make way.
+    // Every article without rows then gets its stock on the site: one row
+    // per lot for a lot-managed article, else one row holding its physical
+    // stock (0 included).
+    if (par.Par_MultiEmpl)
+        run(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_Site = ? "
+                           "WHERE TARTI_LOC_Codart IN (SELECT TARTI_CODART FROM TARTI)"),
+            {site});
+    else
+        run(QStringLiteral("DELETE FROM TARTI_LOC WHERE TARTI_LOC_Codart IN (SELECT TARTI_CODART FROM TARTI)"));
+    addStockRows(site, par.Par_GestLots, par.Par_MultiEmpl);
 
     // Movements: the source site always, the destination site where the
     // movement has a destination location.
@@ -149,7 +155,10 @@ void lockSiteFiles(const AttachedSiblings& siblings) {
 
 void deleteSite(const QString& site, bool lastSite, const AttachedSiblings& siblings) {
     const shell::ParamGBlock& par = shell::ParamG;
-    if (lastSite && (par.Par_MultiEmpl || par.Par_GestLots)) {
+    if (lastSite && par.Par_MultiEmpl) {
+        // Every row stays, without a site: the locations still hold the stock.
+        run(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_Site = ''"));
+    } else if (lastSite && par.Par_GestLots) {
         // The articles with several rows keep them, without a site.
         run(QStringLiteral("DELETE FROM TARTI_LOC WHERE TARTI_LOC_Codart IN "
                            "(SELECT TARTI_LOC_Codart FROM TARTI_LOC GROUP BY TARTI_LOC_Codart HAVING COUNT(*) = 1)"));

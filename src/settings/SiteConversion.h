@@ -46,6 +46,12 @@ private:
 // documents the site `site` (the first passage to multi-site).
 void Init_Site_Stock(const QString& site, const AttachedSiblings& siblings);
 
+// Gives the stock of every article a location row on the site: one row per
+// lot of a lot-managed article when `lots`, else one row holding the
+// physical stock (0 included). `onlyWithoutRows` leaves out the articles
+// that already have location rows.
+void addStockRows(const QString& site, bool lots, bool onlyWithoutRows);
+
 // Gives every article one empty location row on the site.
 void Ajout_Site_Articles(const QString& site);
 
@@ -59,8 +65,9 @@ QString siteDeletionRefusal(const QString& site, const AttachedSiblings& sibling
 void lockSiteFiles(const AttachedSiblings& siblings);
 
 // Deletes the site: its location rows (the last site with several
-// locations or lots: the only row of each article goes, the others lose
-// their site), its TSITE row and, for the last site, every site field.
+// locations: every row stays, without a site; with lots alone: the only
+// row of each article goes, the others lose their site), its TSITE row
+// and, for the last site, every site field.
 void deleteSite(const QString& site, bool lastSite, const AttachedSiblings& siblings);
 
 }  // namespace settings

@@ -104,6 +104,13 @@ public:
         return out;
     }
 
+    // Statements run straight on an archive file, as another program could
+    // have changed it.
+    static void alter(const QString& path, const QStringList& statements) {
+        db::Database a = db::Database::open(path);
+        for (const QString& sql : statements) a.execute(sql, {}, db::Exec::FailOnError);
+    }
+
     template <class T = QLineEdit>
     static T* ctl(ui::Form& f, const char* name) {
         T* found = f.control<T>(QString::fromLatin1(name));

@@ -175,17 +175,24 @@ TEST_F(ArchiveWindows, a_restore_run_appends_the_absent_movements_and_tells_what
         bool deleteArchived, emptyArchive, removeArticle;
         QStringList messages;
         Numbers after;  // indexes into m
+        QStringList alterArchive = {};  // statements on the archive; "-" writes text in its place
     };
     const QString name = QStringLiteral("ARCH.MDB");
     const std::vector<Case> cases = {
-        {"restored", true, false, false, {"Restauration Terminée."}, {0, 1, 2, 3}},
+        {"restored", true, false, false, {"Restauration Terminée.\n2 mouvement(s) restauré(s)."}, {0, 1, 2, 3}},
         {"an article gone", true, false, true,
          {"3 - RESTAURATION D'ARCHIVE (3201): \n\rSeuls les mouvements correspondants à des articles existants ont été "
           "restaurés (règles d'intégrité référentielle).",
-          "Restauration Terminée."},
+          "Restauration Terminée.\n1 mouvement(s) restauré(s).\n1 mouvement(s) laissé(s) de côté : article supprimé."},
          {0, 3}},
         {"not deleted: already restored", false, false, false, {"L'archive [%1/ARCH.MDB] a déjà été restaurée."}, {0, 1, 2, 3}},
         {"empty", true, true, false, {"L'archive est vide."}, {0, 1, 2, 3}},
+        {"numbers missing", true, false, false,
+         {"L'archive [%1/ARCH.MDB] ne peut pas être restaurée : ligne 1, TMVTS_NUM est vide."}, {2, 3},
+         {"UPDATE TMVTS SET TMVTS_NUM = NULL"}},
+        {"not a database", true, false, false,
+         {"L'archive [%1/ARCH.MDB] ne peut pas être restaurée : Format de base de données '%1/ARCH.MDB' non reconnu."},
+         {2, 3}, {"-"}},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -195,6 +202,13 @@ TEST_F(ArchiveWindows, a_restore_run_appends_the_absent_movements_and_tells_what
         const QString path = archiveAt();
         settings::writeArchive(shell::DB_Stock, path, {c.emptyArchive ? QDate(2027, 1, 1) : QDate(), QDate(2026, 3, 15), false});
         if (c.deleteArchived) settings::deleteArchived(shell::DB_Stock, path);
+        if (c.alterArchive == QStringList{"-"}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("pas une base ").repeated(400));
+        } else {
+            alter(path, c.alterArchive);
+        }
         if (c.removeArticle) {
             shell::DB_Stock.execute(QStringLiteral("DELETE FROM TMVTS WHERE TMVTS_CODART = 'A2'"));
             shell::DB_Stock.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'A2'"));

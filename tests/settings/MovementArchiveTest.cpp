@@ -169,6 +169,114 @@ TEST_F(MovementArchive, movements_of_a_deleted_article_stay_out_and_an_empty_arc
     EXPECT_EQ(settings::checkRestore(shell::DB_Stock, empty), settings::RestoreCheck::Empty);
 }
 
+TEST_F(MovementArchive, an_unsound_archive_is_refused_whole_with_its_name_and_what_is_wrong) {
+    // The movements' table rebuilt without its checks, as another program
+    // could have written it.
+    const QStringList unchecked = {QStringLiteral("CREATE TABLE T2 AS SELECT * FROM TMVTS"), QStringLiteral("DROP TABLE TMVTS"),
+                                   QStringLiteral("ALTER TABLE T2 RENAME TO TMVTS")};
+    struct Case {
+        const char* what;
+        QStringList statements;  // on the archive; none: `bytes` replace the file
+        QByteArray bytes;
+        QString defect;  // what the message says after the archive's name
+    };
+    const QString n1 = QStringLiteral("%1");  // the first archived movement's number, filled in below
+    const std::vector<Case> cases = {
+        {"numbers missing", {"UPDATE TMVTS SET TMVTS_NUM = NULL"}, {}, "ligne 1, TMVTS_NUM est vide."},
+        {"a number the counter cannot go on from",
+         unchecked + QStringList{"UPDATE TMVTS SET TMVTS_NUM = 9223372036854775807 WHERE TMVTS_NUM = (SELECT MAX(TMVTS_NUM) FROM TMVTS)"},
+         {}, "ligne 8, TMVTS_NUM hors de la plage 1 à 2147483646."},
+        {"a number of 0", {"UPDATE TMVTS SET TMVTS_NUM = 0 WHERE TMVTS_NUM = %1"}, {}, "ligne 1, TMVTS_NUM hors de la plage 1 à 2147483646."},
+        {"a number twice", unchecked + QStringList{"UPDATE TMVTS SET TMVTS_NUM = %1 WHERE TMVTS_NUM = %1 + 1"}, {},
+         "le mouvement n° %1 y figure plusieurs fois."},
+        {"text for a quantity", {"UPDATE TMVTS SET TMVTS_QTE = 'abc' WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_QTE n'est pas un nombre."},
+        {"a missing quantity", {"UPDATE TMVTS SET TMVTS_QTE = NULL WHERE TMVTS_NUM = %1"}, {}, "mouvement n° %1, TMVTS_QTE est vide."},
+        {"an infinite price", {"UPDATE TMVTS SET TMVTS_PU = 1e999 WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_PU n'est pas un nombre fini."},
+        {"text for a date", {"UPDATE TMVTS SET TMVTS_DATE = 'not a date' WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_DATE n'est pas une date."},
+        {"a blob for a reference", {"UPDATE TMVTS SET TMVTS_IMP1 = X'00FF' WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_IMP1 n'est pas un texte."},
+        {"an unknown kind", {"UPDATE TMVTS SET TMVTS_CODMVT = 'Z' WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_CODMVT est un type de mouvement inconnu (Z)."},
+        {"a lot out of range", unchecked + QStringList{"UPDATE TMVTS SET TMVTS_LOT = 40000 WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_LOT hors de la plage -32768 à 32767."},
+        {"a column missing", {"ALTER TABLE TMVTS DROP COLUMN TMVTS_QTE"}, {}, "la colonne TMVTS_QTE est absente."},
+        {"no movement table", {"ALTER TABLE TMVTS RENAME TO AUTRE"}, {}, "la table TMVTS est absente."},
+        {"a view for the table", {"ALTER TABLE TMVTS RENAME TO AUTRE", "CREATE VIEW TMVTS AS SELECT * FROM AUTRE"}, {},
+         "la table TMVTS est absente."},
+        {"not a database", {}, QByteArray("ceci n'est pas une base de données, ").repeated(200), "Format de base de données '%2' non reconnu."},
+    };
+    firm();
+    const QString sound = archiveAt("ENTIERE.MDB");
+    settings::writeArchive(shell::DB_Stock, sound, {});
+    settings::deleteArchived(shell::DB_Stock, sound);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = archiveAt();
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(sound, path));
+        if (c.statements.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        } else {
+            QStringList statements = c.statements;
+            statements.replaceInStrings(n1, QString::number(m[0]));
+            alter(path, statements);
+        }
+        const QString defect = QString(c.defect).replace(n1, QString::number(m[0])).replace(QStringLiteral("%2"), path);
+        const QString message = QStringLiteral("L'archive [") + path + QStringLiteral("] ne peut pas être restaurée : ") + defect;
+        // Refused by the check and by the restore itself, every time: nothing written.
+        for (int time = 0; time < 2; ++time) {
+            try {
+                settings::checkRestore(shell::DB_Stock, path);
+                ADD_FAILURE() << "checkRestore accepted the archive";
+            } catch (const settings::UnsoundArchive& e) {
+                EXPECT_EQ(e.message(), message);
+            }
+            EXPECT_THROW(settings::restoreArchive(shell::DB_Stock, path), settings::UnsoundArchive);
+            EXPECT_EQ(numbers(shell::DB_Stock), Numbers{});
+        }
+        // The program's handle still works on the product database.
+        EXPECT_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT COUNT(*) FROM TARTI")).toLong(), 3);
+    }
+}
+
+TEST_F(MovementArchive, a_truncated_archive_is_refused_and_a_sound_one_tells_what_it_left_out) {
+    firm();
+    db::Database& d = shell::DB_Stock;
+    for (int i = 0; i < 300; ++i) movement(d, "A1", at(1 + i % 28));
+    const QString path = archiveAt();
+    settings::writeArchive(d, path, {});
+    const QStringList all = rows(d);
+    settings::deleteArchived(d, path);
+    // A movement put back and an article gone: the counts say so.
+    QFile::copy(path, path + QStringLiteral(".entier"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+    EXPECT_THROW(settings::checkRestore(d, path), settings::UnsoundArchive);
+    EXPECT_THROW(settings::restoreArchive(d, path), settings::UnsoundArchive);
+    EXPECT_EQ(numbers(d), Numbers{});
+
+    QFile::remove(path);
+    QFile::rename(path + QStringLiteral(".entier"), path);
+    d.execute(QStringLiteral("DELETE FROM TARTI WHERE TARTI_CODART = 'A2'"));
+    const settings::RestoreOutcome out = settings::restoreArchive(d, path);
+    EXPECT_EQ(out.appended, 306);
+    EXPECT_EQ(out.articleGone, 2);
+    EXPECT_EQ(out.alreadyThere, 0);
+    const settings::RestoreOutcome again = settings::restoreArchive(d, path);
+    EXPECT_EQ(again.appended, 0);
+    EXPECT_EQ(again.articleGone, 2);
+    EXPECT_EQ(again.alreadyThere, 306);
+    EXPECT_EQ(rows(d).size(), all.size() - 2);
+}
+
 TEST_F(MovementArchive, the_archive_path_and_the_program_databases) {
     const QString cwd = QDir::currentPath();
     struct Case {

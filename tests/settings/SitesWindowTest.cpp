@@ -454,7 +454,10 @@ TEST_F(SitesWindowTest, deleting_the_last_site_goes_back_to_a_single_site) {
         bool multiEmpl;
         QStringList locationsAfter;
     };
-    for (const Case& c : {Case{"several locations", true, {"B::X:1:0:1", "B::Y:2:0:3"}}, Case{"one location", false, {}}}) {
+    // With several locations every row stays, the single one of A too: the
+    // locations still hold the stock.
+    for (const Case& c :
+         {Case{"several locations", true, {"A::::0:5", "B::X:1:0:1", "B::Y:2:0:3"}}, Case{"one location", false, {}}}) {
         SCOPED_TRACE(c.name);
         start();
         firm();

@@ -269,7 +269,14 @@ void Connection::attach(const QString& path, const QString& alias, AttachMode ho
         sqlite3_stmt* s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + alias);
         StmtGuard g(s);
         bindValue(s, 1, how == AttachMode::ReadOnly ? readOnlyUri(path) : plainFileName(path));
-        step(s);
+        try {
+            step(s, path);
+        } catch (const Error& e) {
+            // SQLite reads the attached file's header here: a refusal names
+            // that file, not the main one.
+            if (e.number() == err::NotADatabase) throw Error::make(err::NotADatabase, path);
+            throw;
+        }
     }
     // A file left in another journal mode would lose the all-or-nothing commit.
     if (mode_ != OpenMode::ReadOnly && how == AttachMode::ReadWrite) {
