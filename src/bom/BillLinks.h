@@ -60,7 +60,9 @@ std::optional<QString> loopingComponent(db::Database& base, const QString& pere,
 // Replaces the bill: in one transaction, deletes the links `loaded` (those
 // read when the bill was loaded; one missing means another workstation
 // changed the bill, error 3167) and writes `rows` under `pere` and
-// `varPere`. Throws db::Error and leaves the stored bill as it was.
+// `varPere`. A coefficient that is not finite or lies beyond the link
+// grid's bounds is refused before anything is written (db::Error 6 naming
+// the component). Throws db::Error and leaves the stored bill as it was.
 // Given `mark`, the file's change mark taken before what the caller still
 // shows was read, returns whether nothing but this save changed the file
 // since, the mark then moved on past the save; false otherwise.
