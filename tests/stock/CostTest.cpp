@@ -108,6 +108,7 @@ TEST_F(StockTest, entry_applies_to_the_row_as_it_is_now) {
     stock::MvtParams.Mvt_Codart = "K1";
     stock::MvtParams.Mvt_Qte = 5;
     stock::MvtParams.Mvt_PU = 2;
+    stock::MvtParams.Mvt_Date = QDateTime(QDate(2026, 3, 4), QTime(0, 0));  // an entry without a date is refused
     stock::MvtParams.Mvt_RS_TARTI = stock::RS_TARTI.get();
     stock::MvtParams.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
     EXPECT_TRUE(stock::ST_IN());
