@@ -90,8 +90,33 @@ def patched(data, at, fmt, *values):
     return bytes(out)
 
 
+MINI_STREAM_AT = 4 * 512
+
+
+def records(stream):
+    """(offset, type, length) of each record of a workbook stream."""
+    at = 0
+    while at + 4 <= len(stream):
+        kind, length = struct.unpack_from('<HH', stream, at)
+        yield at, kind, length
+        at += 4 + length
+
+
+def with_number(stream, row, column, value):
+    """The stream with the RK record of that cell replaced by a NUMBER
+    record holding value (the records before it keep their offsets)."""
+    for at, kind, length in records(stream):
+        if kind == 0x027E and struct.unpack_from('<HH', stream, at + 4) == (row, column):
+            xf = struct.unpack_from('<H', stream, at + 8)[0]
+            number = struct.pack('<HHHHHd', 0x0203, 14, row, column, xf, value)
+            return stream[:at] + number + stream[at + 4 + length:]
+    raise SystemExit('no RK record at that cell')
+
+
 def xls_seeds():
-    good = bytes(compound(fixture_workbook_stream()))
+    stream = fixture_workbook_stream()
+    good = bytes(compound(stream))
+    sheet_dimension = [at for at, kind, _ in records(stream) if kind == 0x0200][-1]
     workbook_size = struct.unpack_from('<I', good, WORKBOOK_ENTRY_AT + 120)[0]
     return {
         'petit.xls': good,
@@ -115,6 +140,12 @@ def xls_seeds():
         'coupe.xls': good[:len(good) - 700],
         # A sound structure around records that are not a workbook's.
         'enregistrements_faux.xls': patched(good, 4 * 512 + 2, '<H', 0xFFFF),
+        # A sheet of a few cells whose DIMENSION record declares 65 536 rows
+        # of 256 columns: the cell reader would set aside room for them all.
+        'dimension_immense.xls': patched(patched(good, MINI_STREAM_AT + sheet_dimension + 8, '<I', 65536),
+                                         MINI_STREAM_AT + sheet_dimension + 14, '<H', 256),
+        # The count of Z-99 (B5) as a NUMBER record holding NaN.
+        'nombre_nan.xls': bytes(compound(with_number(fixture_workbook_stream(), 4, 1, float('nan')))),
     }
 
 
@@ -154,6 +185,18 @@ def xlsx_seeds():
                                   [('xl/styles.xml', '<styleSheet xmlns="http://schemas.openxmlformats.org/'
                                     'spreadsheetml/2006/main"><cellXfs><xf numFmtId="0"/><xf numFmtId="22"/>'
                                     '</cellXfs></styleSheet>')]),
+        # Two million shared texts, of which the sheet shows the last alone.
+        'textes_partages_inutiles.xlsx': xlsx('<row r="1"><c r="A1" t="s"><v>1999999</v></c></row>',
+                                              [('xl/sharedStrings.xml', '<sst xmlns="http://schemas.openxmlformats.org/'
+                                                'spreadsheetml/2006/main">' + '<si/>' * 1999999 +
+                                                '<si><t>A001</t></si></sst>')]),
+        # Counts that are no sound quantity, for the import of counts.
+        'comptes_hors_limites.xlsx': xlsx(
+            '<row r="1"><c r="A1" t="inlineStr"><is><t>Code</t></is></c>'
+            '<c r="B1" t="inlineStr"><is><t>QTEINV</t></is></c></row>' +
+            ''.join(f'<row r="{r}"><c r="A{r}" t="inlineStr"><is><t>{code}</t></is></c><c r="B{r}"><v>{v}</v></c></row>'
+                    for r, (code, v) in enumerate([('ONE', 'NaN'), ('TWO', 'INF'), ('SAME', '1e20'),
+                                                   ("O'HARA", '-inf'), ('ONE', '4')], start=2))),
         # A sheet that inflates past what the reader accepts.
         'feuille_trop_grande.xlsx': xlsx('<row r="1"><c r="A1"><v>1</v></c></row>' + ' ' * (65 * 1024 * 1024)),
     }
@@ -242,6 +285,14 @@ def text_seeds():
             'vide.txt': '\x01   ',
             'devise.txt': '\x02922337203685477,5807',
         },
+        'fuzz_demand_file': {
+            'crlf.txt': 'PA                  12.5\r\nPB                  -.25\r\n                    3\r\nPC                  1E-05',
+            'lf_et_cr.txt': 'PA                  1\nPB                  2\rPC                  3\r\n',
+            'groupes.txt': 'PA                  1,234\r\n',
+            'non_finis.txt': 'PA                  nan\r\nPB                  -inf\r\nPC                  1e20\r\n',
+            'ligne_longue.txt': 'PA                  7' + 'x' * 20000 + '\n',
+            'cp1252.bin': '\xc9t\xe9                 1\r\n\x80                   2\r\n',
+        },
         'fuzz_dates': {
             'francaise.txt': '29/02/2024 13:45:00',
             'courte.txt': '1/3/24',
@@ -254,6 +305,8 @@ def text_seeds():
 
 write('fuzz_xls', xls_seeds())
 write('fuzz_xlsx', xlsx_seeds())
+write('fuzz_counts', {name: content for name, content in {**xls_seeds(), **xlsx_seeds()}.items()
+                      if name in ('petit.xls', 'nombre_nan.xls', 'petit.xlsx', 'comptes_hors_limites.xlsx')})
 for folder, files in text_seeds().items():
     write(folder, {name: content.encode('latin-1' if name.endswith('.bin') else 'utf-8')
                    for name, content in files.items()})

@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
+#include "stock/SoundValues.h"
 
 #include <QHash>
 #include <QSet>
@@ -41,6 +42,14 @@ void linksOf(db::Database& base, const QStringList& codes, const QString& from, 
 
 void checkShort(int value) {
     if (value < -32768 || value > 32767) throw db::Error::make(db::err::Overflow);
+}
+
+// A coefficient the link grid could hold: finite, within its bounds.
+void checkCoefficient(const LinkRow& r) {
+    if (!stock::soundValue(r.qte))
+        throw db::Error(db::err::Overflow, QStringLiteral("coefficient incorrect pour le composant « %1 » : %2")
+                                               .arg(r.fils.left(40))
+                                               .arg(r.qte));
 }
 
 }  // namespace
@@ -150,6 +159,7 @@ bool writeBill(db::Database& base, const QString& pere, const QString& varPere, 
     for (const LinkRow& r : rows) {
         checkShort(r.numOrd);
         checkShort(r.repere);
+        checkCoefficient(r);
     }
     db::Transaction tx;
     // The write lock first: a bill another workstation saves at the same

@@ -66,7 +66,9 @@ struct LoopingBill {
 // Replaces the bill: in one transaction, deletes the links `loaded` (those
 // read when the bill was loaded; one missing means another workstation
 // changed the bill, error 3167) and writes `rows` under `pere` and
-// `varPere`. The loop check of loopingComponent is made under the write
+// `varPere`. A coefficient that is not finite or lies beyond the link
+// grid's bounds is refused before anything is written (db::Error 6 naming
+// the component). The loop check of loopingComponent is made under the write
 // lock, before anything is written: a component holding the parent throws
 // LoopingBill. Throws db::Error and leaves the stored bill as it was.
 // Given `mark`, the file's change mark taken before what the caller still

@@ -13,6 +13,7 @@
 #include "shell/ParamG.h"
 #include "shell/ScreenFit.h"
 #include "shell/Translation.h"
+#include "stock/SoundValues.h"
 #include "shell/WindowBar.h"
 #include "stock/G_STOCK.h"
 
@@ -289,8 +290,8 @@ void FLIEN::onLoad() {
         DBG_SaisieLien->setRow(-1);
         DBG_SaisieLien->setCol(cQte);
         DBG_SaisieLien->setDecimals(shell::ParamG.Par_NBRDEC);
-        DBG_SaisieLien->setMinValue(-999999999);
-        DBG_SaisieLien->setMaxValue(999999999);
+        DBG_SaisieLien->setMinValue(-stock::kValueLimit);
+        DBG_SaisieLien->setMaxValue(stock::kValueLimit);
         FRM1_SaisieLien->setTitle(QString());
         accessctl::Droits_Champs(shell::DB_Stock, *this, QStringLiteral("M_LIEN"));
         Cmd_Quitter->setVisible(true);

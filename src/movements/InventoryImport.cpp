@@ -11,6 +11,7 @@
 #include "services/ProgramFolder.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
+#include "stock/SoundValues.h"
 
 #include <QDir>
 #include <QStringList>
@@ -63,6 +64,33 @@ std::map<QString, std::vector<db::Value>, NoCaseLess> sheetLines() {
 
 }  // namespace
 
+std::optional<int> quantityColumnOf(const sheet::Workbook& book) {
+    for (int c = 0; c < kLastHeaderColumn; ++c)
+        if (book.cell(0, c).toString().toUpper() == QLatin1String("QTEINV")) return c;
+    return std::nullopt;
+}
+
+std::vector<SheetCount> sheetCounts(const sheet::Workbook& book, int quantityColumn, int decimals) {
+    std::vector<SheetCount> out;
+    for (int row = 1; !isEmptyCell(book.cell(row, 0)); ++row) {
+        SheetCount c;
+        c.row = row;
+        c.code = book.cell(row, 0).toString();
+        const QVariant cell = book.cell(row, quantityColumn);
+        if (!isEmptyCell(cell)) {
+            const std::optional<double> qte = countOf(cell);
+            if (!qte)
+                c.refused = QStringLiteral("la quantité « %1 » n'est pas un nombre").arg(cell.toString().left(40));
+            else if (!stock::soundValue(*qte))
+                c.refused = QStringLiteral("la quantité « %1 » est hors limites").arg(*qte);
+            else
+                c.count = services::Format_Qte(*qte, decimals);
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
 QString inventoryWorkbookIn(const QString& folder) {
     const QDir dir(folder);
     const QStringList files = dir.entryList(QDir::Files);
@@ -88,14 +116,14 @@ void importCountedQuantities() {
     sheet::Workbook book;
     try {
         book = sheet::readWorkbook(path);
-    } catch (const std::exception&) {
-        ui::MsgBox(QStringLiteral("La feuille Excel a été fermée, l'opération est interrompue ..."), ui::vbOKOnly);
+    } catch (const std::exception& e) {
+        ui::MsgBox(QStringLiteral("La feuille Excel a été fermée, l'opération est interrompue ...") + QLatin1Char('\n') +
+                       QString::fromStdString(e.what()),
+                   ui::vbOKOnly);
         return;
     }
-    int quantityColumn = -1;
-    for (int c = 0; c < kLastHeaderColumn && quantityColumn < 0; ++c)
-        if (book.cell(0, c).toString().toUpper() == QLatin1String("QTEINV")) quantityColumn = c;
-    if (quantityColumn < 0) {
+    const std::optional<int> quantityColumn = quantityColumnOf(book);
+    if (!quantityColumn) {
         ui::MsgBox(QStringLiteral("Colonne QTEINV non trouvée ..."), ui::vbOKOnly);
         return;
     }
@@ -104,26 +132,19 @@ void importCountedQuantities() {
     const auto lines = sheetLines();
     std::map<qint64, db::Value> counts;  // by sheet line; a later row of the same code decides
     QStringList passedOver;
-    for (int row = 1; !isEmptyCell(book.cell(row, 0)); ++row) {
-        const QString code = book.cell(row, 0).toString();
-        const QVariant cell = book.cell(row, quantityColumn);
-        const auto found = lines.find(code);
+    for (const SheetCount& c : sheetCounts(book, *quantityColumn, shell::ParamG.Par_NBRDEC)) {
+        const auto found = lines.find(c.code);
         if (found == lines.end()) continue;
-        const QString where = QStringLiteral("ligne %1, %2 : ").arg(row + 1).arg(code);
+        const QString where = QStringLiteral("ligne %1, %2 : ").arg(c.row + 1).arg(c.code);
         if (found->second.size() > 1) {
             passedOver << where + QStringLiteral("l'article a plusieurs lignes de comptage");
             continue;
         }
-        db::Value count = db::Value::null();
-        if (!isEmptyCell(cell)) {
-            const std::optional<double> qte = countOf(cell);
-            if (!qte) {
-                passedOver << where + QStringLiteral("la quantité « %1 » n'est pas un nombre").arg(cell.toString());
-                continue;
-            }
-            count = services::Format_Qte(*qte, shell::ParamG.Par_NBRDEC);
+        if (!c.refused.isEmpty()) {
+            passedOver << where + c.refused;
+            continue;
         }
-        counts[found->second.front().toLong()] = count;
+        counts[found->second.front().toLong()] = c.count;
     }
     {
         db::Transaction tx;

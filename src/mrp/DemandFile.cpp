@@ -4,9 +4,11 @@
 #include "services/Numbers.h"
 
 #include <QFile>
-#include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace mrp {
@@ -51,6 +53,70 @@ QString fromCp1252(const QByteArray& bytes) {
     throw db::Error(number, db::Error::make(number).description() + QStringLiteral(" (ligne %1 : %2)").arg(line).arg(what));
 }
 
+// A quantity as the file writes it: an optional sign, digits with a point
+// as the decimal mark, an optional exponent; no grouping, no blanks inside,
+// within +/-999999999.
+std::optional<double> demandQuantity(const QByteArray& text) {
+    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString ascii = QString::fromLatin1(text);
+    if (!form.match(ascii).hasMatch()) return std::nullopt;
+    const char* b = text.constData();
+    const char* e = b + text.size();
+    if (*b == '+') ++b;
+    double x = 0;
+    const auto r = std::from_chars(b, e, x, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(x) || x < -999999999 || x > 999999999) return std::nullopt;
+    return x;
+}
+
+// The start of a wrong quantity, as a message quotes it.
+QString quoted(const QByteArray& text, bool cut) {
+    constexpr qsizetype kShown = 40;
+    QString shown = fromCp1252(text.left(kShown));
+    if (cut || text.size() > kShown) shown += QChar(0x2026);
+    return shown;
+}
+
+// The lines of the file, read a block at a time: a line ends at CR LF, CR or
+// LF; a last line without end counts too. A line keeps its first kKept
+// bytes; what is beyond, when not blank, marks it as overlong.
+class LineReader {
+public:
+    explicit LineReader(QFile& file) : file_(file) {}
+
+    bool next(QByteArray& line, bool& overlong) {
+        line.clear();
+        overlong = false;
+        bool any = false;
+        for (;;) {
+            if (at_ == block_.size() && !fill()) return any;
+            any = true;
+            const char c = block_[at_++];
+            if (c == '\n') return true;
+            if (c == '\r') {
+                if (at_ == block_.size()) fill();
+                if (at_ < block_.size() && block_[at_] == '\n') ++at_;
+                return true;
+            }
+            if (line.size() < kKept) line.append(c);
+            else if (c != ' ' && c != '\t') overlong = true;
+        }
+    }
+
+private:
+    static constexpr qsizetype kKept = 4096;
+
+    bool fill() {
+        block_ = file_.read(64 * 1024);
+        at_ = 0;
+        return !block_.isEmpty();
+    }
+
+    QFile& file_;
+    QByteArray block_;
+    qsizetype at_ = 0;
+};
+
 }  // namespace
 
 QByteArray demandLine(const DemandLine& row) {
@@ -75,28 +141,24 @@ void readDemandFile(const QString& path, const std::function<void(const DemandLi
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw db::Error(db::err::FileNotFound, QStringLiteral("impossible de lire « %1 » : %2").arg(path, file.errorString()));
-    const QByteArray all = file.readAll();
-    file.close();
-    qsizetype from = 0;
+    LineReader lines(file);
+    QByteArray line;
+    bool overlong = false;
     int number = 0;
-    while (from < all.size()) {
-        qsizetype end = all.indexOf('\r', from);
-        const qsizetype next = end < 0 ? all.size() : (end + 1 < all.size() && all[end + 1] == '\n' ? end + 2 : end + 1);
-        if (end < 0) end = all.size();
-        const QByteArray line = all.mid(from, end - from);
-        from = next;
+    while (lines.next(line, overlong)) {
         ++number;
         if (line.size() < 20) stop(5, number, QStringLiteral("ligne trop courte"));
-        if (line.size() == 20) stop(db::err::TypeMismatch, number, QStringLiteral("quantité absente"));
-        const QString quantityText = QString::fromLatin1(line.mid(20)).trimmed();
-        bool ok = false;
-        const double quantity = QLocale::c().toDouble(quantityText, &ok);
-        if (!ok || quantity < -999999999 || quantity > 999999999)
-            stop(db::err::TypeMismatch, number, QStringLiteral("quantité illisible « %1 »").arg(quantityText));
+        const QByteArray quantityBytes = line.mid(20).trimmed();
+        if (quantityBytes.isEmpty() && !overlong) stop(db::err::TypeMismatch, number, QStringLiteral("quantité absente"));
+        const std::optional<double> quantity = overlong ? std::nullopt : demandQuantity(quantityBytes);
+        if (!quantity)
+            stop(db::err::TypeMismatch, number, QStringLiteral("quantité illisible « %1 »").arg(quoted(quantityBytes, overlong)));
         const QString code = fromCp1252(line.left(20)).trimmed();
         if (code.isEmpty()) continue;
-        take({code, quantity}, number);
+        take({code, *quantity}, number);
     }
+    if (file.error() != QFileDevice::NoError)
+        throw db::Error(db::err::FileNotFound, QStringLiteral("impossible de lire « %1 » : %2").arg(path, file.errorString()));
 }
 
 }  // namespace mrp

@@ -24,11 +24,13 @@ QByteArray demandLine(const DemandLine& row);
 // file is touched. Throws db::Error naming the cause.
 void writeDemandFile(const QString& path, const std::vector<DemandLine>& rows);
 
-// Reads the file line by line (a line ends at CR, with or without LF; a
-// last line without end is read too) and hands each line with a non-blank
-// code to `take`, with its line number. A line shorter than 21 characters
-// or whose quantity is no number within +/-999999999 stops the reading with
-// db::Error 5 or 13 naming the line; the lines handed before it stay handed.
+// Reads the file line by line, a block at a time (a line ends at CR LF, CR
+// or LF; a last line without end is read too) and hands each line with a
+// non-blank code to `take`, with its line number. A line shorter than 21
+// characters or whose quantity is not a number as the file writes it (no
+// grouping, no NaN or infinity) within +/-999999999 stops the reading with
+// db::Error 5 or 13 naming the line and quoting at most the start of its
+// quantity; the lines handed before it stay handed.
 void readDemandFile(const QString& path, const std::function<void(const DemandLine& row, int lineNumber)>& take);
 
 }  // namespace mrp

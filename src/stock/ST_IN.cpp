@@ -13,6 +13,7 @@
 #include "stock/MvtParams.h"
 #include "stock/OneTransaction.h"
 #include "stock/ST_MAJIN_TARTI.h"
+#include "stock/SoundValues.h"
 
 namespace stock {
 
@@ -20,6 +21,7 @@ using shell::ParamG;
 using shell::TRAD;
 
 bool ST_IN() {
+    if (!movementValuesSound(MovementKind::Entry)) return false;
     if (ParamG.Par_GestLots && !MvtParams.Mvt_RS_TARTIS) {
         say(TRAD(QStringLiteral("La gestion par lots doit être initialisée !")));
         return false;

@@ -17,6 +17,7 @@
 #include "stock/HeldMessages.h"
 #include "stock/MvtParams.h"
 #include "stock/ST_MAJIN_TARTI.h"
+#include "stock/SoundValues.h"
 #include <optional>
 
 namespace stock {
@@ -182,6 +183,7 @@ bool ST_OUTO_Controle() {
 }
 
 bool ST_OUTO() {
+    if (!movementValuesSound(MovementKind::Exit)) return false;
     const MvtParamsBlock& m = MvtParams;
     try {
         if (!m.Mvt_RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);

@@ -6,6 +6,7 @@
 #include "SaveFixture.h"
 
 #include "OtherConnection.h"
+#include "platform/os/NumberSettings.h"
 
 #include <QProcess>
 
@@ -476,4 +477,36 @@ TEST_F(CardPropagation, two_saves_of_one_article_keep_what_each_changed) {
     EXPECT_TRUE(script->texts().isEmpty());
     EXPECT_EQ(field(QStringLiteral("A1"), "TARTI_LIBART").str(), QStringLiteral("Désignation d'ici"));
     EXPECT_EQ(field(QStringLiteral("A1"), "TARTI_LIBART2").str(), QStringLiteral("Commercial d'ailleurs"));
+}
+
+TEST_F(CardPropagation, a_rescaled_price_of_a_thousand_or_more_saves_under_any_number_settings) {
+    struct Case {
+        const char* what;
+        const char* decimal;
+        const char* thousands;
+    };
+    const Case cases[] = {{"C locale", ".", ","}, {"German", ",", "."}, {"French", ",", "\u202F"}};
+    struct Restore {
+        ~Restore() { os::overrideNumberSettings(std::nullopt); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        os::overrideNumberSettings(os::NumberSettings{QString::fromUtf8(c.decimal), QString::fromUtf8(c.thousands)});
+        start();
+        addInSacks("A1", {{"TARTI_PMP", 2400.0}, {"TARTI_PVU1", 4000.0}, {"TARTI_COEFU1", 0.0}, {"TARTI_PVU2", 9600.5},
+                          {"TARTI_COEFU2", 50.0}});
+        openCard();
+        show(QStringLiteral("A1"));
+        type("CTX_TARTI_UNST_LIB", QStringLiteral("G"));
+        type("CTX_TARTI_UNACH_COEF", QStringLiteral("20"));
+        script->answer(ui::vbYes);
+        save();
+        EXPECT_EQ(script->texts().size(), 1) << script->texts().join('|').toStdString();
+        const QString a1 = QStringLiteral("A1");
+        EXPECT_DOUBLE_EQ(field(a1, "TARTI_PMP").num(), 1200);
+        EXPECT_DOUBLE_EQ(field(a1, "TARTI_PVU1").num(), 4000);
+        EXPECT_DOUBLE_EQ(field(a1, "TARTI_PVU2").num(), 4800.25);
+        EXPECT_EQ(field(a1, "TARTI_UNST_LIB").str(), QStringLiteral("G"));
+        endCase();
+    }
 }

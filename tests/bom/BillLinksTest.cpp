@@ -7,6 +7,7 @@
 #include "platform/db/Workspace.h"
 
 #include <QDate>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -115,8 +116,18 @@ TEST(BillLinks, a_bill_written_again_replaces_its_links_or_leaves_them_all_on_a_
     dup.fils = QStringLiteral("C");
     bom::LinkRow bigMark = dup;
     bigMark.repere = 40000;
+    auto coefficient = [&dup](double qte) {
+        bom::LinkRow r = dup;
+        r.qte = qte;
+        return r;
+    };
     const Case cases[] = {{"twice the same component", {dup, dup}, db::err::DuplicateKey},
-                          {"a mark beyond 16 bits", {bigMark}, db::err::Overflow}};
+                          {"a mark beyond 16 bits", {bigMark}, db::err::Overflow},
+                          // Coefficients the link grid cannot hold, after a sound row.
+                          {"a NaN coefficient", {coefficient(2), coefficient(std::nan(""))}, db::err::Overflow},
+                          {"an infinite coefficient", {coefficient(-HUGE_VAL)}, db::err::Overflow},
+                          {"a coefficient of 1e20", {coefficient(1e20)}, db::err::Overflow},
+                          {"a coefficient of 1e300", {coefficient(1e300)}, db::err::Overflow}};
     for (const Case& c : cases) {
         try {
             bom::writeBill(base, p, QStringLiteral("00"), loaded, c.rows);

@@ -157,7 +157,10 @@ TEST_F(ImportTest, the_workbook_its_header_and_the_questions) {
         {"header in column T", {"Artilst0_Inventaire.xls"}, 19, {ui::vbNo, ui::vbOK, ui::vbOK},
          {consult, go, "Colonne QTEINV non trouvée ..."}, {}},
         {"not a workbook", {"Artilst0_Inventaire.xls"}, -1, {ui::vbNo, ui::vbOK, ui::vbOK},
-         {consult, go, "La feuille Excel a été fermée, l'opération est interrompue ..."}, {}},
+         {consult, go,
+          "La feuille Excel a été fermée, l'opération est interrompue ...\nLe fichier « " +
+              programDir.file("Artilst0_Inventaire.xls") + " » n'est pas un classeur Excel (.xls ou .xlsx)."},
+         {}},
     };
     for (const Case& c : cases) {
         for (const QString& f : QDir(programDir.path()).entryList(QDir::Files)) QFile::remove(programDir.file(f));
@@ -185,6 +188,22 @@ TEST_F(ImportTest, the_workbook_its_header_and_the_questions) {
         newScript();
     }
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// Counts that no stored quantity holds (NaN, infinities, 1e20) are passed
+// over and listed as the other bad rows are; the rest of the sheet is read.
+TEST_F(ImportTest, counts_that_are_not_finite_or_too_large_are_listed_and_passed_over) {
+    QFile::copy(QStringLiteral(NOLU_FUZZ_SEEDS "/fuzz_xlsx/comptes_hors_limites.xlsx"),
+                programDir.file(QStringLiteral("Artilst0_Inventaire.xlsx")));
+    script->answer(ui::vbNo).answer(ui::vbOK).answer(ui::vbOK);
+    movements::importCountedQuantities();
+    EXPECT_EQ(counts(), QStringList{"ONE|||0=4,000"});
+    const QStringList texts = script->texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[2], QStringLiteral("Lignes non importées (4) :\nligne 2, ONE : la quantité « nan » est hors limites\n"
+                                       "ligne 3, TWO : la quantité « inf » est hors limites\n"
+                                       "ligne 4, SAME : la quantité « 1e+20 » est hors limites\n"
+                                       "ligne 5, O'HARA : la quantité « -inf » est hors limites"));
 }
 
 }  // namespace

@@ -125,6 +125,23 @@ TEST_F(MrpTest, reading_a_demand_list_passes_over_blank_and_unknown_codes_and_st
          {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « 1,2,3 »)"}, {"=/", "=/"}},
         {"a quantity out of the cell's bounds", "PA                  1e12\r\n",
          {"Proc. Lecture_Fichier Err.13 : "}, {"=/", "=/"}},
+        {"LF line ends, mixed with CR LF and CR", "PA                  1\nPB                  2\r\nPA                  3\rPB  4",
+         {"Proc. Lecture_Fichier Err.5 : Appel de procédure ou argument incorrect (ligne 4 : ligne trop courte)"},
+         {"PA=1/", "PB=2/", "PA=3/", "=/"}},
+        {"grouping is no part of the format", "PA                  1,234\r\n",
+         {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « 1,234 »)"}, {"=/", "=/"}},
+        {"nor blanks inside", "PA                  1 234\r\n",
+         {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « 1 234 »)"}, {"=/", "=/"}},
+        {"NaN", "PA                  1\nPB                  nan\n",
+         {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 2 : quantité illisible « nan »)"}, {"PA=1/", "=/"}},
+        {"infinity", "PA                  -inf\n",
+         {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « -inf »)"}, {"=/", "=/"}},
+        {"a huge count", "PA                  1e20\n",
+         {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « 1e20 »)"}, {"=/", "=/"}},
+        {"a very long line is quoted by its start only",
+         "PA                  7" + QByteArray(100000, 'x') + "\n",
+         {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « 7xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx… »)"},
+         {"=/", "=/"}},
     };
     mrp::FBESB& b = openGross();
     ui::Grid& g = grid(b, "DBG_LIST");
@@ -137,8 +154,10 @@ TEST_F(MrpTest, reading_a_demand_list_passes_over_blank_and_unknown_codes_and_st
         b.click(QStringLiteral("Cmd_Fichier"), 0);
         const QStringList texts = script->texts();
         ASSERT_EQ(texts.size(), c.messages.size() + 1) << texts.join('|').toStdString();
-        for (int i = 0; i < c.messages.size(); ++i)
+        for (int i = 0; i < c.messages.size(); ++i) {
             EXPECT_TRUE(texts[i + 1].startsWith(c.messages[i])) << texts[i + 1].toStdString();
+            EXPECT_LE(texts[i + 1].size(), 200);  // a message quotes a line at most
+        }
         EXPECT_EQ(rowsOf(g, int(c.rows.size())), c.rows);
     }
 
@@ -150,6 +169,16 @@ TEST_F(MrpTest, reading_a_demand_list_passes_over_blank_and_unknown_codes_and_st
     script->answerFile(path);
     b.click(QStringLiteral("Cmd_Fichier"), 0);
     EXPECT_EQ(g.maxRows(), 101);
+    EXPECT_DOUBLE_EQ(g.value(2, 101).toDouble(), 101);
+
+    // The same lines with LF ends alone are read as lines too.
+    many.replace("\r\n", "\n");
+    writeBytes(path, many);
+    newScript();
+    g.clearRange(1, 1, 3, g.maxRows());
+    script->answerFile(path);
+    b.click(QStringLiteral("Cmd_Fichier"), 0);
+    EXPECT_EQ(script->texts().size(), 1);
     EXPECT_DOUBLE_EQ(g.value(2, 101).toDouble(), 101);
 }
 

@@ -2,6 +2,10 @@
 // weighted average cost and the sales prices derived from it.
 #include "StockFixture.h"
 #include "stock/ST_MAJIN_TARTI.h"
+#include "stock/G_SORTIE.h"
+#include "stock/SoundValues.h"
+
+#include <cmath>
 
 TEST(newAverageCost, each_branch_and_rounding) {
     struct Case { double oldPmp, before, qte, pu; int dec; double pmp; const char* what; } cases[] = {
@@ -104,9 +108,60 @@ TEST_F(StockTest, entry_applies_to_the_row_as_it_is_now) {
     stock::MvtParams.Mvt_Codart = "K1";
     stock::MvtParams.Mvt_Qte = 5;
     stock::MvtParams.Mvt_PU = 2;
+    stock::MvtParams.Mvt_Date = QDateTime(QDate(2026, 3, 4), QTime(0, 0));  // an entry without a date is refused
     stock::MvtParams.Mvt_RS_TARTI = stock::RS_TARTI.get();
     stock::MvtParams.Mvt_RS_TMVTS = stock::RS_TMVTS.get();
     EXPECT_TRUE(stock::ST_IN());
     EXPECT_EQ(field("K1", "TARTI_QTEDISP"), 25);
     EXPECT_TRUE(script.shown().empty());
+}
+
+// Values no window lets through, handed to the engine by code below the
+// windows: refused with a message naming the article, nothing written.
+TEST_F(StockTest, entries_and_exits_of_unsound_values_are_refused_with_nothing_written) {
+    open();
+    addArticle({"V1", 10, 0, 2});
+    const double nan = std::nan("");
+    const QDateTime day(QDate(2026, 3, 4), QTime(0, 0));
+    struct Case {
+        const char* what;
+        bool entry;
+        double qte, pu;
+        QDateTime date;
+        QString message;
+    };
+    const Case cases[] = {
+        {"entry of NaN", true, nan, 1, day, "Article V1 : Quantité incorrecte. (nan)"},
+        {"entry of infinity", true, HUGE_VAL, 1, day, "Article V1 : Quantité incorrecte. (inf)"},
+        {"entry of 1e20", true, 1e20, 1, day, "Article V1 : Quantité incorrecte. (1e+20)"},
+        {"entry at a NaN price", true, 5, nan, day, "Article V1 : Prix unitaire incorrect. (nan)"},
+        {"entry at a price of -1e300", true, 5, -1e300, day, "Article V1 : Prix unitaire incorrect. (-1e+300)"},
+        {"entry without a date", true, 5, 1, QDateTime(), "Article V1 : Date incorrecte."},
+        {"entry in year 1", true, 5, 1, QDateTime(QDate(1, 1, 1), QTime(0, 0)), "Article V1 : Date incorrecte."},
+        {"entry in year 9999", true, 5, 1, QDateTime(QDate(9999, 12, 31), QTime(0, 0)), "Article V1 : Date incorrecte."},
+        {"exit of NaN", false, nan, 0, day, "Article V1 : Quantité incorrecte. (nan)"},
+        {"exit of -infinity", false, -HUGE_VAL, 0, day, "Article V1 : Quantité incorrecte. (-inf)"},
+        {"exit of 1e20", false, 1e20, 0, day, "Article V1 : Quantité incorrecte. (1e+20)"},
+        {"exit without a date", false, 1, 0, QDateTime(), "Article V1 : Date incorrecte."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& m = stock::MvtParams;
+        m = {};
+        m.Mvt_Codart = QStringLiteral("V1");
+        m.Mvt_Qte = c.qte;
+        m.Mvt_PU = c.pu;
+        m.Mvt_Date = c.date;
+        stock::useSharedRecordsets(m.Mvt_Codart);
+        ui::Script script;
+        script.answer(ui::vbOK);
+        EXPECT_FALSE(c.entry ? stock::ST_IN() : stock::ST_OUTO());
+        EXPECT_EQ(script.texts(), QStringList{c.message});
+        EXPECT_EQ(field("V1", "TARTI_QTEDISP"), 10);
+        EXPECT_EQ(field("V1", "TARTI_PMP"), 2);
+        EXPECT_TRUE(movements("V1").empty());
+    }
+    // The largest sound entry is posted and stored exactly.
+    EXPECT_TRUE(post("V1", {stock::kValueLimit - 10, 2}));
+    EXPECT_EQ(field("V1", "TARTI_QTEDISP"), stock::kValueLimit);
 }

@@ -29,6 +29,8 @@ QByteArray checkedWorkbookStream(const QString& path) {
     const std::optional<QByteArray> stream = compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
     if (!stream) failUnreadable(path, QStringLiteral("ce n'est pas un classeur Excel"));
     if (!xlsRecordsHold(*stream)) failUnreadable(path, QStringLiteral("sa structure est endommagée"));
+    if (!xlsDimensionsFit(*stream))
+        failUnreadable(path, QStringLiteral("une feuille déclare bien plus de cellules qu'elle n'en contient"));
     return *stream;
 }
 

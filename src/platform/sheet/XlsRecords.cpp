@@ -1,6 +1,7 @@
 #include "XlsRecords.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <vector>
 
 namespace sheet::detail {
@@ -18,7 +19,20 @@ enum : quint16 {
     RichString = 0x00D6,
     SharedStrings = 0x00FC,
     Continue = 0x003C,
+    Eof = 0x000A,
+    MulRk = 0x00BD,
+    MulBlank = 0x00BE,
 };
+
+// The records that each hold one cell (in BIFF8 and in the older versions).
+bool isCellRecord(quint16 type) {
+    switch (type) {
+    case 0x0001: case 0x0002: case 0x0003: case 0x0004: case 0x0005: case 0x0006: case 0x007E: case 0x00D6:
+    case 0x00FD: case 0x0201: case 0x0202: case 0x0203: case 0x0204: case 0x0205: case 0x0206: case 0x027E:
+    case 0x0406: return true;
+    default: return false;
+    }
+}
 
 struct Record {
     quint16 type;
@@ -132,7 +146,48 @@ bool recordHolds(const Record& r, bool biff8) {
     }
 }
 
+// The cells a record holds: one, or one a column of a MULRK (6 bytes each)
+// or MULBLANK (2 bytes each) after its row, first column and last column.
+quint64 cellsIn(const Record& r) {
+    if (r.type == MulRk) return r.length > 6 ? (r.length - 6) / 6 : 0;
+    if (r.type == MulBlank) return r.length > 6 ? (r.length - 6) / 2 : 0;
+    return isCellRecord(r.type) ? 1 : 0;
+}
+
+// The cells a DIMENSION record makes the reader set aside: rows up to the
+// last, columns up to the last, whatever the first ones.
+quint64 declaredCells(const Record& r, bool biff8) {
+    if (biff8) return quint64(u32(r.body + 4)) * u16(r.body + 10);
+    return quint64(u16(r.body + 2)) * u16(r.body + 6);
+}
+
 }  // namespace
+
+bool xlsDimensionsFit(const QByteArray& stream) {
+    // Room for a sheet of this many cells is always allowed, and as many per
+    // cell present beyond: a sheet whose few cells lie far apart still reads.
+    constexpr quint64 kAlwaysAllowed = 1u << 20;
+    constexpr quint64 kPerCell = 256;
+    const auto* data = reinterpret_cast<const uchar*>(stream.constData());
+    bool biff8 = true;
+    quint64 declared = 0, present = 0;
+    auto fits = [&] { return declared <= std::max(kAlwaysAllowed, kPerCell * present); };
+    for (qsizetype at = 0; stream.size() - at >= 4;) {
+        const Record r{u16(data + at), data + at + 4, u16(data + at + 2)};
+        if (r.length > stream.size() - at - 4) return false;
+        at += 4 + r.length;
+        if (r.type == Bof || r.type == Eof) {
+            if (!fits()) return false;
+            declared = present = 0;
+            if (r.type == Bof && r.length >= 2) biff8 = u16(r.body) == 0x0600;
+        } else if (r.type == Dimension && r.length >= (biff8 ? 14 : 10)) {
+            declared = declaredCells(r, biff8);
+        } else {
+            present += cellsIn(r);
+        }
+    }
+    return fits();
+}
 
 bool xlsRecordsHold(const QByteArray& stream) {
     std::vector<Record> records;

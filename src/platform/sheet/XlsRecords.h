@@ -12,4 +12,10 @@ namespace sheet::detail {
 
 bool xlsRecordsHold(const QByteArray& stream);
 
+// Whether each sheet's DIMENSION record asks for no more room than the
+// cells the sheet holds justify: the reader sets aside a cell for every
+// row and column the record declares, so a small file could otherwise
+// take gigabytes. The stream's records are taken to hold (xlsRecordsHold).
+bool xlsDimensionsFit(const QByteArray& stream);
+
 }  // namespace sheet::detail

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <memory>
 #include <vector>
@@ -154,14 +155,30 @@ QString richText(QXmlStreamReader& xml) {
     return decodeEscapes(text);
 }
 
-QStringList sharedStrings(const Archive& archive, const QString& name) {
-    QStringList out;
+// A cell whose text sits in the shared-strings part, at that index.
+struct SharedCell {
+    qsizetype row = 0, column = 0;
+    qsizetype index = 0;
+};
+
+// The shared texts the cells name, by index: only those are kept, so that
+// a long list of texts no cell shows costs no memory. An index the part
+// does not hold is absent.
+QHash<qsizetype, QString> sharedStrings(const Archive& archive, const QString& name, const std::vector<SharedCell>& cells) {
+    QHash<qsizetype, QString> out;
+    if (cells.empty()) return out;
+    QSet<qsizetype> wanted;
+    for (const SharedCell& c : cells) wanted.insert(c.index);
     const std::optional<QByteArray> data = archive.part(name);
     if (!data) return out;
     QXmlStreamReader xml(*data);
-    while (!xml.atEnd()) {
+    qsizetype index = 0;
+    while (!xml.atEnd() && out.size() < wanted.size()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si") out.append(richText(xml));
+        if (!xml.isStartElement() || xml.name() != u"si") continue;
+        if (wanted.contains(index)) out.insert(index, richText(xml));
+        else xml.skipCurrentElement();
+        ++index;
     }
     return out;
 }
@@ -213,17 +230,11 @@ qsizetype columnLetters(QStringView reference) {
 }
 
 struct SheetContext {
-    const QStringList& strings;
     const std::vector<DateKind>& styles;
     bool date1904 = false;
 };
 
 QVariant cellValue(const QString& type, const QString& raw, int style, const SheetContext& context) {
-    if (type == u"s") {
-        bool ok = false;
-        const int index = raw.toInt(&ok);
-        return ok && index >= 0 && index < context.strings.size() ? QVariant(context.strings.at(index)) : QVariant();
-    }
     if (type == u"str" || type == u"e") return decodeEscapes(raw);
     if (type == u"b") return QVariant(isTrue(raw));
     if (type == u"d") {
@@ -240,7 +251,10 @@ QVariant cellValue(const QString& type, const QString& raw, int style, const She
     return fromSerial(number, kind, context.date1904);
 }
 
-void readCells(QXmlStreamReader& xml, const SheetContext& context, Workbook& book, const QString& path) {
+// The cells of the sheet into `book`; those of a shared text into `shared`,
+// to be filled once the sheet is read.
+void readCells(QXmlStreamReader& xml, const SheetContext& context, Workbook& book, std::vector<SharedCell>& shared,
+               const QString& path) {
     qsizetype row = -1;
     qsizetype column = -1;
     while (!xml.atEnd()) {
@@ -282,6 +296,12 @@ void readCells(QXmlStreamReader& xml, const SheetContext& context, Workbook& boo
                 }
             }
             if (!hasValue) continue;
+            if (type == u"s") {
+                bool ok = false;
+                const qsizetype index = raw.toLongLong(&ok);
+                if (ok && index >= 0) shared.push_back({row, column, index});
+                continue;
+            }
             putCell(book, row, column, type == u"inlineStr" ? QVariant(raw) : cellValue(type, raw, style, context));
         }
     }
@@ -330,8 +350,6 @@ Workbook readXlsx(const QString& path) {
 
     const std::vector<Relationship> parts = relationships(archive, workbookName);
     const QString folder = workbookName.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
-    const QStringList strings =
-        sharedStrings(archive, targetOfType(parts, u"/sharedStrings", folder + QStringLiteral("sharedStrings.xml")));
     const std::vector<DateKind> styles =
         styleDateKinds(archive, targetOfType(parts, u"/styles", folder + QStringLiteral("styles.xml")));
 
@@ -342,8 +360,15 @@ Workbook readXlsx(const QString& path) {
     const std::optional<QByteArray> sheetXml = sheetPart.isEmpty() ? std::nullopt : archive.part(sheetPart);
     if (!sheetXml) failUnreadable(path, QStringLiteral("la feuille « %1 » est absente du classeur").arg(active.name));
     QXmlStreamReader cells(*sheetXml);
-    readCells(cells, SheetContext{strings, styles, date1904}, book, path);
+    std::vector<SharedCell> shared;
+    readCells(cells, SheetContext{styles, date1904}, book, shared, path);
     checkXml(cells, path, sheetPart);
+    const QHash<qsizetype, QString> strings =
+        sharedStrings(archive, targetOfType(parts, u"/sharedStrings", folder + QStringLiteral("sharedStrings.xml")), shared);
+    for (const SharedCell& c : shared) {
+        const auto found = strings.find(c.index);
+        if (found != strings.end()) putCell(book, c.row, c.column, *found);
+    }
     return book;
 }
 

@@ -1,5 +1,7 @@
 #include "GridCells.h"
 
+#include "platform/os/Figures.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -90,18 +92,10 @@ namespace cells {
 
 namespace {
 
-// A number typed or written as text: blanks (thousands separators) are
-// dropped, and a comma or a point is the decimal separator.
-std::optional<double> parseNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(' '));
-    t.remove(QChar(0x00A0));
-    t.remove(QChar(0x202F));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!number.match(t).hasMatch()) return std::nullopt;
-    return t.toDouble();
-}
+// A number typed or written as text: a comma or a point is the decimal
+// separator, and every figure the program writes under the user's number
+// settings ("4 800,00", "4,800.00", "4.800,00") reads back.
+std::optional<double> parseNumber(const QString& text) { return os::readFigure(text, u".,"); }
 
 // A two-digit year falls between 1930 and 2029.
 int fullYear(int year, int digits) {

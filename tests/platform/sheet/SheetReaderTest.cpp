@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <stdexcept>
 
 using sheettest::rowsText;
@@ -190,6 +191,26 @@ TEST(SheetReader, an_xlsx_out_of_the_sheet_or_too_large_is_refused_cleanly) {
         EXPECT_EQ(errorOf([&] { sheet::readWorkbook(path); }),
                   QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2.").arg(path, QString::fromUtf8(c.why)));
     }
+}
+
+// What a reader keeps follows the cells the sheet holds: a DIMENSION record
+// declaring far more cells than the sheet has is refused before the cell
+// reader sets room aside for them, and only the shared texts a cell shows
+// are kept. A NaN in a number record is read as what it is.
+TEST(SheetReader, what_a_reader_keeps_follows_the_cells_present) {
+    const QString immense = seed("fuzz_xls", "dimension_immense.xls");
+    EXPECT_EQ(errorOf([&] { sheet::readWorkbook(immense); }),
+              QStringLiteral("Le fichier « %1 » ne peut pas être lu : une feuille déclare bien plus de cellules qu'elle "
+                             "n'en contient.")
+                  .arg(immense));
+
+    const sheet::Workbook texts = sheet::readWorkbook(seed("fuzz_xlsx", "textes_partages_inutiles.xlsx"));
+    EXPECT_EQ(texts.cells.size(), 1u);
+    EXPECT_EQ(texts.cell(0, 0), QVariant(QStringLiteral("A001")));
+
+    const sheet::Workbook nan = sheet::readWorkbook(seed("fuzz_xls", "nombre_nan.xls"));
+    EXPECT_TRUE(std::isnan(nan.cell(4, 1).toDouble()));
+    EXPECT_EQ(nan.cell(4, 0), QVariant(QStringLiteral("Z-99")));
 }
 
 // Every workbook the fuzz targets start from, and every input they found
