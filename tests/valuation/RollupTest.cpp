@@ -242,13 +242,19 @@ TEST_F(Rollup, an_empty_numeric_field_met_by_the_walk_fails_with_error_94) {
     }
 }
 
-TEST_F(Rollup, links_written_under_another_letter_case_are_told_and_give_no_figures) {
+// Codes compare without regard to letter case: links written under "ab" are
+// the bill of "AB", their components found whatever their spelling.
+TEST_F(Rollup, links_written_under_another_letter_case_are_the_articles_bill) {
     made(QStringLiteral("AB"));
     bought(QStringLiteral("C"), 1);
+    made(QStringLiteral("M"));
     link(QStringLiteral("ab"), QStringLiteral("C"), 1);
-    script->answer(ui::vbOK);
-    EXPECT_EQ(cost(QStringLiteral("AB")).end, WalkEnd::NotStandard);
-    EXPECT_EQ(script->texts(), QStringList({QStringLiteral("AB sans décomposition ou sans variante 00!")}));
+    link(QStringLiteral("ab"), QStringLiteral("m"), 2, 20);
+    link(QStringLiteral("M"), QStringLiteral("c"), 3);
+    const WalkResult r = cost(QStringLiteral("AB"));
+    EXPECT_EQ(r.end, WalkEnd::Complete);
+    EXPECT_DOUBLE_EQ(r.figures.Cout_Matiere, 7);
+    EXPECT_EQ(script->texts(), QStringList());
 }
 
 TEST_F(Rollup, a_run_keeps_what_it_read_and_walks_the_same_paths_for_each_article) {
