@@ -4,10 +4,12 @@
 #include "services/Macros.h"
 #include "shell/Globals.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Placement.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -39,6 +41,39 @@ bool openComposerOnFamily(const QString& code) {
     services::Code_Compose = code;
     ui::form<services::FCOMPART>().showModal();
     return true;
+}
+
+bool maximizeOnF12(ui::Form& window, QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F12) return false;
+    if (watched != &window && !window.isAncestorOf(qobject_cast<QWidget*>(watched))) return false;
+    window.setState(window.state() == ui::vbMaximized ? ui::vbNormal : ui::vbMaximized);
+    return true;
+}
+
+void takeComposedCode(QLineEdit* box) {
+    if (services::Code_Compose.isEmpty()) return;
+    box->setText(services::Code_Compose);
+    services::Code_Compose.clear();
+    box->setFocus();
+}
+
+bool codeBoxEvent(QLineEdit* box, QEvent* event, const std::function<void()>& openList,
+                  const std::function<void()>& lookUp) {
+    if (event->type() == QEvent::FocusIn && !services::Code_Compose.isEmpty()) {
+        box->setText(services::Code_Compose);
+        services::Code_Compose.clear();
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F4) {
+            openList();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lookUp();
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace bom

@@ -5,9 +5,17 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
+class QEvent;
 class QLineEdit;
+class QObject;
 class QToolButton;
 class QWidget;
+
+namespace ui {
+class Form;
+}
 
 namespace bom {
 
@@ -24,5 +32,18 @@ bool isFamilyCode(const QString& code);
 // A family code opens the code composer, which hands the composed code back
 // at the window's activation; false for any other code.
 bool openComposerOnFamily(const QString& code);
+
+// F12 pressed anywhere in the window maximizes it, or puts it back; true
+// when the event was that key.
+bool maximizeOnF12(ui::Form& window, QObject* watched, QEvent* event);
+
+// The code composed meanwhile, if any, goes into the code box, which takes the focus.
+void takeComposedCode(QLineEdit* box);
+
+// What an article-code box does with the focus and the keys: a code composed
+// meanwhile fills it when it takes the focus; F4 opens the article list and
+// Enter looks the code up. True when the event was used up.
+bool codeBoxEvent(QLineEdit* box, QEvent* event, const std::function<void()>& openList,
+                  const std::function<void()>& lookUp);
 
 }  // namespace bom

@@ -186,37 +186,13 @@ void FEXPL::onLoad() {
     }
 }
 
-void FEXPL::onActivate() {
-    if (services::Code_Compose.isEmpty()) return;
-    CTX_CODART->setText(services::Code_Compose);
-    services::Code_Compose.clear();
-    CTX_CODART->setFocus();
-}
+void FEXPL::onActivate() { takeComposedCode(CTX_CODART); }
 
 bool FEXPL::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == this || isAncestorOf(qobject_cast<QWidget*>(watched)))) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
-            setState(state() == ui::vbMaximized ? ui::vbNormal : ui::vbMaximized);
-            return true;
-        }
-    }
+    if (maximizeOnF12(*this, watched, event)) return true;
     if (watched == CTX_CODART) {
-        if (event->type() == QEvent::FocusIn && !services::Code_Compose.isEmpty()) {
-            CTX_CODART->setText(services::Code_Compose);
-            services::Code_Compose.clear();
-        } else if (event->type() == QEvent::FocusOut && !CTX_CODART->text().isEmpty()) {
-            Code_Saisi = CTX_CODART->text();
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_F4) {
-                openList();
-                return true;
-            }
-            if (isEnterKey(key)) {
-                lookUpCode();
-                return true;
-            }
-        }
+        if (event->type() == QEvent::FocusOut && !CTX_CODART->text().isEmpty()) Code_Saisi = CTX_CODART->text();
+        if (codeBoxEvent(CTX_CODART, event, [this] { openList(); }, [this] { lookUpCode(); })) return true;
     } else if (watched == CTX_NIVMAX) {
         if (event->type() == QEvent::FocusOut) {
             checkLevel();
