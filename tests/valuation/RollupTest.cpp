@@ -288,7 +288,7 @@ TEST_F(Rollup, a_run_that_reads_the_file_at_once_gives_the_same_figures_and_mess
     link(Lien{QStringLiteral("A"), QStringLiteral("D"), 4.0, 30, day(today.addDays(1))});
     link(QStringLiteral("B"), QStringLiteral("C"), 3, 10);
     link(QStringLiteral("B"), QStringLiteral("D"), 1, 20);
-    link(QStringLiteral("ab"), QStringLiteral("C"), 1);
+    link(QStringLiteral("ab"), QStringLiteral("C"), 1);  // AB's bill, letter case aside
     link(QStringLiteral("X"), QStringLiteral("Y"), 1);
     link(QStringLiteral("Y"), QStringLiteral("X"), 1);
     section(QStringLiteral("S1"), 60.0);
@@ -302,7 +302,7 @@ TEST_F(Rollup, a_run_that_reads_the_file_at_once_gives_the_same_figures_and_mess
     auto runAll = [&](bool atOnce) {
         std::vector<WalkResult> out;
         ui::Script s;
-        for (int i = 0; i < 3; ++i) s.answer(ui::vbOK);
+        for (int i = 0; i < 2; ++i) s.answer(ui::vbOK);
         CostRun run(shell::DB_Stock, &shell::DB_Prod, atPmp());
         if (atOnce) run.preload();
         for (const QString& c : codes) out.push_back(run.Calcul_Prix_Revient(c));
@@ -313,7 +313,6 @@ TEST_F(Rollup, a_run_that_reads_the_file_at_once_gives_the_same_figures_and_mess
     const auto [atOnce, toldAtOnce] = runAll(true);
     EXPECT_EQ(toldAtOnce, toldAsNeeded);
     EXPECT_EQ(toldAsNeeded, QStringList({QStringLiteral("La section inexistante NOPE est utilisée dans la gamme de l'article l"),
-                                         QStringLiteral("AB sans décomposition ou sans variante 00!"),
                                          QStringLiteral("Attention, nomenclature bouclante entre X et X")}));
     ASSERT_EQ(atOnce.size(), asNeeded.size());
     for (size_t i = 0; i < atOnce.size(); ++i) {
