@@ -1,10 +1,16 @@
 #include "bom/BomControls.h"
 
+#include "bom/ArticlePickList.h"
+
 #include "services/FCOMPART.h"
 #include "services/Macros.h"
 #include "shell/Globals.h"
+#include "shell/M_WINDOWS.h"
 
+#include "platform/db/Error.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Placement.h"
 
@@ -74,6 +80,27 @@ bool codeBoxEvent(QLineEdit* box, QEvent* event, const std::function<void()>& op
         }
     }
     return false;
+}
+
+void lookUpArticleCode(ArticlePickList& articles, QLineEdit* code, QLineEdit* label, QLineEdit* unit,
+                       const std::function<void()>& openList) {
+    const QString typed = code->text();
+    if (typed.isEmpty()) return;
+    try {
+        if (openComposerOnFamily(typed)) return;
+        label->clear();
+        unit->clear();
+        if (db::Recordset* rs = articles.findCode(typed)) {
+            label->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
+            unit->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
+            shell::Envoi_Touches(QStringLiteral("{TAB}"));
+            return;
+        }
+        ui::Beep();
+        openList();
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("Ctx_Codart_Keypress : ") + e.description(), ui::vbOKOnly);
+    }
 }
 
 }  // namespace bom

@@ -19,6 +19,8 @@ class Form;
 
 namespace bom {
 
+class ArticlePickList;
+
 // A text box placed in twips; a locked box shows only and takes no focus.
 QLineEdit* textBox(QWidget* parent, const char* name, const QRect& twips, int maxLength = 0, bool locked = false);
 
@@ -45,5 +47,11 @@ void takeComposedCode(QLineEdit* box);
 // Enter looks the code up. True when the event was used up.
 bool codeBoxEvent(QLineEdit* box, QEvent* event, const std::function<void()>& openList,
                   const std::function<void()>& lookUp);
+
+// Looks up the code typed in `code`: a family code opens the code composer;
+// an article found fills `label` and `unit` and the focus moves on; any other
+// code beeps and `openList` opens the article list. A failure is told.
+void lookUpArticleCode(ArticlePickList& articles, QLineEdit* code, QLineEdit* label, QLineEdit* unit,
+                       const std::function<void()>& openList);
 
 }  // namespace bom

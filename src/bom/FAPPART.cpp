@@ -136,25 +136,7 @@ bool FAPPART::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-void FAPPART::lookUpCode() {
-    const QString code = CTX_CODART->text();
-    if (code.isEmpty()) return;
-    try {
-        if (openComposerOnFamily(code)) return;
-        CTX_LIBART->clear();
-        CTX_UNITE->clear();
-        if (db::Recordset* rs = articles_.findCode(code)) {
-            CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
-            CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
-            shell::Envoi_Touches(QStringLiteral("{TAB}"));
-            return;
-        }
-        ui::Beep();
-        openList();
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("Ctx_Codart_Keypress : ") + e.description(), ui::vbOKOnly);
-    }
-}
+void FAPPART::lookUpCode() { lookUpArticleCode(articles_, CTX_CODART, CTX_LIBART, CTX_UNITE, [this] { openList(); }); }
 
 void FAPPART::Cmd_OK() {
     ui::Grid* g = DBG_Expl;

@@ -204,25 +204,7 @@ bool FEXPL::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-void FEXPL::lookUpCode() {
-    const QString code = CTX_CODART->text();
-    if (code.isEmpty()) return;
-    try {
-        if (openComposerOnFamily(code)) return;
-        CTX_LIBART->clear();
-        CTX_UNITE->clear();
-        if (db::Recordset* rs = articles_.findCode(code)) {
-            CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
-            CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
-            shell::Envoi_Touches(QStringLiteral("{TAB}"));
-            return;
-        }
-        ui::Beep();
-        openList();
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("Ctx_Codart_Keypress : ") + e.description(), ui::vbOKOnly);
-    }
-}
+void FEXPL::lookUpCode() { lookUpArticleCode(articles_, CTX_CODART, CTX_LIBART, CTX_UNITE, [this] { openList(); }); }
 
 void FEXPL::checkLevel() {
     const QString text = CTX_NIVMAX->text().trimmed();
