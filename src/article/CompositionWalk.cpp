@@ -1,6 +1,8 @@
 #include "article/CompositionWalk.h"
 
+#include "bom/BillLinks.h"
 #include "services/Achats.h"
+#include "services/ArticleCodes.h"
 #include "services/Numbers.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
@@ -22,9 +24,7 @@ namespace {
 
 // A parent's links read through its index, in the bill's order, each with
 // its component's article row (none when the article file does not hold it).
-// Codes compare without regard to case here, as the article and link
-// windows' searches do; the walk then keeps only the links that name the
-// parent exactly.
+// Codes compare without regard to case, as everywhere.
 const QString kLinks = QStringLiteral(
     "SELECT L.TLIEN_PERE, L.TLIEN_FILS, L.TLIEN_QTEUNI, L.TLIEN_DebApplic, L.TLIEN_FinApplic, A.TARTI_CODART, "
     "A.TARTI_TYPE, A.TARTI_LIBART, A.TARTI_PMP, A.TARTI_COEFFRG, A.TARTI_QTE_LANC "
@@ -65,10 +65,6 @@ QString nodeText(const QString& head, int width, const QString& figure, int gap,
     return text;
 }
 
-bool validOn(const db::Value& from, const db::Value& to, const QDate& day) {
-    return (from.isNull() || from.toDate() <= day) && (to.isNull() || to.toDate() >= day);
-}
-
 }  // namespace
 
 CompositionWalk::CompositionWalk(int mode, AddNode addNode) : mode_(mode), addNode_(std::move(addNode)) {}
@@ -92,25 +88,24 @@ void CompositionWalk::tell(const QString& text) {
     holdReads();
 }
 
-std::vector<CompositionWalk::Link> CompositionWalk::linksOf(const QString& parent, Start& first) {
+std::vector<CompositionWalk::Link> CompositionWalk::linksOf(const QString& parent) {
     std::vector<Link> links;
     const auto rows = shell::DB_Stock.rows(kLinks, {parent});
     db::idleFreeLocks();
-    first = rows.empty() ? Start::NoComposition : rows.front()[0].str() == parent ? Start::Built : Start::OtherCase;
     for (const auto& r : rows) {
-        if (r[0].str() != parent) break;  // the parent's links end at the first other spelling
-        links.push_back({r[1].str(), r[2].num(), validOn(r[3], r[4], today_)});
-        articles_.emplace(links.back().component, articleFrom(r, 5));
+        links.push_back({r[1].str(), r[2].num(), bom::lienApplique(r[3], r[4], today_)});
+        articles_.emplace(services::codeKey(links.back().component), articleFrom(r, 5));
     }
     return links;
 }
 
 const CompositionWalk::Article& CompositionWalk::article(const QString& code) {
-    auto it = articles_.find(code);
+    const QString key = services::codeKey(code);
+    auto it = articles_.find(key);
     if (it != articles_.end()) return it->second;
     const auto rows = shell::DB_Stock.rows(kArticle, {code});
     db::idleFreeLocks();
-    return articles_.emplace(code, rows.empty() ? Article{} : articleFrom(rows.front(), 0)).first->second;
+    return articles_.emplace(key, rows.empty() ? Article{} : articleFrom(rows.front(), 0)).first->second;
 }
 
 CompositionWalk::Start CompositionWalk::run(const QString& code) {
@@ -121,10 +116,9 @@ CompositionWalk::Start CompositionWalk::run(const QString& code) {
         CompositionWalk* walk;
         ~Release() { walk->releaseReads(); }
     } release{this};
-    Start start = Start::NoComposition;
     std::vector<Level> levels;
-    levels.push_back({linksOf(code, start), 0, code, 1, 0});
-    if (start != Start::Built) return start;
+    levels.push_back({linksOf(code), 0, code, 1, 0});
+    if (levels.back().links.empty()) return Start::NoComposition;
 
     const bool routings = !shell::Path_Prod.isEmpty();
     levels.back().node = lastNode_ = addNode_(0, code);
@@ -147,15 +141,14 @@ CompositionWalk::Start CompositionWalk::run(const QString& code) {
         const double quantity = level.quantity;
         const Article& a = article(link.component);
 
-        Start own = Start::NoComposition;
         std::vector<Link> components;
-        if (a.found && a.type == QLatin1String("F")) components = linksOf(link.component, own);
-        if (own != Start::Built) {
+        if (a.found && a.type == QLatin1String("F")) components = linksOf(link.component);
+        if (components.empty()) {
             addComponent(link.component, depth, quantity, level.node);
             continue;
         }
         for (int i = 0; i < depth; ++i) {
-            if (link.component != levels[size_t(i)].parent) continue;
+            if (!services::sameCode(link.component, levels[size_t(i)].parent)) continue;
             // A loop through the article itself at the first level ends the walk silently.
             if (depth > 1) {
                 ui::Beep();
@@ -234,7 +227,6 @@ int CompositionWalk::Cout_Gamme(const QString& code, int parentNode, int indent,
     db::idleFreeLocks();
     int count = 0;
     for (const auto& op : operations) {
-        if (op[0].str() != code) break;
         const double time = (op[1].num() / launch + op[2].num()) * quantity;
         const QString section = op[3].str();
         if (!op[5].isNull()) {

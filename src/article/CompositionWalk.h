@@ -33,7 +33,6 @@ public:
     enum class Start {
         Built,          // the tree was walked (maybe stopped by a loop or the depth)
         NoComposition,  // the article has no link of variant "00"
-        OtherCase,      // its first link names it in another letter case
     };
     static constexpr int kMaxLevels = 10;
 
@@ -73,9 +72,8 @@ private:
         int node = 0;         // where the level's nodes go
     };
 
-    // The links of variant "00" of the parent, in bill order, as long as they
-    // name it in its exact letter case; `first` says how the first link named it.
-    std::vector<Link> linksOf(const QString& parent, Start& first);
+    // The links of variant "00" of the parent, in bill order.
+    std::vector<Link> linksOf(const QString& parent);
     const Article& article(const QString& code);
     // The node of a component and its costs; returns the node (0: none).
     int addComponent(const QString& code, int level, double quantity, int parentNode);
@@ -90,7 +88,7 @@ private:
     double material_ = 0, labour_ = 0;
     int lastNode_ = 0;
     QDate today_;  // links are valid on the day the walk begins
-    std::map<QString, Article> articles_;  // read once a walk; references stay valid
+    std::map<QString, Article> articles_;  // by code key, read once a walk; references stay valid
     std::unique_ptr<db::Recordset> lastPrices_;  // TMVTS or TCMD_DETAIL, opened on first need
     std::optional<bool> purchasingOpen_;
     std::unique_ptr<db::ReadScope> stockReads_, productionReads_;

@@ -74,9 +74,6 @@ void FARTI0::Affiche_Composition(int mode) {
             Lien_Fabrique(code);
         }
         return;
-    case CompositionWalk::Start::OtherCase:
-        ui::MsgBox(code + TRAD(QStringLiteral(" sans décomposition ou sans variante 00!")), ui::vbOKOnly);
-        return;
     case CompositionWalk::Start::Built: break;
     }
 

@@ -4,6 +4,7 @@
 
 #include "article/FARTI0.h"
 
+#include "bom/BillLinks.h"
 #include "services/FCOMPART.h"
 #include "services/InputHelpers.h"
 #include "services/Numbers.h"
@@ -210,11 +211,7 @@ void FARTI0::Cmd_Dupli_Click() {
 // The links of the source article, under "###", in one statement.
 void FARTI0::copyLinksToDuplicate(const QString& source) {
     db::Database& stock = shell::DB_Stock;
-    QStringList columns;
-    const db::TableDef waiting = shell::DB_Local.tableDef(QStringLiteral("TMP_LIEN"));
-    for (const db::FieldDef& f : stock.tableDef(QStringLiteral("TLIEN")).fields)
-        for (const db::FieldDef& w : waiting.fields)
-            if (f.name.compare(w.name, Qt::CaseInsensitive) == 0) columns << f.name;
+    const QStringList columns = bom::sharedLinkColumns(stock, shell::DB_Local);
     QStringList selected = columns;
     for (QString& c : selected)
         if (c.compare(QLatin1String("TLIEN_PERE"), Qt::CaseInsensitive) == 0) c = QStringLiteral("?1");

@@ -10,6 +10,7 @@
 #include "article/FARTI0.h"
 
 #include "article/ArticlePropagation.h"
+#include "bom/BillLinks.h"
 #include "services/Emplacements.h"
 #include "services/Numbers.h"
 #include "shell/Failures.h"
@@ -485,12 +486,7 @@ void FARTI0::writeSave(SaveWork& work) {
 
     // The links of a duplicated manufactured article, under its own code.
     if (work.copyLinks) {
-        QStringList columns;
-        const db::TableDef links = stock.tableDef(QStringLiteral("TLIEN"));
-        const db::TableDef waiting = shell::DB_Local.tableDef(QStringLiteral("TMP_LIEN"));
-        for (const db::FieldDef& f : links.fields)
-            for (const db::FieldDef& w : waiting.fields)
-                if (f.name.compare(w.name, Qt::CaseInsensitive) == 0) columns << f.name;
+        const QStringList columns = bom::sharedLinkColumns(stock, shell::DB_Local);
         QStringList selected = columns;
         selected.replaceInStrings(QRegularExpression(QStringLiteral("^TLIEN_PERE$"),
                                                      QRegularExpression::CaseInsensitiveOption),

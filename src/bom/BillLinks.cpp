@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
+#include "services/ArticleCodes.h"
 #include "stock/SoundValues.h"
 
 #include <QHash>
@@ -9,18 +10,13 @@
 
 namespace bom {
 
+using services::codeKey;
+
 namespace {
 
 const QString kFields = QStringLiteral(
     "TLIEN_PERE, TLIEN_FILS, TLIEN_VARFILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic, TLIEN_NUMORD, TLIEN_POSTE, "
     "TLIEN_Oblig, TLIEN_Tout, TLIEN_Repere");
-
-// The code as the database compares codes: case folded, trailing blanks ignored.
-QString codeKey(const QString& code) {
-    int n = code.size();
-    while (n > 0 && code.at(n - 1) == QLatin1Char(' ')) --n;
-    return code.left(n).toCaseFolded();
-}
 
 // Articles read per statement while walking the bills.
 constexpr int kChunk = 400;
@@ -55,6 +51,7 @@ void checkCoefficient(const LinkRow& r) {
 }  // namespace
 
 bool lienApplique(const db::Value& debApplic, const db::Value& finApplic, const QDate& date) {
+    // Only the days count: a bound's time of day, when one was stored, does not.
     const bool started = debApplic.isNull() || debApplic.isEmpty() || debApplic.toDate() <= date;
     const bool notEnded = finApplic.isNull() || finApplic.isEmpty() || finApplic.toDate() >= date;
     return started && notEnded;
@@ -189,6 +186,14 @@ bool writeBill(db::Database& base, const QString& pere, const QString& varPere, 
     if (!mark || !after.followsOnly(*mark, written)) return false;
     *mark = after;
     return true;
+}
+
+QStringList sharedLinkColumns(db::Database& stock, db::Database& local) {
+    QStringList columns;
+    const db::TableDef waiting = local.tableDef(QStringLiteral("TMP_LIEN"));
+    for (const db::FieldDef& f : stock.tableDef(QStringLiteral("TLIEN")).fields)
+        if (waiting.field(f.name)) columns << f.name;
+    return columns;
 }
 
 long long deleteBill(db::Database& base, const QString& pere, const QString& varPere) {

@@ -27,8 +27,10 @@ struct LinkRow {
     int repere = 0;
 };
 
-// Whether a link with these first and last days applies on `date`: an empty
-// bound does not limit it, both days included.
+// Whether a link with these first and last days applies on `date`, by the
+// day: a link is in force on the whole of its first and of its last day
+// (whatever time of day a bound holds), and an empty bound does not limit
+// it. Every reader of the bills decides by this rule.
 bool lienApplique(const db::Value& debApplic, const db::Value& finApplic, const QDate& date);
 
 // The links of the bill of `pere` in `varPere`, in position order (codes
@@ -76,6 +78,11 @@ struct LoopingBill {
 // since, the mark then moved on past the save; false otherwise.
 bool writeBill(db::Database& base, const QString& pere, const QString& varPere, const std::vector<LinkRow>& loaded,
                const std::vector<LinkRow>& rows, db::ChangeMark* mark = nullptr);
+
+// The columns of TLIEN in `stock` that the waiting links table TMP_LIEN of
+// `local` has too (names compared without regard to case), in TLIEN's order
+// and spelling: what a copy between the two tables carries.
+QStringList sharedLinkColumns(db::Database& stock, db::Database& local);
 
 // Deletes the bill of `pere` in `varPere`; the number of links deleted.
 long long deleteBill(db::Database& base, const QString& pere, const QString& varPere);

@@ -3,6 +3,7 @@
 #include "bom/BillLinks.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
+#include "services/ArticleCodes.h"
 #include "shell/Translation.h"
 
 #include <QHash>
@@ -20,7 +21,7 @@ struct OldLink {
 };
 
 QString pairKey(const QString& pere, const QString& varPere, const QString& code) {
-    return pere.toCaseFolded() + QChar(1) + varPere.toCaseFolded() + QChar(1) + code.toCaseFolded();
+    return services::codeKey(pere) + QChar(1) + varPere.toCaseFolded() + QChar(1) + services::codeKey(code);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ ReplacementResult replaceComponent(db::Database& base, const QString& oldCode, c
     QHash<QString, bool> looping;  // parent and article → the article holds the parent
     QSet<QString> addedThisRun;    // dated: replacement links this run added
     auto loops = [&](const QString& pere, const QString& code) {
-        const QString key = pere.toCaseFolded() + QChar(1) + code.toCaseFolded();
+        const QString key = services::codeKey(pere) + QChar(1) + services::codeKey(code);
         auto it = looping.constFind(key);
         if (it != looping.constEnd()) return it.value();
         const bool found = loopingComponent(base, pere, {code}).has_value();
@@ -99,7 +100,7 @@ ReplacementResult replaceComponent(db::Database& base, const QString& oldCode, c
             continue;
         }
         // A component that had already left this bill before the day before stays gone.
-        if (!l.fin.isNull() && l.fin.toDate() < dayBefore) continue;
+        if (!lienApplique(db::Value::null(), l.fin, dayBefore)) continue;
         int placed = 0;
         for (const ReplacementRow& row : rows) {
             const double qte = l.qte * row.factor;

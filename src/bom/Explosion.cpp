@@ -1,12 +1,15 @@
 #include "bom/Explosion.h"
 
+#include "bom/BillLinks.h"
 #include "services/Achats.h"
+#include "services/ArticleCodes.h"
 #include "services/Numbers.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
 
 #include <algorithm>
@@ -18,9 +21,8 @@ using shell::TRAD;
 namespace {
 
 // The links of one bill in position order, each with its component's
-// article (Null columns when the article file does not hold it). The
-// database compares codes without regard to case; the walk keeps only the
-// links and articles that carry the codes exactly.
+// article (Null columns when the article file does not hold it). Codes
+// compare without regard to case, as everywhere.
 const QString kBill = QStringLiteral(
     "SELECT L.TLIEN_PERE, L.TLIEN_VARPERE, L.TLIEN_FILS, L.TLIEN_VARFILS, L.TLIEN_QTEUNI, L.TLIEN_DebApplic, "
     "L.TLIEN_FinApplic, L.TLIEN_POSTE, A.TARTI_CODART, A.TARTI_TYPE, A.TARTI_LIBART, A.TARTI_UNST_LIB, A.TARTI_PMP, "
@@ -46,7 +48,6 @@ std::vector<Link> billOf(db::Database& base, const QString& pere, const QString&
     db::idleFreeLocks();
     links.reserve(rows.size());
     for (const auto& r : rows) {
-        if (r[0].str() != pere || r[1].str() != varPere) continue;
         Link l;
         l.fils = r[2].str();
         l.varFils = r[3].str();
@@ -54,7 +55,7 @@ std::vector<Link> billOf(db::Database& base, const QString& pere, const QString&
         l.deb = dateOrNull(r[5]);
         l.fin = dateOrNull(r[6]);
         l.poste = r[7].str();
-        l.found = !r[8].isNull() && r[8].str() == l.fils;
+        l.found = !r[8].isNull();
         if (l.found) {
             l.type = r[9].str();
             l.libelle = r[10].str();
@@ -66,10 +67,6 @@ std::vector<Link> billOf(db::Database& base, const QString& pere, const QString&
         links.push_back(std::move(l));
     }
     return links;
-}
-
-bool applies(const Link& l, const QDate& day) {
-    return (l.deb.isNull() || l.deb.toDate() <= day) && (l.fin.isNull() || l.fin.toDate() >= day);
 }
 
 // The price of a bought article before its overhead, by the valuation in use.
@@ -136,9 +133,8 @@ Explosion explode(db::Database& base, const ExplosionRequest& request, PriceSour
         db::ReadScope reads(base);
         bool any = false, variant = false;
         for (const auto& r : base.rows(kVariants, {root})) {
-            if (r[0].str() != root) continue;
             any = true;
-            variant = variant || r[1].str() == request.variante;
+            variant = variant || db::equalNoCase(r[1].str(), request.variante);
         }
         db::idleFreeLocks();
         if (!any || !variant) {
@@ -162,7 +158,7 @@ Explosion explode(db::Database& base, const ExplosionRequest& request, PriceSour
                 continue;
             }
             const Link& link = level.links[level.next++];
-            if (!applies(link, request.today)) continue;
+            if (!lienApplique(link.deb, link.fin, request.today)) continue;
             const double above = depth > 1 ? levels[size_t(depth) - 2].qte : 1.0;
             const double qte = link.qte * above;
             level.qte = qte;
@@ -173,7 +169,7 @@ Explosion explode(db::Database& base, const ExplosionRequest& request, PriceSour
                 if (depth <= request.levelLimit) e.rows.push_back(rowOf(base, link, depth, qte, true, prices));
                 continue;
             }
-            const auto again = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.parent == link.fils; });
+            const auto again = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return services::sameCode(l.parent, link.fils); });
             if (again != levels.end()) {
                 e.beep = true;
                 e.stop = TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + link.fils +

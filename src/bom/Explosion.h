@@ -56,7 +56,7 @@ constexpr int kExplosionDepth = 32;
 // and returns the message to show; otherwise an empty text.
 QString checkOrderPrices();
 
-// Explodes the bill of `request.code` in its variant from `base` (codes compared exactly).
+// Explodes the bill of `request.code` in its variant from `base`.
 Explosion explode(db::Database& base, const ExplosionRequest& request, PriceSources& prices);
 
 // The message of a start that found no bill.

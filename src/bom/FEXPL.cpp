@@ -186,37 +186,13 @@ void FEXPL::onLoad() {
     }
 }
 
-void FEXPL::onActivate() {
-    if (services::Code_Compose.isEmpty()) return;
-    CTX_CODART->setText(services::Code_Compose);
-    services::Code_Compose.clear();
-    CTX_CODART->setFocus();
-}
+void FEXPL::onActivate() { takeComposedCode(CTX_CODART); }
 
 bool FEXPL::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == this || isAncestorOf(qobject_cast<QWidget*>(watched)))) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
-            setState(state() == ui::vbMaximized ? ui::vbNormal : ui::vbMaximized);
-            return true;
-        }
-    }
+    if (maximizeOnF12(*this, watched, event)) return true;
     if (watched == CTX_CODART) {
-        if (event->type() == QEvent::FocusIn && !services::Code_Compose.isEmpty()) {
-            CTX_CODART->setText(services::Code_Compose);
-            services::Code_Compose.clear();
-        } else if (event->type() == QEvent::FocusOut && !CTX_CODART->text().isEmpty()) {
-            Code_Saisi = CTX_CODART->text();
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_F4) {
-                openList();
-                return true;
-            }
-            if (isEnterKey(key)) {
-                lookUpCode();
-                return true;
-            }
-        }
+        if (event->type() == QEvent::FocusOut && !CTX_CODART->text().isEmpty()) Code_Saisi = CTX_CODART->text();
+        if (codeBoxEvent(CTX_CODART, event, [this] { openList(); }, [this] { lookUpCode(); })) return true;
     } else if (watched == CTX_NIVMAX) {
         if (event->type() == QEvent::FocusOut) {
             checkLevel();
@@ -228,25 +204,7 @@ bool FEXPL::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-void FEXPL::lookUpCode() {
-    const QString code = CTX_CODART->text();
-    if (code.isEmpty()) return;
-    try {
-        if (openComposerOnFamily(code)) return;
-        CTX_LIBART->clear();
-        CTX_UNITE->clear();
-        if (db::Recordset* rs = articles_.findCode(code)) {
-            CTX_LIBART->setText(rs->value(QStringLiteral("TARTI_LIBART")).str());
-            CTX_UNITE->setText(rs->value(QStringLiteral("TARTI_UNST_LIB")).str());
-            shell::Envoi_Touches(QStringLiteral("{TAB}"));
-            return;
-        }
-        ui::Beep();
-        openList();
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("Ctx_Codart_Keypress : ") + e.description(), ui::vbOKOnly);
-    }
-}
+void FEXPL::lookUpCode() { lookUpArticleCode(articles_, CTX_CODART, CTX_LIBART, CTX_UNITE, [this] { openList(); }); }
 
 void FEXPL::checkLevel() {
     const QString text = CTX_NIVMAX->text().trimmed();

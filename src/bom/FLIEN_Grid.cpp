@@ -4,6 +4,7 @@
 
 #include "bom/FLIEN.h"
 #include "bom/BomControls.h"
+#include "services/ArticleCodes.h"
 
 #include "services/FCOMPART.h"
 #include "services/ListHelpers.h"
@@ -213,12 +214,12 @@ bool FLIEN::Control_ProdFils(const QString& code) {
     ui::Grid* g = DBG_SaisieLien;
     const int active = g->activeRow();
     try {
-        if (code == Code_Pere) {
+        if (services::sameCode(code, Code_Pere)) {
             ui::MsgBox(shell::TRAD(QStringLiteral("L'article père ne peut être sélectionné.")), ui::vbOKOnly);
             return false;
         }
         for (int r = 1; r <= g->maxRows(); ++r) {
-            if (r != active && g->text(cFils, r) == code) {
+            if (r != active && services::sameCode(g->text(cFils, r), code)) {
                 ui::MsgBox(shell::TRAD(QStringLiteral("Cet article existe déjà")), ui::vbOKOnly);
                 return false;
             }

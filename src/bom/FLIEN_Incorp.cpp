@@ -4,6 +4,7 @@
 
 #include "bom/FLIEN.h"
 
+#include "services/ArticleCodes.h"
 #include "shell/Globals.h"
 #include "shell/Translation.h"
 
@@ -53,10 +54,7 @@ void FLIEN::CMD_Incorp() {
     }
     ui::Grid* g = DBG_SaisieLien;
     try {
-        // The bill of exactly that code: another letter case is another article.
-        std::vector<LinkRow> source;
-        for (LinkRow& l : readBill(shell::DB_Stock, code, CTX_VAR_INCORP->text()))
-            if (l.pere == code) source.push_back(std::move(l));
+        const std::vector<LinkRow> source = readBill(shell::DB_Stock, code, CTX_VAR_INCORP->text());
         const int n = int(source.size());
         if (n == 0) {
             ui::MsgBox(TRAD(QStringLiteral("Cet article n'a pas de nomenclature !")), ui::vbOKOnly);
@@ -65,7 +63,7 @@ void FLIEN::CMD_Incorp() {
         }
         auto rowOf = [g](const QString& fils) {
             for (int r = 1; r <= g->maxRows(); ++r)
-                if (g->text(cFils, r) == fils) return r;
+                if (services::sameCode(g->text(cFils, r), fils)) return r;
             return 0;
         };
         QStringList present;
@@ -100,7 +98,6 @@ void FLIEN::CMD_Incorp() {
         if (n - k > 0) g->insertRows(r, n - k);
         int p = r;
         for (const LinkRow& l : source) {
-            if (l.pere != code) break;
             if (present.contains(l.fils)) {
                 const int row = rowOf(l.fils);
                 const QVariant had = g->value(cQte, row);

@@ -4,6 +4,7 @@
 #include "bom/BomControls.h"
 #include "bom/ComponentReplacement.h"
 #include "bom/FLIEN.h"
+#include "services/ArticleCodes.h"
 
 #include "access/MDP.h"
 #include "services/DateBoxes.h"
@@ -187,24 +188,9 @@ void FREPLCOMP::onActivate() {
 
 bool FREPLCOMP::eventFilter(QObject* watched, QEvent* event) {
     if (watched == CTX_CODART_Avant) {
-        if (event->type() == QEvent::FocusIn) {
-            Liste_Depuis_Grille = false;
-            if (!services::Code_Compose.isEmpty()) {
-                CTX_CODART_Avant->setText(services::Code_Compose);
-                services::Code_Compose.clear();
-            }
-            services::Selection_Texte();
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_F4) {
-                openList();
-                return true;
-            }
-            if (isEnterKey(key)) {
-                lookUpOldCode();
-                return true;
-            }
-        }
+        if (event->type() == QEvent::FocusIn) Liste_Depuis_Grille = false;
+        if (codeBoxEvent(CTX_CODART_Avant, event, [this] { openList(); }, [this] { lookUpOldCode(); })) return true;
+        if (event->type() == QEvent::FocusIn) services::Selection_Texte();
     } else if (watched == CTX_DatRempl && event->type() == QEvent::KeyPress &&
                isEnterKey(static_cast<QKeyEvent*>(event)->key())) {
         CTX_CODART_Avant->setFocus();
@@ -311,7 +297,7 @@ void FREPLCOMP::Cmd_OK() {
         if (code.isEmpty()) continue;
         const QVariant v = g->value(2, r);
         const double factor = v.isValid() ? v.toDouble() : 0;
-        if (code == oldCode) {
+        if (services::sameCode(code, oldCode)) {
             ui::MsgBox(TRAD(QStringLiteral("Remplaçant et replacé identiques!")), ui::vbOKOnly);
             return;
         }

@@ -1,6 +1,7 @@
 #include "bom/WhereUsed.h"
 
 #include "bom/Explosion.h"
+#include "services/ArticleCodes.h"
 #include "shell/Translation.h"
 
 #include "platform/db/Error.h"
@@ -17,8 +18,8 @@ using shell::TRAD;
 
 namespace {
 
-// The links that use a code, in the order of the component index; the
-// database compares codes without regard to case, the walk keeps the exact ones.
+// The links that use a code, in the order of the component index (codes
+// compared without regard to case, as everywhere).
 const QString kUses = QStringLiteral(
     "SELECT TLIEN_FILS, TLIEN_PERE, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN WHERE TLIEN_FILS = ? "
     "ORDER BY TLIEN_FILS, TLIEN_VARFILS, rowid");
@@ -36,8 +37,7 @@ std::vector<Use> usesOf(db::Database& base, const QString& code) {
     std::vector<Use> uses;
     const auto rows = base.rows(kUses, {code});
     db::idleFreeLocks();
-    for (const auto& r : rows)
-        if (r[0].str() == code) uses.push_back({r[1].str(), dayText(r[2]), dayText(r[3])});
+    for (const auto& r : rows) uses.push_back({r[1].str(), dayText(r[2]), dayText(r[3])});
     return uses;
 }
 
@@ -51,14 +51,15 @@ struct Level {
 
 WhereUsed whereUsed(db::Database& base, const QString& code, std::optional<int> levelLimit) {
     WhereUsed w;
-    std::unordered_map<QString, std::pair<QString, QString>> articles;  // label and unit, for this search
+    std::unordered_map<QString, std::pair<QString, QString>> articles;  // label and unit by code key, for this search
     auto article = [&](const QString& c) -> const std::pair<QString, QString>& {
-        auto it = articles.find(c);
+        const QString key = services::codeKey(c);
+        auto it = articles.find(key);
         if (it != articles.end()) return it->second;
         std::pair<QString, QString> a;
         const auto rows = base.rows(kArticle, {c});
-        if (!rows.empty() && rows.front()[0].str() == c) a = {rows.front()[1].str(), rows.front()[2].str()};
-        return articles.emplace(c, std::move(a)).first->second;
+        if (!rows.empty()) a = {rows.front()[1].str(), rows.front()[2].str()};
+        return articles.emplace(key, std::move(a)).first->second;
     };
     try {
         db::ReadScope reads(base);
@@ -77,7 +78,7 @@ WhereUsed whereUsed(db::Database& base, const QString& code, std::optional<int> 
             const bool shown = !levelLimit || depth <= *levelLimit;
             if (!above.empty()) {
                 // The searched article counts too: a parent that uses it again loops.
-                const auto again = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.code == use.pere; });
+                const auto again = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return services::sameCode(l.code, use.pere); });
                 if (again != levels.end()) {
                     w.beep = true;
                     w.stop = TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + use.pere +

@@ -25,7 +25,7 @@ struct WhereUsed {
     bool beep = false;
 };
 
-// The parents of `code` (compared exactly), their rows down to `levelLimit`
+// The parents of `code`, their rows down to `levelLimit`
 // (every level when there is none); deeper levels are walked all the same.
 WhereUsed whereUsed(db::Database& base, const QString& code, std::optional<int> levelLimit);
 

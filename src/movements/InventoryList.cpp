@@ -74,7 +74,7 @@ long long selectRows(const InventoryChoices& c, const InventoryList& list) {
     local.execute(QStringLiteral("DELETE FROM main.TMP_INVENT2"));
     // Every location row counts, two of one place holding the same quantity too.
     if (!c.sansDetail && (p.Par_GestLots || p.Par_MultiEmpl || p.Par_MultiSite))
-        local.execute(QStringLiteral("INSERT INTO main.TMP_INVENT (%1) SELECT %2 FROM %3.TARTI_LOC AS L "
+        local.execute(QStringLiteral("INSERT INTO main.TMP_INVENT (%1, TARTI_LOC_lot) SELECT %2, L.TARTI_LOC_lot FROM %3.TARTI_LOC AS L "
                                      "INNER JOIN %3.TARTI AS A ON A.TARTI_CODART = L.TARTI_LOC_Codart WHERE %4")
                           .arg(kColumns, kLocationRow, kProduct, list.conditionEmplacements),
                       list.paramsEmplacements, db::Exec::FailOnError);
@@ -158,32 +158,39 @@ bool same(const db::Value& field, const QString& text) { return db::equalNoCase(
 // An article's movements dated after the inventory date, found through the
 // article's index (an undated movement never is after it).
 const QString kLaterMovements = QStringLiteral(
-    "SELECT TMVTS_CODMVT, TMVTS_QTE, TMVTS_site1, TMVTS_MAG1, TMVTS_Site2, TMVTS_MAG2 FROM TMVTS "
+    "SELECT TMVTS_CODMVT, TMVTS_QTE, TMVTS_site1, TMVTS_MAG1, TMVTS_Site2, TMVTS_MAG2, TMVTS_LOT FROM TMVTS "
     "WHERE TMVTS_CODART = ? AND TMVTS_DATE >= ?");
-enum LaterColumn { Kind, Qte, Site1, Mag1, Site2, Mag2 };
+enum LaterColumn { Kind, Qte, Site1, Mag1, Site2, Mag2, Lot };
 
-// What the movements after the date changed in the row's available quantity.
+// What the movements after the date changed in the row's available quantity:
+// each one is carried back to its own site, place and lot, as far as the
+// installation keeps stock apart by them. A location row holds one lot; an
+// article row holds all of them.
 double laterChange(const std::vector<std::vector<db::Value>>& later, db::Recordset& row, const QString& site) {
     const shell::ParamGBlock& p = shell::ParamG;
     const QString rowSite = row.value(QStringLiteral("TMP_Site")).str();
     const QString place = placeOf(row);
-    double entriesExits = 0, transfers = 0;
+    const db::Value rowLot = row.value(QStringLiteral("TARTI_LOC_lot"));
+    const bool byLot = p.Par_GestLots && !rowLot.isNull();
+    // Whether the movement's side (site, place) is this row.
+    auto here = [&](const std::vector<db::Value>& m, LaterColumn siteColumn, LaterColumn placeColumn) {
+        return (!p.Par_MultiSite || same(m[siteColumn], rowSite)) && (!p.Par_MultiEmpl || same(m[placeColumn], place)) &&
+               (!byLot || m[Lot].num() == rowLot.num());
+    };
+    double change = 0;
     for (const std::vector<db::Value>& m : later) {
         const QString kind = m[Kind].str();
         const double qte = m[Qte].num();
         if (kind == QLatin1String("E") || kind == QLatin1String("S")) {
             if (!site.isEmpty() && !same(m[Site1], site)) continue;
-            if (p.Par_MultiEmpl && !same(m[Mag1], place)) continue;
-            if (p.Par_MultiSite && !same(m[Site1], rowSite)) continue;
-            entriesExits += kind == QLatin1String("E") ? -qte : qte;
-        } else if (kind == QLatin1String("D") && p.Par_MultiSite) {
-            if (same(m[Site1], rowSite) && (!p.Par_MultiEmpl || same(m[Mag1], place)))
-                transfers += qte;
-            else if (same(m[Site2], rowSite) && (!p.Par_MultiEmpl || same(m[Mag2], place)))
-                transfers -= qte;
+            if (here(m, Site1, Mag1)) change += kind == QLatin1String("E") ? -qte : qte;
+        } else if (kind == QLatin1String("D") && (p.Par_MultiSite || p.Par_MultiEmpl)) {
+            // A transfer within the row (same site and place on both sides) changes nothing.
+            if (here(m, Site1, Mag1)) change += qte;
+            if (here(m, Site2, Mag2)) change -= qte;
         }
     }
-    return entriesExits + transfers;
+    return change;
 }
 
 // The stock filter of the choices refuses a physical stock at the date.

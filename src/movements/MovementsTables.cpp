@@ -34,6 +34,7 @@ std::vector<FieldDef> articleListFields() {
         FieldDef::dbl("TARTI_STKTAMP"),
         FieldDef::text("TMP_Site", 10),          // the location's site, or the article's default site
         FieldDef::dateTime("TARTI_DatDernInv"),
+        FieldDef::integer("TARTI_LOC_lot"),      // the lot of a location row; Null on an article row
     };
 }
 

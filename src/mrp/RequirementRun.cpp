@@ -3,6 +3,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
+#include "bom/BillLinks.h"
+#include "services/ArticleCodes.h"
 #include "services/DateBoxes.h"
 
 namespace mrp {
@@ -14,18 +16,13 @@ std::optional<double> optionalNumber(const db::Value& v) {
     return v.toDouble();
 }
 
-QDateTime optionalDate(const db::Value& v) {
-    if (v.isNull() || v.isEmpty()) return {};
-    return v.toDateTime();
-}
-
 BomLink linkFrom(const std::vector<db::Value>& r) {
     BomLink l;
     l.pere = r[0].str();
     l.fils = r[1].str();
     l.qteUni = optionalNumber(r[2]);
-    l.debApplic = optionalDate(r[3]);
-    l.finApplic = optionalDate(r[4]);
+    l.debApplic = r[3];
+    l.finApplic = r[4];
     return l;
 }
 
@@ -73,11 +70,7 @@ QDate referenceDate(const QString& text) {
     return date;
 }
 
-bool BomLink::validAt(const QDateTime& dayStart) const {
-    if (debApplic.isValid() && debApplic > dayStart) return false;
-    if (finApplic.isValid() && finApplic.date() < dayStart.date()) return false;
-    return true;
-}
+bool BomLink::validAt(const QDate& day) const { return bom::lienApplique(debApplic, finApplic, day); }
 
 double BomLink::quantity() const {
     if (!qteUni)
@@ -99,7 +92,8 @@ std::vector<BomLink> BomReader::linksOf(const QString& parent) {
 }
 
 std::optional<BomArticle> BomReader::article(const QString& code) {
-    const auto known = articles_.constFind(code);
+    const QString key = services::codeKey(code);
+    const auto known = articles_.constFind(key);
     if (known != articles_.constEnd()) return *known;
     const auto rows = db_.rows(QStringLiteral("SELECT TARTI_CODART, TARTI_TYPE, TARTI_SOUS_TYPE, TARTI_QTEDISP "
                                               "FROM TARTI WHERE TARTI_CODART = ?"),
@@ -109,7 +103,7 @@ std::optional<BomArticle> BomReader::article(const QString& code) {
         const auto& r = rows.front();
         found = BomArticle{r[0].str(), r[1].str(), r[2].str(), r[3].num()};
     }
-    articles_.insert(code, found);
+    articles_.insert(key, found);
     return found;
 }
 
@@ -131,7 +125,7 @@ std::vector<BomLink> BomReader::kitLinksOf(const QString& component) {
     return out;
 }
 
-BillWalk::BillWalk(std::vector<BomLink> first, const QDate& date) : dayStart_(date, QTime(0, 0)) {
+BillWalk::BillWalk(std::vector<BomLink> first, const QDate& date) : day_(date) {
     levels_.push_back({std::move(first), 0, QString(), 0});
 }
 
@@ -146,7 +140,7 @@ const BomLink* BillWalk::next(int& level) {
             continue;
         }
         const BomLink& link = here.links[here.next];
-        if (!link.validAt(dayStart_)) {
+        if (!link.validAt(day_)) {
             ++here.next;
             continue;
         }
@@ -160,7 +154,7 @@ const BomLink* BillWalk::next(int& level) {
 std::optional<std::pair<QString, QString>> BillWalk::loop(const QString& code) const {
     const size_t n = levels_.size();
     for (size_t k = 0; k < n; ++k)
-        if (db::equalNoCase(levels_[k].chain, code))
+        if (services::sameCode(levels_[k].chain, code))
             return std::pair{levels_[k].chain, n >= 2 ? levels_[n - 2].chain : QString()};
     return std::nullopt;
 }

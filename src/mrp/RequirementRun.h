@@ -79,10 +79,10 @@ QDate referenceDate(const QString& text);
 struct BomLink {
     QString pere, fils;
     std::optional<double> qteUni;  // empty: Null in the table
-    QDateTime debApplic, finApplic;  // invalid: Null, open on that side
+    db::Value debApplic = db::Value::null(), finApplic = db::Value::null();  // Null: open on that side
 
-    // Valid on the day that begins at `dayStart` (midnight of the reference date).
-    bool validAt(const QDateTime& dayStart) const;
+    // In force on `day` (the reference date), by the rule of the bills.
+    bool validAt(const QDate& day) const;
     // The quantity per parent unit; error 94 naming the link when Null.
     double quantity() const;
 };
@@ -113,7 +113,7 @@ public:
 
 private:
     db::Database& db_;
-    // The articles read so far in this run (the read scope keeps them as read).
+    // The articles read so far in this run by code key (the read scope keeps them as read).
     QHash<QString, std::optional<BomArticle>> articles_;
 };
 
@@ -148,7 +148,7 @@ private:
         double figure = 0;
     };
     std::vector<Level> levels_;
-    QDateTime dayStart_;
+    QDate day_;
     bool stepPending_ = false;  // the link last returned is passed once the next one is asked for
 };
 

@@ -1,6 +1,7 @@
 #include "services/InputHelpers.h"
 
 #include "services/Numbers.h"
+#include "shell/M_WINDOWS.h"
 #include "shell/Translation.h"
 
 #include "platform/os/NumberSettings.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -138,6 +140,21 @@ short Controle_Onglet(ui::Form& form, const db::Recordset* recordset, short& tab
     if (auto* strip = form.control<ui::TabStrip>(QStringLiteral("SST_Onglet"))) strip->setTab(1);
     ui::MsgBox(shell::TRAD(QStringLiteral("Enregistrez ou Annulez d'abord votre saisie.")), ui::vbOKOnly);
     return tab;
+}
+
+bool saveOnF10(QEvent* event, const std::function<void()>& save) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F10) return false;
+    event->accept();
+    save();
+    return true;
+}
+
+bool enterAsTab(QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    shell::Envoi_Touches(QStringLiteral("{TAB}"));
+    return true;
 }
 
 }  // namespace services

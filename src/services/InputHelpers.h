@@ -6,6 +6,10 @@
 
 #include "platform/db/Recordset.h"
 
+#include <functional>
+
+class QEvent;
+
 namespace ui { class Form; }
 
 namespace services {
@@ -34,5 +38,13 @@ bool Saisie_Modifiee(const ui::Form& form);
 // tab strip "SST_Onglet" back to 1, message) and tab becomes 1. Returns tab.
 // recordset: the record set of the window's main data control (may be null).
 short Controle_Onglet(ui::Form& form, const db::Recordset* recordset, short& tab);
+
+// A key press of F10 saves: the event is accepted, `save` called and true
+// returned; any other event gives false.
+bool saveOnF10(QEvent* event, const std::function<void()>& save);
+
+// A key press of Enter moves on to the next control, as Tab does; true when
+// it was Enter.
+bool enterAsTab(QEvent* event);
 
 }  // namespace services

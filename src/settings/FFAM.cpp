@@ -391,29 +391,13 @@ void FFAM::showList(bool shown) {
 }
 
 bool FFAM::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F10) {
-            save();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            shell::Envoi_Touches(QStringLiteral("{TAB}"));
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusIn) {
-        services::Selection_Texte();
-    }
+    if (services::saveOnF10(event, [this] { save(); }) || services::enterAsTab(event)) return true;
+    if (event->type() == QEvent::FocusIn) services::Selection_Texte();
     return ui::Form::eventFilter(watched, event);
 }
 
 void FFAM::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F10) {
-        event->accept();
-        save();
-        return;
-    }
-    ui::Form::keyPressEvent(event);
+    if (!services::saveOnF10(event, [this] { save(); })) ui::Form::keyPressEvent(event);
 }
 
 }  // namespace settings

@@ -192,28 +192,14 @@ void FINDQ::refresh() {
 bool FINDQ::eventFilter(QObject* watched, QEvent* event) {
     if (watched == CTX_CodIndQ) {
         if (event->type() == QEvent::FocusIn) services::Selection_Texte();
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                shell::Envoi_Touches(QStringLiteral("{TAB}"));
-                return true;
-            }
-        }
+        if (services::enterAsTab(event)) return true;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10) {
-        save();
-        return true;
-    }
+    if (services::saveOnF10(event, [this] { save(); })) return true;
     return ui::Form::eventFilter(watched, event);
 }
 
 void FINDQ::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F10) {
-        event->accept();
-        save();
-        return;
-    }
-    ui::Form::keyPressEvent(event);
+    if (!services::saveOnF10(event, [this] { save(); })) ui::Form::keyPressEvent(event);
 }
 
 }  // namespace settings

@@ -23,6 +23,9 @@ std::vector<PatchField> initialList() {
     list.push_back({QStringLiteral("TARTI"), FieldDef::dateTime("TARTI_Calcul_Datdeb")});
     list.push_back({QStringLiteral("TARTI"), FieldDef::dateTime("TARTI_Calcul_Datfin")});
     list.push_back({QStringLiteral("TARTI"), FieldDef::text("TARTI_IMPUT", 6)});
+    // The article list at a date keeps the lot of each location row.
+    for (const char* table : {"TMP_INVENT", "TMP_INVENT2"})
+        list.push_back({QString::fromLatin1(table), FieldDef::integer("TARTI_LOC_lot")});
     return list;
 }
 

@@ -5,11 +5,12 @@
 #include "platform/db/Workspace.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/MsgBox.h"
+#include "bom/BillLinks.h"
 #include "services/Achats.h"
+#include "services/ArticleCodes.h"
 #include "shell/Globals.h"
 #include "shell/Translation.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
@@ -32,18 +33,15 @@ namespace {
 
 [[noreturn]] void nullMet() { throw db::Error::make(db::err::InvalidUseOfNull); }
 
-bool isBlank(const db::Value& v) { return v.isNull() || v.isEmpty(); }
-
 }  // namespace
 
-// One article code as the bills write it (letter case kept): what was read of it.
+// One article as the bills name it (the first spelling met): what was read of it.
 struct CostRun::Node {
     QString code;
     bool articleLoaded = false, linksLoaded = false, routingLoaded = false;
     QChar type;                 // null: not in the article file
     db::Value pmp, coeffrg, poids;
-    bool anyLink = false;       // a standard link under this code, whatever its letter case
-    bool sameCase = false;      // the first of them is written exactly as this code
+    bool anyLink = false;       // a standard link under this code
     int linkBegin = 0, linkEnd = 0;
 };
 
@@ -144,13 +142,14 @@ CostRun::CostRun(db::Database& stock, db::Database* prod, const CostSettings& se
 CostRun::~CostRun() = default;
 
 int CostRun::nodeOf(const QString& code) {
-    const auto it = byCode_.constFind(code);
+    const QString key = services::codeKey(code);
+    const auto it = byCode_.constFind(key);
     if (it != byCode_.constEnd()) return it.value();
     const int n = int(nodes_.size());
     nodes_.push_back(Node{});
     nodes_.back().code = code;
     hot_.push_back(Hot{});
-    byCode_.insert(code, n);
+    byCode_.insert(key, n);
     return n;
 }
 
@@ -164,7 +163,7 @@ void CostRun::classify(int n) {
         if (prod_ && !nodes_[n].routingLoaded) loadRouting(n);
         const Node& node = nodes_[n];
         Hot& h = hot_[n];
-        h.kind = node.anyLink && node.sameCase ? Hot::Assembly : Hot::Made;
+        h.kind = node.anyLink ? Hot::Assembly : Hot::Made;
         h.linkBegin = node.linkBegin;
         h.linkEnd = node.linkEnd;
     } else {
@@ -209,26 +208,16 @@ void CostRun::preload() {
                      articleRows_.push_back(ArticleRow::of(row));
                  });
 
-    // The links, a parent's together in position order; a parent's walk reads
-    // its leading links that carry the code of the first one exactly.
-    const QDateTime today = db::makeDateTime(settings_.today);
-    bool inRun = false;
+    // The links, a parent's together in position order.
     readInChunks(stock_,
                  QStringLiteral("SELECT TLIEN_PERE, TLIEN_FILS, TLIEN_QTEUNI, TLIEN_DebApplic, TLIEN_FinApplic FROM TLIEN "
                                 "WHERE TLIEN_PERE >= ? AND TLIEN_VARPERE = '00' AND TLIEN_VARFILS = '00' "
                                 "ORDER BY TLIEN_PERE, TLIEN_NUMORD LIMIT ?"),
                  [&](const std::vector<db::Value>& row) {
                      const QString pere = row[0].str();
-                     if (linkGroups_.empty() || db::compareNoCase(linkGroups_.back().first, pere) != 0) {
+                     if (linkGroups_.empty() || db::compareNoCase(linkGroups_.back().first, pere) != 0)
                          linkGroups_.push_back({pere, int(links_.size()), int(links_.size())});
-                         inRun = true;
-                     }
-                     inRun = inRun && pere == linkGroups_.back().first;
-                     if (!inRun) return;
-                     const db::Value& deb = row[3];
-                     const db::Value& fin = row[4];
-                     const bool valid =
-                         (isBlank(deb) || deb.toDateTime() <= today) && (isBlank(fin) || fin.toDateTime() >= today);
+                     const bool valid = bom::lienApplique(row[3], row[4], settings_.today);
                      links_.push_back(
                          Link{row[2].isNull() ? 0.0 : row[2].toDouble(), nodeOf(row[1].str()), row[2].isNull(), valid});
                      linkGroups_.back().end = int(links_.size());
@@ -268,7 +257,6 @@ void CostRun::loadLinks(int n) {
     if (preloaded_) {
         if (const Group* g = findNoCase(linkGroups_, first.code, [](const Group& e) -> const QString& { return e.first; })) {
             first.anyLink = true;
-            first.sameCase = g->first == first.code;
             first.linkBegin = g->begin;
             first.linkEnd = g->end;
         }
@@ -281,25 +269,14 @@ void CostRun::loadLinks(int n) {
                        "ORDER BY TLIEN_PERE, TLIEN_NUMORD"),
         {nodes_[n].code});
     db::idleFreeLocks();
-    const QDateTime today = db::makeDateTime(settings_.today);
     const int begin = int(links_.size());
-    bool anyLink = !rows.empty(), sameCase = false;
-    if (anyLink) {
-        const QString pere = rows[0][0].str();
-        sameCase = pere == nodes_[n].code;
-        // The walk reads a parent's links while they carry its code exactly.
-        for (const auto& row : rows) {
-            if (row[0].str() != pere) break;
-            const db::Value& deb = row[3];
-            const db::Value& fin = row[4];
-            const bool valid = (isBlank(deb) || deb.toDateTime() <= today) && (isBlank(fin) || fin.toDateTime() >= today);
-            const int child = nodeOf(row[1].str());
-            links_.push_back(Link{row[2].isNull() ? 0.0 : row[2].toDouble(), child, row[2].isNull(), valid});
-        }
+    for (const auto& row : rows) {
+        const bool valid = bom::lienApplique(row[3], row[4], settings_.today);
+        const int child = nodeOf(row[1].str());
+        links_.push_back(Link{row[2].isNull() ? 0.0 : row[2].toDouble(), child, row[2].isNull(), valid});
     }
     Node& node = nodes_[n];
-    node.anyLink = anyLink;
-    node.sameCase = sameCase;
+    node.anyLink = !rows.empty();
     node.linkBegin = begin;
     node.linkEnd = int(links_.size());
 }
@@ -449,11 +426,6 @@ WalkResult CostRun::Calcul_Prix_Revient(const QString& code) {
     const int top = nodeOf(code);
     if (!nodes_[top].linksLoaded) loadLinks(top);
     if (!nodes_[top].anyLink) return result;
-    if (!nodes_[top].sameCase) {
-        tell(code + shell::TRAD(QStringLiteral(" sans décomposition ou sans variante 00!")), false);
-        result.end = WalkEnd::NotStandard;
-        return result;
-    }
     toldRoutings_.clear();
     CostFigures f;
     if (prod_) routingCost(top, 1, f.Cout_MO, f.Cout_Lancement);

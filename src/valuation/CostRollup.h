@@ -27,7 +27,6 @@ struct CostFigures {
 
 enum class WalkEnd {
     NoLinks,      // no standard link: no figures, no message
-    NotStandard,  // links found under another letter case: told
     Complete,     // figures computed
     Loop,         // a bill that contains itself: told, no figures
     TooDeep,      // an assembly below the deepest level walked: told, no figures
@@ -99,7 +98,7 @@ private:
     CostSettings settings_;
     std::vector<Node> nodes_;
     std::vector<Hot> hot_;  // what the walk reads of each node, kept small and apart
-    QHash<QString, int> byCode_;
+    QHash<QString, int> byCode_;  // by code key: one node per article, whatever the letter case
     std::vector<Link> links_;
     bool preloaded_ = false;
     std::vector<ArticleRow> articleRows_;  // preloaded, in code order

@@ -303,19 +303,30 @@ TEST_F(Composition, without_a_production_database_no_operation_is_shown) {
     EXPECT_EQ(totals(), QStringList({"6,00", "6,00", "0,00"}));
 }
 
+// Codes compare without regard to letter case: links stored under "p" and
+// "b1" are the bill of "P" and name "B1".
+TEST_F(Composition, links_stored_under_another_spelling_are_the_articles_bill) {
+    start();
+    addArticle("P", {{"TARTI_TYPE", QStringLiteral("F")}});
+    addArticle("B1", {{"TARTI_TYPE", QStringLiteral("A")}, {"TARTI_PMP", 1.5}});
+    link("p", "b1", 2, 1);
+    showComposition("P");
+    EXPECT_EQ(tree(), QStringList({"P", "  b1 2,000"}));
+    EXPECT_EQ(totals(), QStringList({"3,00", "3,00", "0,00"}));
+    EXPECT_EQ(script->texts(), QStringList());
+}
+
 TEST_F(Composition, an_article_without_links_offers_to_create_its_bill) {
     struct Case {
         const char* name;
         const char* code;
-        const char* linkParent;  // a link of another spelling, or none
         int answer;
         QStringList boxes, modals;
     };
     const QString question = QStringLiteral("L'article P est sans décomposition ...\n\nDésirez-vous créer sa nomenclature ?");
     const Case cases[] = {
-        {"no", "P", nullptr, ui::vbNo, {question}, {}},
-        {"yes", "P", nullptr, ui::vbYes, {question}, {"FLIEN"}},
-        {"other case", "P", "p", ui::vbOK, {"P sans décomposition ou sans variante 00!"}, {}},
+        {"no", "P", ui::vbNo, {question}, {}},
+        {"yes", "P", ui::vbYes, {question}, {"FLIEN"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +334,6 @@ TEST_F(Composition, an_article_without_links_offers_to_create_its_bill) {
         shell::registerWindowOpener(QStringLiteral("FLIEN"), []() -> ui::Form& { return ui::form<FLIEN>(); });
         addArticle("P", {{"TARTI_TYPE", QStringLiteral("F")}});
         addArticle("B1", {{"TARTI_TYPE", QStringLiteral("A")}});
-        if (c.linkParent) link(c.linkParent, "B1", 1, 1);
         QStringList shownFor;
         script->onModal(QStringLiteral("FLIEN"), [&](ui::Form& f) {
             shownFor << shell::Lien_Pere;

@@ -107,11 +107,11 @@ TEST_F(ExplosionTest, the_walk_goes_depth_first_with_accumulated_quantities_date
     EXPECT_TRUE(e.rows[1].debApplic.isNull());
 }
 
-TEST_F(ExplosionTest, a_start_without_bill_or_variant_and_codes_in_another_case_find_nothing) {
+TEST_F(ExplosionTest, a_start_without_bill_or_variant_finds_nothing_and_a_code_in_another_case_finds_its_bill) {
     add({{"R", "F"}, {"A"}});
     link({{"R", "A", 1}});
     EXPECT_EQ(run("Z").start, bom::Explosion::Start::NoBill);
-    EXPECT_EQ(run("r").start, bom::Explosion::Start::NoBill);
+    EXPECT_EQ(shape(run("r")), QStringLiteral("0rx0 1Ax1"));
     const bom::Explosion e = run("R", 32, "01");
     EXPECT_EQ(e.start, bom::Explosion::Start::NoVariant);
     EXPECT_TRUE(e.rows.empty());
@@ -214,7 +214,7 @@ TEST_F(ExplosionTest, where_used_lists_every_chain_upward_in_component_order) {
     EXPECT_EQ(bom::whereUsedText(w.rows[2]), QStringLiteral("  1: B    Lib B"));
     EXPECT_EQ(bom::whereUsedText(w.rows[1]), QStringLiteral("   2: T    Lib T"));
     EXPECT_EQ(w.rows[5].libelle, QString());
-    EXPECT_FALSE(bom::whereUsed(base, QStringLiteral("x"), std::nullopt).used);
+    EXPECT_EQ(bom::whereUsed(base, QStringLiteral("x"), std::nullopt).rows.size(), w.rows.size());  // any case
     EXPECT_FALSE(bom::whereUsed(base, QStringLiteral("T"), std::nullopt).used);
 }
 

@@ -136,18 +136,18 @@ TEST_F(ExplosionWindowTest, bad_codes_and_levels_and_loops_are_told_and_change_n
         EXPECT_EQ(level->text(), QString::fromUtf8(c.kept)) << c.typed;
     }
 
+    // A code typed in another letter case is the article's: its bill is exploded.
     at<QLineEdit>("CTX_CODART")->setText(QStringLiteral("r"));
-    script->answer(ui::vbOK);
     x->click(QStringLiteral("Cmd_OK"));
     settle();
-    ASSERT_EQ(script->texts().size(), 1);
-    EXPECT_EQ(script->texts().at(0), QStringLiteral("r sans décomposition!"));
+    EXPECT_EQ(script->texts(), QStringList());
+    EXPECT_EQ(codes(), (QStringList{"r", "  A", "    B"}));
     at<QLineEdit>("CTX_CODART")->setText(QStringLiteral("L"));
     script->answer(ui::vbOK);
     x->click(QStringLiteral("Cmd_OK"));
     settle();
-    ASSERT_EQ(script->texts().size(), 2);
-    EXPECT_EQ(script->texts().at(1), QStringLiteral("Attention, nomenclature bouclante entre L et L"));
+    ASSERT_EQ(script->texts().size(), 1);
+    EXPECT_EQ(script->texts().at(0), QStringLiteral("Attention, nomenclature bouclante entre L et L"));
     EXPECT_EQ(codes(), QStringList{"L"});
 }
 

@@ -142,7 +142,7 @@ TEST_F(IncorporationTest, components_already_present_have_their_quantity_raised_
     }
 }
 
-TEST_F(IncorporationTest, a_component_present_twice_is_raised_once_and_a_bill_is_read_by_its_exact_code) {
+TEST_F(IncorporationTest, a_component_present_twice_is_raised_once_and_a_bill_is_read_whatever_the_letter_case) {
     startWithBills();
     addLink(QStringLiteral("S1"), QStringLiteral("C3"), 5, 1);
     addLink(QStringLiteral("S1"), QStringLiteral("N1"), 1, 1, QStringLiteral("01"));
@@ -156,22 +156,24 @@ TEST_F(IncorporationTest, a_component_present_twice_is_raised_once_and_a_bill_is
     w->click(QStringLiteral("Cmd_Quit_Incorp"));
     EXPECT_FALSE(w->modifSaisie());
 
-    // C3 twice in the grid: the first one only is raised.
+    // C3 twice in the grid: the first one only is raised. The link stored
+    // under "s1" is S1's too: N2 comes in.
     grid()->setText(FLIEN::cFils, 5, QStringLiteral("C3"));
     newScript();
     script->answer(ui::vbOK).answer(ui::vbOK);
     incorporate(QStringLiteral("S1"), 1);
-    EXPECT_EQ(quantities(), (QList<double>{1, 1, 1 + 5, 1, 1}));
-    EXPECT_EQ(column(), (QStringList{"C1", "C2", "C3", "C4", "C3"}));
+    EXPECT_EQ(quantities(), (QList<double>{1, 1, 1, 1 + 5, 1, 1}));
+    EXPECT_EQ(column(), (QStringList{"N2", "C1", "C2", "C3", "C4", "C3"}));
 
-    // Another letter case is another article.
+    // A code typed in another letter case reads the article's bill.
     newScript();
     script->answer(ui::vbOK);
     addLink(QStringLiteral("S1"), QStringLiteral("N3"), 1, 2, QStringLiteral("03"));
     incorporate(QStringLiteral("s1"), 1, QStringLiteral("03"));
-    EXPECT_EQ(script->texts(), QStringList{QStringLiteral("Cet article n'a pas de nomenclature !")});
-    EXPECT_TRUE(ctl("Frm_ListArtiIncorp")->isVisible());
-    EXPECT_EQ(column(), (QStringList{"C1", "C2", "C3", "C4", "C3"}));
+    EXPECT_EQ(script->texts(),
+              QStringList{QStringLiteral("Vous allez incorporer 1 lignes de composants devant la ligne où se trouve le curseur")});
+    EXPECT_FALSE(ctl("Frm_ListArtiIncorp")->isVisible());
+    EXPECT_EQ(column(), (QStringList{"N3", "N2", "C1", "C2", "C3", "C4", "C3"}));
 }
 
 TEST_F(LinksTest, the_print_copies_the_filled_rows_as_shown_and_hands_the_title_to_the_viewer) {

@@ -242,13 +242,19 @@ TEST_F(Rollup, an_empty_numeric_field_met_by_the_walk_fails_with_error_94) {
     }
 }
 
-TEST_F(Rollup, links_written_under_another_letter_case_are_told_and_give_no_figures) {
+// Codes compare without regard to letter case: links written under "ab" are
+// the bill of "AB", their components found whatever their spelling.
+TEST_F(Rollup, links_written_under_another_letter_case_are_the_articles_bill) {
     made(QStringLiteral("AB"));
     bought(QStringLiteral("C"), 1);
+    made(QStringLiteral("M"));
     link(QStringLiteral("ab"), QStringLiteral("C"), 1);
-    script->answer(ui::vbOK);
-    EXPECT_EQ(cost(QStringLiteral("AB")).end, WalkEnd::NotStandard);
-    EXPECT_EQ(script->texts(), QStringList({QStringLiteral("AB sans décomposition ou sans variante 00!")}));
+    link(QStringLiteral("ab"), QStringLiteral("m"), 2, 20);
+    link(QStringLiteral("M"), QStringLiteral("c"), 3);
+    const WalkResult r = cost(QStringLiteral("AB"));
+    EXPECT_EQ(r.end, WalkEnd::Complete);
+    EXPECT_DOUBLE_EQ(r.figures.Cout_Matiere, 7);
+    EXPECT_EQ(script->texts(), QStringList());
 }
 
 TEST_F(Rollup, a_run_keeps_what_it_read_and_walks_the_same_paths_for_each_article) {
@@ -282,7 +288,7 @@ TEST_F(Rollup, a_run_that_reads_the_file_at_once_gives_the_same_figures_and_mess
     link(Lien{QStringLiteral("A"), QStringLiteral("D"), 4.0, 30, day(today.addDays(1))});
     link(QStringLiteral("B"), QStringLiteral("C"), 3, 10);
     link(QStringLiteral("B"), QStringLiteral("D"), 1, 20);
-    link(QStringLiteral("ab"), QStringLiteral("C"), 1);
+    link(QStringLiteral("ab"), QStringLiteral("C"), 1);  // AB's bill, letter case aside
     link(QStringLiteral("X"), QStringLiteral("Y"), 1);
     link(QStringLiteral("Y"), QStringLiteral("X"), 1);
     section(QStringLiteral("S1"), 60.0);
@@ -296,7 +302,7 @@ TEST_F(Rollup, a_run_that_reads_the_file_at_once_gives_the_same_figures_and_mess
     auto runAll = [&](bool atOnce) {
         std::vector<WalkResult> out;
         ui::Script s;
-        for (int i = 0; i < 3; ++i) s.answer(ui::vbOK);
+        for (int i = 0; i < 2; ++i) s.answer(ui::vbOK);
         CostRun run(shell::DB_Stock, &shell::DB_Prod, atPmp());
         if (atOnce) run.preload();
         for (const QString& c : codes) out.push_back(run.Calcul_Prix_Revient(c));
@@ -307,7 +313,6 @@ TEST_F(Rollup, a_run_that_reads_the_file_at_once_gives_the_same_figures_and_mess
     const auto [atOnce, toldAtOnce] = runAll(true);
     EXPECT_EQ(toldAtOnce, toldAsNeeded);
     EXPECT_EQ(toldAsNeeded, QStringList({QStringLiteral("La section inexistante NOPE est utilisée dans la gamme de l'article l"),
-                                         QStringLiteral("AB sans décomposition ou sans variante 00!"),
                                          QStringLiteral("Attention, nomenclature bouclante entre X et X")}));
     ASSERT_EQ(atOnce.size(), asNeeded.size());
     for (size_t i = 0; i < atOnce.size(); ++i) {
