@@ -87,6 +87,7 @@ TEST_F(LinksTest, the_save_stores_the_filled_rows_or_refuses_and_leaves_the_stor
             g->setText(FLIEN::cVar, r, QString::fromUtf8(c.rows[r - 1][1]));
             g->setText(FLIEN::cDeb, r, QString::fromUtf8(c.rows[r - 1][2]));
         }
+        focus(g);  // the rows typed in the grid, where the load left the workstation combo
         g->setActiveCell(FLIEN::cQte, 1);
         const QStringList typed = column();
         if (!c.message.isEmpty()) script->answer(ui::vbOK);
@@ -137,6 +138,7 @@ TEST_F(LinksTest, a_component_cell_left_is_checked_and_a_refused_row_is_cleared)
         open();
         loadBill(QStringLiteral("P1"));
         for (const QString& a : c.answers) script->answer(a == QLatin1String("OK") ? ui::vbOK : ui::vbCancel);
+        focus(grid());  // from the workstation combo, where the load leaves the focus
         type(QStringLiteral("{DOWN}"));
         typeIn(FLIEN::cFils, 2, QString::fromUtf8(c.typed) + QStringLiteral("{TAB}"));
         if (c.box.isEmpty())
