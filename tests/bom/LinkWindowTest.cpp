@@ -638,7 +638,7 @@ TEST_F(LinksTest, a_click_on_the_parent_box_leaves_the_open_component_cell_and_l
         if (c.saved) type(QStringLiteral("{F10}"));
         if (c.saved) ASSERT_TRUE(grid()->editMode());  // the first component cell open for typing
         auto* parent = ctl<QLineEdit>("CTX_CODART_Pere");
-        QTest::mouseClick(parent, Qt::LeftButton, Qt::NoModifier, QPoint(parent->width() / 2, parent->height() / 2));
+        QTest::mouseClick(parent, Qt::LeftButton);  // in its middle
         settle();
         EXPECT_EQ(QApplication::focusWidget(), parent);
         EXPECT_FALSE(grid()->editMode());

@@ -281,7 +281,7 @@ TEST_F(MrpTest, a_click_on_the_date_box_gives_it_the_focus_whatever_the_demand_g
             ASSERT_TRUE(g.editMode());
         }
         auto* date = ctl<QLineEdit>(f, "CTX_DateRef");
-        QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, QPoint(date->width() / 2, date->height() / 2));
+        QTest::mouseClick(date, Qt::LeftButton);  // in its middle
         settle();
         EXPECT_EQ(QApplication::focusWidget(), date);
         EXPECT_FALSE(g.editMode());

@@ -493,7 +493,7 @@ TEST_F(PanelsTest, the_fields_of_an_entry_are_reached_by_tab_in_their_order_and_
                              "CTX2_TMVTS_PU", "DBC_Entree_Site", "CTX2_TMVTS_DATE"}) {
         SCOPED_TRACE(name);
         QWidget* field = ctl(name);
-        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() / 2, field->height() / 2));
+        QTest::mouseClick(field, Qt::LeftButton);  // in its middle
         settle();
         if (auto* combo = qobject_cast<QComboBox*>(field)) combo->hidePopup();
         settle();
@@ -509,16 +509,16 @@ TEST_F(PanelsTest, abandon_works_whatever_the_date_box_holds) {
         const char* quantity;
         bool stillOpen;  // a typed quantity resets the fields, none closes the movement
     };
-    const Case cases[] = {{"a quantity typed", "4", true}, {"no quantity", "", false}};
     start();
     addStock("A1", 10);
     showArticle("A1");
+    const Case cases[] = {{"a quantity typed", "4", true}, {"no quantity", "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         typeMovement("Cmd_Entree", QString::fromLatin1(c.quantity));
         typeKeys(box("CTX2_TMVTS_DATE"), QStringLiteral("{END}+{HOME}31/02/23"));
         QWidget* abandon = ctl("Cmd_MvtsAnnuler");
-        QTest::mouseClick(abandon, Qt::LeftButton, Qt::NoModifier, QPoint(abandon->width() / 2, abandon->height() / 2));
+        QTest::mouseClick(abandon, Qt::LeftButton);  // in its middle
         settle();
         EXPECT_EQ(script->texts(), QStringList());
         EXPECT_EQ(caption(), QString());
