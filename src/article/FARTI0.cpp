@@ -147,10 +147,12 @@ bool FARTI0::eventFilter(QObject* watched, QEvent* event) {
         if (watched == SST_DETAIL || SST_DETAIL->isAncestorOf(widget)) {
             auto* focus = static_cast<QFocusEvent*>(event);
             if (focus->reason() == Qt::ActiveWindowFocusReason) break;  // another window (a box, a dialog) is up
-            QWidget* next = QApplication::focusWidget();
-            if (focus->reason() != Qt::PopupFocusReason && next && !SST_DETAIL->isAncestorOf(next) &&
-                next != SST_DETAIL)
-                SST_DETAIL_LostFocus();
+            // A control of the pages, or the list a combo of theirs opens
+            // (a window of its own, the combo its parent), keeps it there.
+            const QWidget* next = QApplication::focusWidget();
+            const QWidget* owner = next;
+            while (owner && owner != SST_DETAIL) owner = owner->parentWidget();
+            if (focus->reason() != Qt::PopupFocusReason && next && !owner) SST_DETAIL_LostFocus();
         }
         fieldEvent(watched, event);
         break;

@@ -230,6 +230,7 @@ private:
     void writeSave(SaveWork& work);
     void writeArticleRow();
     void afterSave(bool unitChanged);
+    void showInList(const QString& code);
 
     // Grids, tree, fields (FARTI0_Grids.cpp).
     void connectGrids();

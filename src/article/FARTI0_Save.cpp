@@ -518,12 +518,21 @@ void FARTI0::writeArticleRow() {
     }
 }
 
+// A new article saved takes its place in the list (and in the finds of the
+// list) at once: the list's query is read again, standing on the article.
+void FARTI0::showInList(const QString& code) {
+    DBD_TARTI->refresh();
+    db::Recordset* rs = DBD_TARTI->recordset();
+    if (rs && !(rs->bof() && rs->eof())) DBD_TARTI->findFirst(QStringLiteral("TARTI_CODART = ?"), {code});
+}
+
 // The card after a save: its figures read again, then either the article
 // saved or, after a new article, the next new one.
 void FARTI0::afterSave(bool unitChanged) {
     if (Nouvel_Article) {
         try {
             if (Dbd_loc->recordset()) Dbd_loc->refresh();
+            showInList(CTX_TARTI_CODART->text());
         } catch (const db::Error&) {
             showError(QStringLiteral("Cmd_Update"));
         }

@@ -84,7 +84,7 @@ void FEXPL::build() {
     ui::placedLabel(this, QStringLiteral("(inclus)"), QRect(8500, 600, 1000, 300));
 
     BXK_Valeur = ui::placed(new QCheckBox(QStringLiteral("&Valorisation"), this), "BXK_Valeur", QRect(120, 1050, 1800, 300));
-    CTL_TYPVALO = ui::placedLabel(this, QStringLiteral("(P)"), QRect(1950, 1050, 500, 300));
+    CTL_TYPVALO = ui::placed(new QLabel(QStringLiteral("(P)"), this), "CTL_TYPVALO", QRect(1950, 1050, 500, 300));
     BXK_Poids = ui::placed(new QCheckBox(QStringLiteral("&Poids"), this), "BXK_Poids", QRect(2700, 1050, 1400, 300));
 
     DBG_Expl = ui::placed(new ui::Grid(this), "DBG_Expl", QRect(120, 1450, 12960, 5500));

@@ -28,6 +28,7 @@
 #include "stock/G_STOCK.h"
 #include "stock/MvtParams.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -119,6 +120,18 @@ ManualMovementPanel::ManualMovementPanel(article::FARTI0& card) : QObject(&card)
     CTX_Entree_Poste = panelBox(Pic_Entree, "CTX_Entree_Poste", 4400, 80, 600);
     CTX_Entree_Allee->setMaxLength(3);
     CTX_Entree_Poste->setMaxLength(3);
+    // Tab goes through the movement's fields top to bottom, left to right:
+    // the boxes made here come after the card's own, so they are put in
+    // their place after the date, nature, references and site.
+    QWidget* previous = CTX2_TMVTS_DATE;
+    for (QWidget* next : {static_cast<QWidget*>(DBC_TARTI_NatureMvt), static_cast<QWidget*>(CTX2_TMVTS_IMP1),
+                          static_cast<QWidget*>(CTX2_TMVTS_IMP2), static_cast<QWidget*>(DBC_Entree_Site),
+                          static_cast<QWidget*>(CTX_Entree_Allee), static_cast<QWidget*>(CTX_Entree_Poste),
+                          static_cast<QWidget*>(CTX2_TMVTS_QTE), static_cast<QWidget*>(CTX2_TMVTS_PU),
+                          static_cast<QWidget*>(CTX2_TMVTS_LOT), static_cast<QWidget*>(CHK2_SurReservation)}) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
 
     // The natures and the active sites a movement may name.
     try {
@@ -436,7 +449,9 @@ bool ManualMovementPanel::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::FocusOut:
         if (leavesWindow(event)) break;
-        if (watched == CTX2_TMVTS_DATE) leaveDate();
+        // The date is not checked on the way to "Abandonner": what is
+        // abandoned needs no check, and the box would keep the focus.
+        if (watched == CTX2_TMVTS_DATE && QApplication::focusWidget() != Cmd_MvtsAnnuler) leaveDate();
         if (watched == CTX2_TMVTS_PU) leavePrice();
         break;
     case QEvent::KeyPress: {
@@ -449,6 +464,8 @@ bool ManualMovementPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ManualMovementPanel::keyPress(QObject* watched, int key, const QString& text) {
+    // Tab moves on from every field: it is no typed character.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         shell::Envoi_Touches(QStringLiteral("{TAB}"));
         return true;

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QKeyEvent>
+#include <QTableView>
 
 using namespace cardtest;
 
@@ -477,4 +479,51 @@ TEST_F(CardSave, the_demo_firm_saves_a_changed_label_and_a_new_article) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI_LOC WHERE TARTI_LOC_Codart = 'NOUVEAU1'")), 2);
     EXPECT_TRUE(card->Nouvel_Article);
     if (!folder.isEmpty()) ui::renderToPng(*card, folder + QStringLiteral("/save-FARTI0-next.png"));
+}
+
+TEST_F(CardSave, a_new_article_saved_shows_in_the_list_in_its_place_and_the_first_letter_finds_it) {
+    start();
+    addSaveable("A1");
+    addSaveable("Z1");
+    openCard();
+    card->onglets()->setTab(1);
+    settle();
+    for (const char* code : {"M1", "B1"}) {
+        SCOPED_TRACE(code);
+        card->click(QStringLiteral("Cmd_ADD"));
+        settle();
+        ASSERT_TRUE(card->Nouvel_Article);
+        type("CTX_TARTI_CODART", QString::fromLatin1(code));
+        type("CTX_TARTI_LIBART", QStringLiteral("Nouveau"));
+        type("CTX_TARTI_TYPE", QStringLiteral("A"));
+        type("CTX_TARTI_UNST_LIB", QStringLiteral("U"));
+        type("CTX_TARTI_UNACH_LIB", QStringLiteral("U"));
+        save();
+        ASSERT_EQ(field(QString::fromLatin1(code), "TARTI_LIBART").str(), QStringLiteral("Nouveau"));
+        // The next new article is given up; the list is looked at.
+        card->click(QStringLiteral("Cmd_Annul"));
+        settle();
+        card->onglets()->setTab(0);
+        settle();
+    }
+    EXPECT_EQ(listCodes(), (QStringList{"A1", "B1", "M1", "Z1"}));
+    ui::Grid* g = card->list();
+    struct Case {
+        int key;
+        const char* text;
+        const char* expected;
+    };
+    for (const Case& c : {Case{Qt::Key_M, "M", "M1"}, Case{Qt::Key_B, "B", "B1"}, Case{Qt::Key_Z, "Z", "Z1"}}) {
+        SCOPED_TRACE(c.text);
+        g->setActiveCell(1, 1);
+        emit g->click(1, 1);
+        card->activateWindow();
+        g->view()->setFocus();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::ShiftModifier, QString::fromLatin1(c.text));
+        QApplication::sendEvent(g->view(), &press);
+        settle();
+        EXPECT_EQ(currentCode(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(g->text(1, g->activeRow()), QString::fromLatin1(c.expected));
+    }
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
 }

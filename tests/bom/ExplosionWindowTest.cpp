@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -177,6 +178,26 @@ TEST_F(ExplosionWindowTest, quantities_show_the_firm_decimals_and_the_macro_butt
         auto* macro = x->control<QToolButton>(QStringLiteral("TLB_MACRO"));
         ASSERT_NE(macro, nullptr);
         EXPECT_FALSE(macro->isVisibleTo(x));
+        x->click(QStringLiteral("Cmd_Quitter"));
+        settle();
+    }
+}
+
+TEST_F(ExplosionWindowTest, the_valuation_caption_is_a_named_control_that_shows_the_firm_basis) {
+    start();
+    struct Case {
+        const char* basis;
+        bool orders;  // the last price taken from purchase orders
+        const char* caption;
+    };
+    for (const Case& c : {Case{"P", false, "(P)"}, Case{"D", false, "(D)"}, Case{"D", true, "(C)"}}) {
+        SCOPED_TRACE(c.caption);
+        shell::ParamG.Par_TYPVALO = QString::fromLatin1(c.basis);
+        shell::ParamG.Par_VALOCDE = c.orders;
+        openExplosion();
+        auto* caption = x->control<QLabel>(QStringLiteral("CTL_TYPVALO"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), QString::fromLatin1(c.caption));
         x->click(QStringLiteral("Cmd_Quitter"));
         settle();
     }

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <functional>
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/GridModel.h"
@@ -87,6 +88,7 @@ TEST_F(LinksTest, the_save_stores_the_filled_rows_or_refuses_and_leaves_the_stor
             g->setText(FLIEN::cVar, r, QString::fromUtf8(c.rows[r - 1][1]));
             g->setText(FLIEN::cDeb, r, QString::fromUtf8(c.rows[r - 1][2]));
         }
+        focus(g);  // the rows typed in the grid, where the load left the workstation combo
         g->setActiveCell(FLIEN::cQte, 1);
         const QStringList typed = column();
         if (!c.message.isEmpty()) script->answer(ui::vbOK);
@@ -176,6 +178,7 @@ TEST_F(LinksTest, a_component_cell_left_is_checked_and_a_refused_row_is_cleared)
         open();
         loadBill(QStringLiteral("P1"));
         for (const QString& a : c.answers) script->answer(a == QLatin1String("OK") ? ui::vbOK : ui::vbCancel);
+        focus(grid());  // from the workstation combo, where the load leaves the focus
         type(QStringLiteral("{DOWN}"));
         typeIn(FLIEN::cFils, 2, QString::fromUtf8(c.typed) + QStringLiteral("{TAB}"));
         if (c.box.isEmpty())
@@ -654,6 +657,39 @@ TEST_F(LinksTest, a_bill_loaded_after_another_and_saved_shows_on_screen_as_in_a_
         EXPECT_EQ(shown.size(), fresh.size());
         EXPECT_TRUE(shown == fresh);
         EXPECT_EQ(bill(QStringLiteral("P1")), (QStringList{"C1/00@1", "C2/00@2", "C3/00@3", "C4/00@4"}));
+        nextCase();
+    }
+}
+
+TEST_F(LinksTest, a_click_on_the_parent_box_leaves_the_open_component_cell_and_loads_the_typed_bill) {
+    struct Case {
+        const char* name;
+        bool saved;  // F10 pressed after the load, before the click
+    };
+    const Case cases[] = {{"after the load", false}, {"after a save", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        addArticles({{"P1", "F"}, {"P2", "F"}, {"C1"}, {"C2"}});
+        addLink(QStringLiteral("P1"), QStringLiteral("C1"));
+        addLink(QStringLiteral("P2"), QStringLiteral("C2"));
+        open();
+        loadBill(QStringLiteral("P1"));
+        if (c.saved) type(QStringLiteral("{F10}"));
+        if (c.saved) ASSERT_TRUE(grid()->editMode());  // the first component cell open for typing
+        auto* parent = ctl<QLineEdit>("CTX_CODART_Pere");
+        QTest::mouseClick(parent, Qt::LeftButton);  // in its middle
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), parent);
+        EXPECT_FALSE(grid()->editMode());
+        type(QStringLiteral("{END}+{HOME}P2{ENTER}"));
+        if (ctl<QLineEdit>("CTX_VARPERE")->hasFocus()) type(QStringLiteral("{ENTER}"));
+        EXPECT_EQ(parent->text(), QStringLiteral("P2"));
+        EXPECT_EQ(column(), QStringList{QStringLiteral("C2")});
+        type(QStringLiteral("{F10}"));
+        EXPECT_EQ(bill(QStringLiteral("P1")), QStringList{"C1/00@1"});
+        EXPECT_EQ(bill(QStringLiteral("P2")), QStringList{"C2/00@1"});
+        EXPECT_EQ(script->texts(), QStringList());
         nextCase();
     }
 }

@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTableView>
+#include <QTest>
 
 using namespace mrptest;
 
@@ -256,4 +258,34 @@ TEST_F(MrpTest, a_read_only_profile_runs_both_windows_and_no_shared_table_is_wri
     EXPECT_EQ(productBesn(), 0);
     EXPECT_EQ(shell::DB_Stock.scalar(QStringLiteral("SELECT COUNT(*) FROM TARTI")).toLong(), articles);
     EXPECT_TRUE(script->shown().empty());
+}
+
+TEST_F(MrpTest, a_click_on_the_date_box_gives_it_the_focus_whatever_the_demand_grid_was_doing) {
+    struct Case {
+        const char* name;
+        bool cellClicked;  // a demand cell clicked first: its editor open
+    };
+    const Case cases[] = {{"right after the opening", false}, {"with a demand cell open", true}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mrp::FBESB& f = openGross();
+        f.activateWindow();
+        settle();
+        ui::Grid& g = grid(f, "DBG_LIST");
+        if (c.cellClicked) {
+            QTableView* view = g.view();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              view->visualRect(view->model()->index(0, 0)).center());
+            settle();
+            ASSERT_TRUE(g.editMode());
+        }
+        auto* date = ctl<QLineEdit>(f, "CTX_DateRef");
+        QTest::mouseClick(date, Qt::LeftButton);  // in its middle
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        EXPECT_FALSE(g.editMode());
+        f.unload();
+        settle();
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 
 using namespace panelstest;
 
@@ -448,7 +449,9 @@ TEST_F(PanelsTest, an_entry_posts_the_price_typed_with_group_blanks_and_its_refe
     // Typed as the program shows amounts: a blank between the groups, the user's decimal symbol.
     const QString price = QStringLiteral("1 234") + (services::Virgule_Decimale() ? u',' : u'.') + QStringLiteral("56");
     typeKeys(box("CTX2_TMVTS_PU"), QStringLiteral("{END}+{HOME}") + price + QStringLiteral("{TAB}"));
-    EXPECT_EQ(box("CTX2_TMVTS_PU")->text(), price);
+    // Left by Tab, the price is shown as an amount.
+    db::Value typed = price;
+    EXPECT_EQ(box("CTX2_TMVTS_PU")->text(), services::Format_Montant(typed));
     box("CTX2_TMVTS_DATE")->setText(QStringLiteral("03/02/2025"));
     box("CTX2_TMVTS_IMP1")->setText(QStringLiteral("BL1"));
     box("CTX2_TMVTS_IMP2")->setText(QStringLiteral("C2"));
@@ -463,4 +466,68 @@ TEST_F(PanelsTest, an_entry_posts_the_price_typed_with_group_blanks_and_its_refe
     EXPECT_EQ(rows[0][4].str(), QStringLiteral("BL1"));
     EXPECT_EQ(rows[0][5].str(), QStringLiteral("C2"));
     EXPECT_EQ(available("A1"), 4);
+}
+
+TEST_F(PanelsTest, the_fields_of_an_entry_are_reached_by_tab_in_their_order_and_by_the_mouse) {
+    restart({.sites = 2});
+    shell::ParamG.Par_LABIMP1 = QStringLiteral("Bon");
+    shell::ParamG.Par_LABIMP2 = QStringLiteral("Commande");
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TNAT (TNAT_Code, TNAT_Libelle) VALUES ('REB', 'Rebut')"));
+    addStock("A1", 10, 0, {{"TARTI_Site", QStringLiteral("01")}});
+    showArticle("A1");
+    typeMovement("Cmd_Entree", QString());
+    ASSERT_EQ(caption(), kEntree);
+    // Tab from the date, once round the page.
+    typeKeys(box("CTX2_TMVTS_DATE"), QString());
+    QStringList reached;
+    for (int i = 0; i < 9; ++i) {
+        reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        ui::sendKeys(QStringLiteral("{TAB}"));
+        settle();
+    }
+    EXPECT_EQ(reached, (QStringList{"CTX2_TMVTS_DATE", "DBC_TARTI_NatureMvt", "CTX2_TMVTS_IMP1", "CTX2_TMVTS_IMP2",
+                                    "DBC_Entree_Site", "CTX_Entree_Allee", "CTX_Entree_Poste", "CTX2_TMVTS_QTE",
+                                    "CTX2_TMVTS_PU"}));
+    // Each field clicked takes the focus, nothing said, the movement still open.
+    for (const char* name : {"DBC_TARTI_NatureMvt", "CTX_Entree_Allee", "CTX_Entree_Poste", "CTX2_TMVTS_QTE",
+                             "CTX2_TMVTS_PU", "DBC_Entree_Site", "CTX2_TMVTS_DATE"}) {
+        SCOPED_TRACE(name);
+        QWidget* field = ctl(name);
+        QTest::mouseClick(field, Qt::LeftButton);  // in its middle
+        settle();
+        if (auto* combo = qobject_cast<QComboBox*>(field)) combo->hidePopup();
+        settle();
+        EXPECT_EQ(card->focusWidget(), field);
+    }
+    EXPECT_EQ(caption(), kEntree);
+    EXPECT_EQ(script->texts(), QStringList());
+}
+
+TEST_F(PanelsTest, abandon_works_whatever_the_date_box_holds) {
+    struct Case {
+        const char* name;
+        const char* quantity;
+        bool stillOpen;  // a typed quantity resets the fields, none closes the movement
+    };
+    start();
+    addStock("A1", 10);
+    showArticle("A1");
+    const Case cases[] = {{"a quantity typed", "4", true}, {"no quantity", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeMovement("Cmd_Entree", QString::fromLatin1(c.quantity));
+        typeKeys(box("CTX2_TMVTS_DATE"), QStringLiteral("{END}+{HOME}31/02/23"));
+        QWidget* abandon = ctl("Cmd_MvtsAnnuler");
+        QTest::mouseClick(abandon, Qt::LeftButton);  // in its middle
+        settle();
+        EXPECT_EQ(script->texts(), QStringList());
+        EXPECT_EQ(caption(), QString());
+        EXPECT_EQ(card->Mvt_En_Cours, c.stillOpen);
+        EXPECT_NE(box("CTX2_TMVTS_DATE")->text(), QStringLiteral("31/02/23"));
+        EXPECT_NE(box("CTX2_TMVTS_QTE")->text(), QStringLiteral("4"));
+        if (c.stillOpen) card->click(QStringLiteral("Cmd_MvtsAnnuler"));
+        settle();
+        EXPECT_FALSE(card->Mvt_En_Cours);
+    }
+    EXPECT_EQ(movements(), 0);
 }

@@ -180,7 +180,14 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     case QAbstractItemDelegate::SubmitModelCache: grid_->moveByKey(Qt::Key_Return); break;
     default: break;
     }
+    const bool refused = static_cast<GridDelegate*>(itemDelegate())->takeRefused();
     if (hasFocus() || !editor) return;
+    // A click or Tab that took the focus to another control of the window
+    // leaves the grid; a refused cell keeps the focus. Without another
+    // control holding it (the editor hidden while it had it, the window
+    // left), the focus comes back to the grid.
+    const QWidget* now = window()->focusWidget();
+    if (!refused && now && now != editor && now->isVisible() && !isAncestorOf(now)) return;
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -344,7 +351,14 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) grid_->commitTyped(index.column() + 1, index.row() + 1, line->text());
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        refused_ = !grid_->commitTyped(index.column() + 1, index.row() + 1, line->text());
+}
+
+bool GridDelegate::takeRefused() {
+    const bool refused = refused_;
+    refused_ = false;
+    return refused;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -86,6 +86,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     QWidget* editor() const { return editor_.data(); }
+    // Whether the cell refused the last value its editor handed in; cleared by the call.
+    bool takeRefused();
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -97,6 +99,7 @@ private:
     mutable QPointer<QLineEdit> editor_;
     mutable QPointer<QLineEdit> spare_;  // the editor kept for the next edit (Grid::editorKept)
     mutable QHash<QString, QValidator*> validators_;  // by pattern, shared by the editors
+    mutable bool refused_ = false;                    // the last value handed in was refused
 };
 
 }  // namespace ui
