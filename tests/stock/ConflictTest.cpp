@@ -34,7 +34,17 @@ public:
 
 }  // namespace
 
-TEST_F(ExitTest, a_row_changed_or_locked_between_read_and_write_is_tried_again) {
+class ArticleConflict : public ExitTest {
+protected:
+    // K1 alone: available 10, reserved 2, no movement.
+    void onlyK1() {
+        dbs.execute("DELETE FROM TARTI");
+        dbs.execute("DELETE FROM TMVTS");
+        addArticle({"K1", 10, 2, 1});
+    }
+};
+
+TEST_F(ArticleConflict, a_row_changed_or_locked_between_read_and_write_is_tried_again) {
     open();
     shell::DB_Stock.setBusyTimeout(100);  // a lock held on purpose fails fast
     OtherConnection other(suite->pathOf(suite::DatabaseKind::Product));
@@ -62,9 +72,7 @@ TEST_F(ExitTest, a_row_changed_or_locked_between_read_and_write_is_tried_again) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dbs.execute("DELETE FROM TARTI");
-        dbs.execute("DELETE FROM TMVTS");
-        addArticle({"K1", 10, 2, 1});
+        onlyK1();
         ui::Script script;
         ConflictOnWrite conflict(other, c.kind);
         EXPECT_TRUE(c.operation());
@@ -84,7 +92,7 @@ TEST_F(ExitTest, a_row_changed_or_locked_between_read_and_write_is_tried_again) 
 // between the read and the first write of an entry or a reservation: the
 // row read again carries another code, so the move is refused as on an
 // article no longer there, and the renamed article keeps its figures.
-TEST_F(ExitTest, an_article_renamed_between_read_and_write_is_refused_as_no_longer_there) {
+TEST_F(ArticleConflict, an_article_renamed_between_read_and_write_is_refused_as_no_longer_there) {
     open();
     const QString file = suite->pathOf(suite::DatabaseKind::Product);
     struct Case {
@@ -104,9 +112,7 @@ TEST_F(ExitTest, an_article_renamed_between_read_and_write_is_refused_as_no_long
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dbs.execute("DELETE FROM TARTI");
-        dbs.execute("DELETE FROM TMVTS");
-        addArticle({"K1", 10, 2, 1});
+        onlyK1();
         ui::Script script;
         script.answer(ui::vbOK);
         int renamed = 0;
