@@ -30,12 +30,16 @@ struct Column {
     const char* column;
 };
 
-// `database` is where the table is looked for; `alias` how the statement names it.
-void recode(db::Database& stock, db::Database& database, const QString& alias, const Column& c,
-            const QString& oldCode, const QString& newCode) {
+// `alias` names the attached sibling file, empty for the product file. The
+// table is looked up through the connection that writes it: once that
+// connection's transaction holds the sibling file alone (as SQLite does when
+// many rows no longer fit its page cache), the program's own connection to
+// the sibling could not read it before the commit and would wait for itself.
+void recode(db::Database& stock, const QString& alias, const Column& c, const QString& oldCode,
+            const QString& newCode) {
     const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
-    if (!hasColumns(database, table, {column})) return;  // an older database: it holds no code there
     const QString name = alias.isEmpty() ? table : alias + QLatin1Char('.') + table;
+    if (!hasColumns(stock, name, {column})) return;  // an older database: it holds no code there
     stock.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(name, column), {newCode, oldCode},
                   db::Exec::FailOnError);
 }
@@ -92,12 +96,12 @@ void propagateCode(db::Database& stock, const Siblings& present, const QString& 
                                  {"TLIEN", "TLIEN_FILS"},       {"THISTNP", "THISTNP_CODART"},
                                  {"TBESN", "TBESN_CODART"},     {"TBESN", "TBESN_CODPERE"}};
     if (present.purchasing)
-        for (const Column& c : purchasing) recode(stock, shell::DB_Achat, kPurchasing, c, oldCode, newCode);
+        for (const Column& c : purchasing) recode(stock, kPurchasing, c, oldCode, newCode);
     if (present.sales)
-        for (const Column& c : sales) recode(stock, shell::DB_Com, kSales, c, oldCode, newCode);
+        for (const Column& c : sales) recode(stock, kSales, c, oldCode, newCode);
     if (present.production)
-        for (const Column& c : production) recode(stock, shell::DB_Prod, kProduction, c, oldCode, newCode);
-    for (const Column& c : own) recode(stock, stock, QString(), c, oldCode, newCode);
+        for (const Column& c : production) recode(stock, kProduction, c, oldCode, newCode);
+    for (const Column& c : own) recode(stock, QString(), c, oldCode, newCode);
 }
 
 QString unitChangeRefusal(UnitChange kind, const Siblings& present, const QString& code) {

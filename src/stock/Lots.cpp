@@ -40,8 +40,12 @@ int Dernier_Lot(const QString& code, db::Recordset& lots) {
         if (lots.bof()) lots.moveFirst();
     }
     if (ofArticle(lots, code)) return lots[QStringLiteral("TARTIS_LOT")].toInt();
-    say(TRAD(QStringLiteral("ERREUR INTERNE : L'article ")) + code + TRAD(QStringLiteral(" n'a pas de lot")));
+    say(noLotText(code));
     return -1;
+}
+
+QString noLotText(const QString& code) {
+    return TRAD(QStringLiteral("ERREUR INTERNE : L'article ")) + code + TRAD(QStringLiteral(" n'a pas de lot"));
 }
 
 void DELETE_LOT0(const QString& code) {

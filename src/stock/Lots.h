@@ -16,6 +16,9 @@ inline constexpr int kLotLimit = 32000;
 // the article has no such lot.
 int Dernier_Lot(const QString& code, db::Recordset& lots);
 
+// "ERREUR INTERNE : L'article <code> n'a pas de lot".
+QString noLotText(const QString& code);
+
 struct HeldLot {
     int lot;
     double qte;

@@ -2,9 +2,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/TextCompare.h"
+#include "platform/db/Workspace.h"
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
+#include "stock/ArticleAgain.h"
+#include "stock/EntryRows.h"
 #include "stock/G_ENTREE.h"
 #include "stock/G_STOCK.h"
 #include "stock/HeldMessages.h"
@@ -26,10 +29,39 @@ bool ST_IN() {
         say(TRAD(QStringLiteral("La gestion par lots doit être initialisée !")));
         return false;
     }
-    if (!MvtParams.Mvt_RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
-    const db::Value gestLots = MvtParams.Mvt_RS_TARTI->value(QStringLiteral("TARTI_GESTLOTS"));
-    if (ParamG.Par_GestLots && !gestLots.isNull() && gestLots.toBool()) return ST_IN0();
-    return ST_IN0_SIMPLE();
+    db::Recordset* arti = MvtParams.Mvt_RS_TARTI;
+    if (!arti) throw db::Error::make(db::err::ObjectNotSet);
+    // The caller stood on the article; another workstation may have renamed
+    // or deleted it since.
+    const bool standing = arti->hasCurrent() &&
+                          db::equalNoCase(arti->value(QStringLiteral("TARTI_CODART")).str(), MvtParams.Mvt_Codart);
+    if (!standing) {
+        arti->seek(QStringLiteral("="), {MvtParams.Mvt_Codart});
+        db::idleFreeLocks();
+        if (arti->noMatch()) {
+            say(articleGoneText(MvtParams.Mvt_Codart));
+            return false;
+        }
+    }
+    return entryManagesLots() ? ST_IN0() : ST_IN0_SIMPLE();
+}
+
+bool entryManagesLots() {
+    const MvtParamsBlock& m = MvtParams;
+    if (!ParamG.Par_GestLots || !m.Mvt_RS_TARTIS || !m.Mvt_RS_TARTI) return false;
+    const db::Value gestLots = m.Mvt_RS_TARTI->value(QStringLiteral("TARTI_GESTLOTS"));
+    return !gestLots.isNull() && gestLots.toBool();
+}
+
+bool writeEntry(double pu) {
+    // The article row first: its write takes the database's write lock, so
+    // the rows read next (and the article's lot flag) stay as read. Inside
+    // the transaction the order of the writes is not seen.
+    double stockBefore = 0;
+    if (!ST_MAJIN_TARTI(&stockBefore)) return false;
+    if (entryManagesLots()) return writeLotEntryRows(pu);
+    writePlainEntryRows(stockBefore, pu);
+    return true;
 }
 
 namespace {
@@ -59,6 +91,8 @@ int earlierReceiptLot() {
 int lastLot(db::Recordset& lots, const QString& followUp) {
     const int l = Dernier_Lot(MvtParams.Mvt_Codart, lots);
     if (l < 0 || lots.recordCount() == 0) {  // no lot at all: no number to follow
+        // An empty lot table gets no message from Dernier_Lot: the refusal still says why.
+        if (l >= 0 && followUp.isEmpty()) say(noLotText(MvtParams.Mvt_Codart));
         if (!followUp.isEmpty()) say(TRAD(followUp));
         throw Refused{};
     }
@@ -125,15 +159,11 @@ void placeEntryWithLot(int b) {
     }
 }
 
-// The writes of a lot-managed entry, in the entry's transaction; throws
+// The rows of a lot-managed entry once its article row is written; throws
 // Refused after its message.
-void postLotEntry(double pu) {
+void postLotRows(double pu) {
     const MvtParamsBlock& m = MvtParams;
     db::Recordset& lots = *m.Mvt_RS_TARTIS;
-    // The article row first: its write takes the database's write lock, so
-    // the receipts, lots and location rows read next stay as read.
-    if (!ST_MAJIN_TARTI()) throw Refused{};
-
     const int receiptLot = earlierReceiptLot();
     bool receiptLotExists = false;
     if (receiptLot >= 0) {
@@ -196,6 +226,15 @@ void postLotEntry(double pu) {
 
 }  // namespace
 
+bool writeLotEntryRows(double pu) {
+    try {
+        postLotRows(pu);
+        return true;
+    } catch (const Refused&) {
+        return false;
+    }
+}
+
 bool ST_IN0() {
     const MvtParamsBlock& m = MvtParams;
     const double pu = m.Mvt_PU;
@@ -203,14 +242,7 @@ bool ST_IN0() {
     bool posted = false;
     try {
         if (!m.Mvt_RS_TARTI || !m.Mvt_RS_TMVTS || !m.Mvt_RS_TARTIS) throw db::Error::make(db::err::ObjectNotSet);
-        posted = inOneTransaction([&] {
-            try {
-                postLotEntry(pu);
-                return true;
-            } catch (const Refused&) {
-                return false;
-            }
-        });
+        posted = inOneTransaction([&] { return writeEntry(pu); });
     } catch (const db::Error& e) {
         say(QStringLiteral("ST_IN0, Err. n° ") + QString::number(e.number()) +
             QStringLiteral(" lors de l'actualisation des lots") + QStringLiteral("\r\n") + e.description());

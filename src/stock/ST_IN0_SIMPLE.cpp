@@ -3,12 +3,12 @@
 #include "platform/db/TextCompare.h"
 #include "shell/ParamG.h"
 #include "stock/Emplacement.h"
+#include "stock/EntryRows.h"
 #include "stock/G_ENTREE.h"
 #include "stock/HeldMessages.h"
 #include "stock/LocationRows.h"
 #include "stock/MvtParams.h"
 #include "stock/OneTransaction.h"
-#include "stock/ST_MAJIN_TARTI.h"
 
 namespace stock {
 
@@ -91,22 +91,18 @@ void writeMovement(double pu) {
 
 }  // namespace
 
+void writePlainEntryRows(double stockBefore, double pu) {
+    if (ParamG.Par_MultiEmpl || ParamG.Par_MultiSite) placeEntry(stockBefore);
+    writeMovement(pu);
+}
+
 bool ST_IN0_SIMPLE() {
     const double pu = MvtParams.Mvt_PU;
     HeldMessages held;
     bool posted = false;
     try {
         if (!MvtParams.Mvt_RS_TARTI || !MvtParams.Mvt_RS_TMVTS) throw db::Error::make(db::err::ObjectNotSet);
-        posted = inOneTransaction([&] {
-            // The article row first: its write takes the database's write
-            // lock, before the location rows are read. Inside the
-            // transaction the order of the writes is not seen.
-            double stockBefore = 0;
-            if (!ST_MAJIN_TARTI(&stockBefore)) return false;
-            if (ParamG.Par_MultiEmpl || ParamG.Par_MultiSite) placeEntry(stockBefore);
-            writeMovement(pu);
-            return true;
-        });
+        posted = inOneTransaction([&] { return writeEntry(pu); });
     } catch (const db::Error& e) {
         say(QStringLiteral("ST_IN0_SIMPLE, Err. n° ") + QString::number(e.number()) +
             QStringLiteral(" lors de l'enregistrement du mouvement") + QStringLiteral("\r\n") + e.description());

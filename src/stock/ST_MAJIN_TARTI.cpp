@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Workspace.h"
 #include "services/Numbers.h"
+#include "stock/ArticleAgain.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
 #include "stock/HeldMessages.h"
@@ -89,7 +90,7 @@ bool ST_MAJIN_TARTI(double* stockBefore) {
     rs->seek(QStringLiteral("="), {code()});
     db::idleFreeLocks();
     if (rs->noMatch()) {
-        refuse(TRAD(QStringLiteral("L'article ")) + code() + TRAD(QStringLiteral(" n'existe plus")));
+        refuse(articleGoneText(code()));
         return false;
     }
     for (int attempt = 0;; ++attempt) {
@@ -99,8 +100,11 @@ bool ST_MAJIN_TARTI(double* stockBefore) {
             if (rs->editMode() != db::EditMode::None) rs->cancelUpdate();
             if (attempt > 0 || e.number() == db::err::Locked) throw;  // for the entry to deal with
             if (e.number() == db::err::ChangedByOther) {
-                rs->setBookmark(rs->bookmark());  // read the row again
-                continue;
+                // Read the row again: the change may have been a new code,
+                // and the movement's rows are written under this one.
+                if (readArticleAgain(*rs, code())) continue;
+                refuse(articleGoneText(code()));
+                return false;
             }
             if (e.number() == db::err::RecordDeleted) {
                 refuse(QStringLiteral("ST_MAJIN_TARTI, ") +

@@ -9,7 +9,9 @@ namespace stock {
 // row once; stockBefore, when given, receives the physical stock the entry
 // was applied to. False after a message when refused or failed; the row is
 // then unchanged. A row changed by another workstation since it was read
-// (3197) is read again and written once more: the failed write has taken
+// (3197) is read again, by its code (the change may have been a new code:
+// no row under the code any more refuses the entry as on an article that
+// no longer exists), and written once more: the failed write has taken
 // the database's write lock inside the entry's transaction, so nobody can
 // change it again in between. A second conflict, and a database locked
 // beyond the busy wait (3260), are thrown to the calling entry as db::Error,

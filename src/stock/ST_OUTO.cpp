@@ -16,6 +16,7 @@
 #include "stock/G_SORTIE.h"
 #include "stock/HeldMessages.h"
 #include "stock/MvtParams.h"
+#include "stock/OneTransaction.h"
 #include "stock/ST_MAJIN_TARTI.h"
 #include "stock/SoundValues.h"
 #include <optional>
@@ -188,6 +189,7 @@ bool ST_OUTO() {
     try {
         if (!m.Mvt_RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
         db::Recordset& rs = *m.Mvt_RS_TARTI;
+        LockedWait lockedWait;
         for (int round = 0; round < kAttempts; ++round) {
             rs.seek(QStringLiteral("="), {code()});
             db::idleFreeLocks();
@@ -211,7 +213,8 @@ bool ST_OUTO() {
                         TRAD(QStringLiteral("L'article vient d'être supprimé par un autre utilisateur")));
                     return false;
                 }
-                if ((n != db::err::ChangedByOther && n != db::err::Locked) || attempt + 1 == kAttempts) {
+                if ((n != db::err::ChangedByOther && n != db::err::Locked) || attempt + 1 == kAttempts ||
+                    (n == db::err::Locked && !lockedWait.tryAgain())) {
                     say(otherError(*error));
                     return false;
                 }

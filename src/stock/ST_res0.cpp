@@ -4,6 +4,8 @@
 #include "platform/db/Workspace.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
+#include <optional>
+#include "stock/ArticleAgain.h"
 #include "stock/G_SORTIE.h"
 #include "stock/HeldMessages.h"
 #include "stock/OneTransaction.h"
@@ -24,15 +26,20 @@ QString errorText(const db::Error& e) {
            TRAD(QStringLiteral(" lors de la mise à jour de l'article")) + QStringLiteral("\r\n") + e.description();
 }
 
+QString unknownText(const QString& code) {
+    return TRAD(QStringLiteral("Article ")) + code + TRAD(QStringLiteral(" inconnu !"));
+}
+
 struct Moved {
     double quantity = 0, available = 0, reserved = 0;
 };
 
 // Writes the move on the article's row as read; a row changed since it was
-// read is read again and written once more (the failed write took the
-// database's write lock, so nobody changes it in between). A second
-// conflict, a deleted row or a locked database is thrown.
-Moved writeMove(db::Recordset& rs, double asked) {
+// read is read again, by its code, and written once more (the failed write
+// took the database's write lock, so nobody changes it in between). Nothing
+// when no row holds the code any more. A second conflict, a deleted row or a
+// locked database is thrown.
+std::optional<Moved> writeMove(db::Recordset& rs, const QString& code, double asked) {
     for (int attempt = 0;; ++attempt) {
         try {
             rs.edit();
@@ -49,11 +56,11 @@ Moved writeMove(db::Recordset& rs, double asked) {
             rs[kRes] = newRes;
             rs[kDispo] = newDispo;
             rs.update();
-            return {q, newDispo, newRes};
+            return Moved{q, newDispo, newRes};
         } catch (const db::Error& e) {
             if (rs.editMode() != db::EditMode::None) rs.cancelUpdate();
             if (attempt > 0 || e.number() != db::err::ChangedByOther) throw;
-            rs.setBookmark(rs.bookmark());  // read the row again
+            if (!readArticleAgain(rs, code)) return std::nullopt;
         }
     }
 }
@@ -65,7 +72,7 @@ bool ST_res0(db::Recordset& rs, const QString& code, db::Value& quantity, double
         rs.seek(QStringLiteral("="), {code});
         db::idleFreeLocks();
         if (rs.noMatch()) {
-            say(TRAD(QStringLiteral("Article ")) + code + TRAD(QStringLiteral(" inconnu !")));
+            say(unknownText(code));
             return false;
         }
         available = rs[kDispo].num();
@@ -79,12 +86,21 @@ bool ST_res0(db::Recordset& rs, const QString& code, db::Value& quantity, double
     Moved moved;
     int tries = 0;
     try {
-        inOneTransaction([&] {
+        const bool written = inOneTransaction([&] {
             // A try made again after a locked database reads the row afresh.
-            if (++tries > 1) rs.setBookmark(rs.bookmark());
-            moved = writeMove(rs, asked);
+            std::optional<Moved> m;
+            if (++tries == 1 || readArticleAgain(rs, code)) m = writeMove(rs, code, asked);
+            if (!m) {
+                say(unknownText(code));  // renamed or deleted by another workstation meanwhile
+                return false;
+            }
+            moved = *m;
             return true;
         });
+        if (!written) {
+            held.show();
+            return false;
+        }
     } catch (const db::Error& e) {
         if (e.number() == db::err::ChangedByOther) throw;  // the second conflict is the caller's
         if (e.number() == db::err::RecordDeleted)

@@ -406,6 +406,32 @@ TEST_F(CardPropagation, a_failure_at_any_write_leaves_every_database_and_the_car
     }
 }
 
+// A new code carried into 100 000 rows of one sibling table, with no other
+// workstation at work: more rows than SQLite's cache holds, and the save
+// still goes through whole.
+TEST_F(CardPropagation, a_new_code_reaches_a_hundred_thousand_rows_of_one_sibling_table) {
+    const Holder tables[] = {{&shell::DB_Achat, "TDEM", "TDEM_CODART"}, {&shell::DB_Com, "TBLI_DETAIL", "TBLI_DETAIL_CodArt"}};
+    constexpr int kRows = 100000;
+    for (const Holder& h : tables) {
+        SCOPED_TRACE(h.table);
+        start();
+        addSaveable("A1");
+        h.database->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                           "INSERT INTO %1 (%2) SELECT 'A1' FROM n")
+                                .arg(QLatin1String(h.table), QLatin1String(h.column)),
+                            {kRows}, db::Exec::FailOnError);
+        openCard();
+        changeCode(QStringLiteral("A1"), QStringLiteral("A2"));
+        script->answer(ui::vbYes).answer(ui::vbOK);
+        save();
+        EXPECT_EQ(script->texts().value(1), kYes);
+        EXPECT_EQ(rowsWith(*h.database, h.table, h.column, QStringLiteral("A2")), kRows);
+        EXPECT_EQ(rowsWith(*h.database, h.table, h.column, QStringLiteral("A1")), 0);
+        EXPECT_EQ(field(QStringLiteral("A2"), "TARTI_LIBART").str(), QStringLiteral("Article"));
+        endCase();
+    }
+}
+
 TEST_F(CardPropagation, another_workstation_posting_between_load_and_save) {
     enum Change { Label, StockUnit, Code };
     for (Change change : {Label, StockUnit, Code}) {
@@ -443,6 +469,75 @@ TEST_F(CardPropagation, another_workstation_posting_between_load_and_save) {
                                                 {saved}).num(),
                          1 * r);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI")), 1);
+        endCase();
+    }
+}
+
+// Another workstation's entry of 1 on C0 that read the article just before
+// a save and writes just after it: it follows what the save wrote. After a
+// new code it is refused as an entry on an article no longer there; after
+// lots switched off or on it is posted the article's new way. Nothing of it
+// lands half way: the article's stock, journal, places and lots agree.
+TEST_F(CardPropagation, an_entry_read_before_a_save_and_written_after_it_follows_what_the_save_wrote) {
+    enum Change { NewCode, LotsOff, LotsOn };
+    struct Case {
+        const char* name;
+        Change change;
+        bool lotsBefore;
+    };
+    const Case cases[] = {{"new code, without lots", NewCode, false},
+                          {"new code, lot-managed", NewCode, true},
+                          {"lots switched off", LotsOff, true},
+                          {"lots switched on", LotsOn, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(suite::SuiteOptions{.lots = true, .multiLocation = true});
+        addInSacks("C0", {{"TARTI_GESTLOTS", c.lotsBefore}});
+        if (c.lotsBefore)
+            shell::DB_Stock.execute(
+                QStringLiteral("INSERT INTO TARTIS (TARTIS_CODART, TARTIS_LOT, TARTIS_QTE) VALUES ('C0', 0, 0)"));
+        openCard();
+        show(QStringLiteral("C0"));
+        if (c.change == NewCode) type("CTX_TARTI_CODART", QStringLiteral("C9"));
+        if (c.change != NewCode) tick("Chk_TARTI_GestLots", c.change == LotsOn);
+        QProcess peer;  // held once it has read the article
+        peer.start(QStringLiteral(STOCK_PEER),
+                   {shell::DB_Stock.path(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("pause")});
+        ASSERT_TRUE(peer.waitForStarted());
+        while (!peer.canReadLine())
+            ASSERT_TRUE(peer.waitForReadyRead(120000)) << peer.readAllStandardError().toStdString();
+        ASSERT_EQ(peer.readLine().trimmed(), "read");
+        if (c.change == NewCode) script->answer(ui::vbYes).answer(ui::vbOK);
+        save();
+        peer.write("\n");
+        peer.closeWriteChannel();
+        ASSERT_TRUE(peer.waitForFinished(120000));
+        ASSERT_EQ(peer.exitCode(), 0);
+        const QStringList words =
+            QString::fromLocal8Bit(peer.readAllStandardOutput()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(words.size(), 12);
+        const QString told = QString::fromLocal8Bit(peer.readAllStandardError()).trimmed();
+        const QString code = c.change == NewCode ? QStringLiteral("C9") : QStringLiteral("C0");
+        if (c.change == NewCode) {
+            EXPECT_EQ(words[10], "1");  // refused
+            EXPECT_EQ(words[11], "1");  // messages shown, the last one on its error output
+            EXPECT_TRUE(told.endsWith(QStringLiteral("\nL'article C0 n'existe plus"))) << told.toStdString();
+            EXPECT_EQ(rowsWith(shell::DB_Stock, "TARTI", "TARTI_CODART", QStringLiteral("C0")), 0);
+            for (const Holder& h : ownHolders()) {
+                SCOPED_TRACE(h.table);
+                EXPECT_EQ(rowsWith(*h.database, h.table, h.column, QStringLiteral("C0")), 0);
+            }
+        } else {
+            EXPECT_EQ(words[10], "0") << told.toStdString();
+            EXPECT_EQ(words[11], "0") << told.toStdString();
+        }
+        auto sum = [&](const char* sql) { return shell::DB_Stock.scalar(QString::fromUtf8(sql), {code}).num(); };
+        const double physical = sum("SELECT TARTI_QTEDISP + IFNULL(TARTI_QTERES, 0) FROM TARTI WHERE TARTI_CODART = ?");
+        EXPECT_DOUBLE_EQ(physical, c.change == NewCode ? 0 : 1);
+        EXPECT_DOUBLE_EQ(physical, sum("SELECT IFNULL(SUM(TMVTS_QTE), 0) FROM TMVTS WHERE TMVTS_CODART = ?"));
+        EXPECT_DOUBLE_EQ(physical, sum("SELECT IFNULL(SUM(TARTI_LOC_QTE), 0) FROM TARTI_LOC WHERE TARTI_LOC_Codart = ?"));
+        if (field(code, "TARTI_GESTLOTS").toBool())
+            EXPECT_DOUBLE_EQ(physical, sum("SELECT IFNULL(SUM(TARTIS_QTE), 0) FROM TARTIS WHERE TARTIS_CODART = ?"));
         endCase();
     }
 }

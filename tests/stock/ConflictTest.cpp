@@ -5,6 +5,8 @@
 #include "OtherConnection.h"
 #include "platform/db/Recordset.h"
 
+#include <QProcess>
+
 namespace {
 
 enum class Conflict { Changed, Locked };
@@ -32,7 +34,17 @@ public:
 
 }  // namespace
 
-TEST_F(ExitTest, a_row_changed_or_locked_between_read_and_write_is_tried_again) {
+class ArticleConflict : public ExitTest {
+protected:
+    // K1 alone: available 10, reserved 2, no movement.
+    void onlyK1() {
+        dbs.execute("DELETE FROM TARTI");
+        dbs.execute("DELETE FROM TMVTS");
+        addArticle({"K1", 10, 2, 1});
+    }
+};
+
+TEST_F(ArticleConflict, a_row_changed_or_locked_between_read_and_write_is_tried_again) {
     open();
     shell::DB_Stock.setBusyTimeout(100);  // a lock held on purpose fails fast
     OtherConnection other(suite->pathOf(suite::DatabaseKind::Product));
@@ -60,9 +72,7 @@ TEST_F(ExitTest, a_row_changed_or_locked_between_read_and_write_is_tried_again) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dbs.execute("DELETE FROM TARTI");
-        dbs.execute("DELETE FROM TMVTS");
-        addArticle({"K1", 10, 2, 1});
+        onlyK1();
         ui::Script script;
         ConflictOnWrite conflict(other, c.kind);
         EXPECT_TRUE(c.operation());
@@ -75,5 +85,52 @@ TEST_F(ExitTest, a_row_changed_or_locked_between_read_and_write_is_tried_again) 
         EXPECT_EQ(field("K1", "TARTI_QTERES"), c.reserve);
         EXPECT_EQ(num("SELECT COUNT(*) FROM TMVTS"), c.movements);
         EXPECT_TRUE(script.shown().empty()) << script.texts().join('|').toStdString();
+    }
+}
+
+// Another workstation, a second process, gives the article a new code
+// between the read and the first write of an entry or a reservation: the
+// row read again carries another code, so the move is refused as on an
+// article no longer there, and the renamed article keeps its figures.
+TEST_F(ArticleConflict, an_article_renamed_between_read_and_write_is_refused_as_no_longer_there) {
+    open();
+    const QString file = suite->pathOf(suite::DatabaseKind::Product);
+    struct Case {
+        const char* what;
+        std::function<bool()> operation;
+        QString told;
+    };
+    const Case cases[] = {
+        {"entry", [&] { return post("K1", {3, 1}); }, QStringLiteral("L'article K1 n'existe plus")},
+        {"reservation",
+         [&] {
+             db::Value q = 4.0;
+             double dispo = 0, res = 0;
+             return stock::ST_res0(*stock::RS_TARTI, "K1", q, dispo, res);
+         },
+         QStringLiteral("Article K1 inconnu !")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onlyK1();
+        ui::Script script;
+        script.answer(ui::vbOK);
+        int renamed = 0;
+        db::setBeforeUpdateHook([&](const QString& table) {
+            if (table.compare(QStringLiteral("TARTI"), Qt::CaseInsensitive) != 0 || renamed++) return;
+            QProcess other;
+            other.start(QStringLiteral(DB_PEER),
+                        {QStringLiteral("exec"), file,
+                         QStringLiteral("UPDATE TARTI SET TARTI_CODART = 'K9' WHERE TARTI_CODART = 'K1'")});
+            ASSERT_TRUE(other.waitForFinished(60000));
+            ASSERT_EQ(other.readAllStandardOutput().trimmed(), "done");
+        });
+        EXPECT_FALSE(c.operation());
+        db::setBeforeUpdateHook({});
+        EXPECT_EQ(renamed, 1);
+        EXPECT_EQ(script.texts(), QStringList{c.told});
+        EXPECT_EQ(field("K9", "TARTI_QTEDISP"), 10);
+        EXPECT_EQ(field("K9", "TARTI_QTERES"), 2);
+        EXPECT_EQ(num("SELECT COUNT(*) FROM TMVTS"), 0);
     }
 }

@@ -1,14 +1,18 @@
 // Another workstation posting entries on the same product database: posts
 // `count` entries over the articles C0 .. C9 (with the way "one-place",
 // entries of 1 on C5 at site S2, aisle A, position 1, as every other
-// workstation does) and prints, per article, the
-// sum of the quantities it posted, then the number of refused entries and
-// the number of messages shown.
+// workstation does; with the way "pause", the first entry stops once it has
+// read its article, says "read" and goes on when a line comes on its input) and
+// prints, per article, the sum of the quantities it posted, then the number
+// of refused entries and the number of messages shown.
 #include "PeerStart.h"
+#include "platform/db/Recordset.h"
 #include "stock/G_ENTREE.h"
 #include "stock/MvtParams.h"
 #include <QApplication>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,6 +21,16 @@ int main(int argc, char** argv) {
     if (const int failed = startPeer(argc, argv, script, run)) return failed;
     const int peer = run.peer, count = run.count;
     const bool onePlace = run.mode == QLatin1String("one-place");
+    if (run.mode == QLatin1String("pause")) {
+        // Before the first write of an article row.
+        db::setBeforeUpdateHook([paused = false](const QString& table) mutable {
+            if (paused || table.compare(QLatin1String("TARTI"), Qt::CaseInsensitive) != 0) return;
+            paused = true;
+            std::cout << "read" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+        });
+    }
     double sums[10] = {};
     int refused = 0;
     for (int i = 0; i < count; ++i) {

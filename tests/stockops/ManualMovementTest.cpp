@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QProcess>
 #include <QTest>
 
 using namespace panelstest;
@@ -364,6 +365,39 @@ TEST_F(PanelsTest, an_engine_refusal_closes_the_panel_without_reading_the_articl
     EXPECT_EQ(currentCode(), QStringLiteral("A1"));
     EXPECT_EQ(available("A1"), 1);
     EXPECT_EQ(available("A0"), 7);
+}
+
+// Another workstation renames or deletes the article shown while an entry is
+// typed: the confirmation says the article is no longer there and writes
+// nothing, with or without lots.
+TEST_F(PanelsTest, an_entry_on_an_article_renamed_or_deleted_meanwhile_says_it_is_no_longer_there) {
+    struct Case {
+        const char* name;
+        bool lots;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {"renamed", false, "UPDATE TARTI SET TARTI_CODART = 'A9' WHERE TARTI_CODART = 'A1'"},
+        {"deleted", false, "DELETE FROM TARTI WHERE TARTI_CODART = 'A1'"},
+        {"renamed, lot-managed", true, "UPDATE TARTI SET TARTI_CODART = 'A9' WHERE TARTI_CODART = 'A1'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart(suite::SuiteOptions{.lots = c.lots});
+        addStock("A1", 3, 0, {{"TARTI_GESTLOTS", c.lots}});
+        showArticle("A1");
+        typeMovement("Cmd_Entree", QStringLiteral("2"));
+        QProcess other;
+        other.start(QStringLiteral(DB_PEER), {QStringLiteral("exec"), shell::DB_Stock.path(), QString::fromUtf8(c.statement)});
+        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_EQ(other.readAllStandardOutput().trimmed(), "done");
+        script->answer(ui::vbOK);
+        confirm();
+        EXPECT_EQ(script->texts(), QStringList{QStringLiteral("L'article A1 n'existe plus")});
+        EXPECT_EQ(movements(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTIS")), 0);
+        EXPECT_FALSE(card->Mvt_En_Cours);
+    }
 }
 
 TEST_F(PanelsTest, cancel_resets_then_closes_and_the_caption_names_the_movement_open) {

@@ -7,8 +7,10 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace db {
@@ -49,6 +51,52 @@ QString afterColon(const QString& msg) {
 void setDefaultBusyTimeout(int ms) { g_busyTimeoutMs = ms; }
 
 namespace detail {
+
+namespace {
+
+// The connection whose last lock was refused because the program's own open
+// transaction holds its file, attached to another connection.
+const Connection* g_heldHere = nullptr;
+
+// Whether `file` (a canonical path) is one of the files attached to `writer`.
+bool attachedTo(const Connection& writer, const QString& file) {
+    sqlite3* h = writer.handle();
+    if (!h || file.isEmpty()) return false;
+    for (int i = 2;; ++i) {  // 0 is the main file, 1 the temporary one
+        const char* name = sqlite3_db_name(h, i);
+        if (!name) return false;
+        const char* attached = sqlite3_db_filename(h, name);
+        if (attached && *attached && QFileInfo(QString::fromUtf8(attached)).canonicalFilePath() == file) return true;
+    }
+}
+
+// SQLite's busy handler of every connection. A file that the program's
+// transaction holds as an attached file of another connection is not waited
+// for: that transaction cannot go on while this connection waits, and no
+// other workstation is involved. Any other lock is waited for with growing
+// pauses up to the busy timeout, as SQLite's own busy wait does.
+int waitForLock(void* self, int count) {
+    const auto* c = static_cast<const Connection*>(self);
+    if (count == 0 && g_heldHere == c) g_heldHere = nullptr;
+    const Connection* writer = workspace().writer();
+    if (writer && writer != c && attachedTo(*writer, QFileInfo(c->path()).canonicalFilePath())) {
+        g_heldHere = c;
+        return 0;
+    }
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int kLast = int(std::size(kDelays)) - 1;
+    int delay = kDelays[std::min(count, kLast)];
+    const int prior = count <= kLast ? kTotals[count] : kTotals[kLast] + delay * (count - kLast);
+    if (prior + delay > c->busyTimeout()) {
+        delay = c->busyTimeout() - prior;
+        if (delay <= 0) return 0;
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+}  // namespace
 
 int defaultBusyTimeout() { return g_busyTimeoutMs; }
 
@@ -144,7 +192,7 @@ void Connection::checkOpen() const {
 
 void Connection::setBusyTimeout(int ms) {
     busyTimeoutMs_ = ms;
-    if (h_) sqlite3_busy_timeout(h_, ms);
+    if (h_) sqlite3_busy_handler(h_, &waitForLock, this);
 }
 
 Error Connection::errorFor(int rc, const QString& context) const {
@@ -152,6 +200,13 @@ Error Connection::errorFor(int rc, const QString& context) const {
     const int ext = h_ ? sqlite3_extended_errcode(h_) : rc;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
+        if (g_heldHere == this) {
+            g_heldHere = nullptr;
+            return Error::make(err::InTransaction,
+                               QStringLiteral("%1 est tenue par la transaction en cours de ce poste")
+                                   .arg(QFileInfo(path_).fileName()));
+        }
+        return Error::make(err::Locked);
     case SQLITE_LOCKED: return Error::make(err::Locked);
     case SQLITE_READONLY: return Error::make(err::ReadOnly);
     case SQLITE_NOTADB: return Error::make(err::NotADatabase, path_);

@@ -103,6 +103,41 @@ TEST_F(Transactions, SecondDatabaseWritingInOneTransactionIsRefused) {
     EXPECT_EQ(count(b), 3);
 }
 
+// A file that the transaction holds as an attached file, once SQLite has
+// taken it whole for rows that no longer fit its cache: the program's own
+// connection reading that file meanwhile waits for no one and
+// blames no other workstation. Before the spill it reads as before, and the
+// transaction commits.
+TEST_F(Transactions, AnAttachedFileTakenWholeIsNotWaitedForByTheProgramsOwnConnection) {
+    a.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B"));
+    b.setBusyTimeout(2000);
+    a.execute(QStringLiteral("PRAGMA B.cache_size = 10"));  // a few pages: the rows below spill
+    Transaction tx;
+    addArticle(a, QStringLiteral("A1"), 1);
+    a.execute(QStringLiteral("INSERT INTO B.TARTI (TARTI_CODART) VALUES ('B0')"), {}, Exec::FailOnError);
+    EXPECT_EQ(count(b), 0);  // not spilled yet: read as committed
+    a.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                             "INSERT INTO B.TARTI (TARTI_CODART, TARTI_LIB) SELECT 'B' || i, printf('%040d', i) FROM n"),
+              {}, Exec::FailOnError);
+    for (const auto& [name, use] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"read", [&] { count(b); }}, {"table read", [&] { b.tableDef(QStringLiteral("TARTI")); }}}) {
+        QString description;
+        const int number = errorOf([&] {
+            try {
+                use();
+            } catch (const Error& e) {
+                description = e.description();
+                throw;
+            }
+        });
+        EXPECT_EQ(number, err::InTransaction) << name;
+        EXPECT_TRUE(description.contains(QStringLiteral("B.MDB"))) << name << ": " << qPrintable(description);
+    }
+    tx.commit();
+    EXPECT_EQ(count(b), 3001);
+    EXPECT_EQ(count(a), 1);
+}
+
 TEST_F(Transactions, AttachingKeepsItsRules) {
     // Not inside a transaction that has written: SQLite could not take the file in.
     {
