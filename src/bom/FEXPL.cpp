@@ -244,7 +244,7 @@ void FEXPL::lookUpCode() {
         ui::Beep();
         openList();
     } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("Ctx_Codart_Keypress : ") + e.description(), ui::vbOKOnly);
+        ui::MsgBox(QStringLiteral("CTX_CodArt_Keypress : ") + e.description(), ui::vbOKOnly);
     }
 }
 
