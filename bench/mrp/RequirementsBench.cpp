@@ -147,8 +147,7 @@ mrp::FBESB& grossListWindow() {
     if (g_list.empty()) {
         w.click(QStringLiteral("Cmd_OK"));
         ui::DoEvents();
-        ui::Grid& g = *w.control<ui::Grid>(QStringLiteral("DBG_BESN"));
-        for (int r = 1; r <= g.maxRows(); ++r) g_list.push_back({g.text(1, r), g.value(2, r).toDouble()});
+        g_list = w.listExits();
         shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_STKNEG = true"));
     }
     return w;
@@ -158,6 +157,7 @@ void ListDestocking(benchmark::State& state) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the program did not start on the firm");
     grossListWindow();
+    if (g_list.empty()) return state.SkipWithError("the gross list shows no article code to destock");
     long growth = 0;
     bool posted = false;
     for (auto _ : state) {
