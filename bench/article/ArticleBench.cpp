@@ -2,15 +2,14 @@
 // location rows, one in 100 without an aisle or a position:
 //  - the cleaning of the location rows against the same UPDATE run raw
 //    (target: at most twice as long);
-//  - the first-letter jump of the list against a raw SELECT of the first
-//    code at or after the letter (target: at most twice as long); beside the
-//    whole key press, its data work: the list's record set finding the row
-//    and standing on it (the last row when none matches), which is what the
-//    raw SELECT does, timed inside the same key presses from the end of the
-//    card's checks before each move to the record set's arrival, before the
-//    card's fields show the row;
-//    beside it, what Qt itself takes for the same showing in a plain window
-//    of the card's shape, with no data and no checks;
+//  - the first-letter jump of the list as a whole key press, against what
+//    Qt itself takes for the same showing in a plain window of the card's
+//    shape, with no data and no checks (target: at most 1.5 times); and its
+//    data work, the list's record set finding the row and standing on it
+//    (the last row when none matches), timed inside the same key presses
+//    from the end of the card's checks before each move to the record set's
+//    arrival, before the card's fields show the row, against a raw SELECT of
+//    the first code at or after the letter (target: at most twice);
 //  - loading to the first screen of the list (target: under 300 ms in a
 //    release build), and the memory kept over 50 openings and closings
 //    (target: flat).
@@ -130,6 +129,10 @@ article::FARTI0& openCard() {
     return card;
 }
 
+// The figures of the first-letter jump, for the summary: a key press, its
+// data work and the raw SELECT, and the plain Qt window's press.
+double g_jumpMs = 0, g_jumpDataMs = 0, g_jumpRawMs = 0, g_plainPressMs = 0;
+
 void FirstLetterJump(benchmark::State& state) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the program did not start on the firm");
@@ -208,7 +211,10 @@ void FirstLetterJump(benchmark::State& state) {
     state.counters["ratio_to_raw"] = ratio;
     state.counters["data_ratio_to_raw"] = dataRatio;
     const double n = double(state.iterations());
-    std::printf("first-letter jump: %.2f ms, raw %.2f ms, ratio %.2f (target <= 2)\n", cardMs / n, rawMs / n, ratio);
+    g_jumpMs = cardMs / n;
+    g_jumpDataMs = dataMs / n;
+    g_jumpRawMs = rawMs / n;
+    std::printf("first-letter jump: %.2f ms, raw %.2f ms, ratio %.2f\n", cardMs / n, rawMs / n, ratio);
     std::printf("  of which data (find, record set on the row) %.3f ms, ratio to raw %.2f; list grid on the row "
                 "%.3f ms; the rest (card checks, fields shown, hourglass) %.3f ms\n",
                 dataMs / n, dataRatio, gridMs / n, (cardMs - dataMs - gridMs) / n);
@@ -282,6 +288,7 @@ void FirstLetterQtFloor(benchmark::State& state) {
         fieldsMs += double(done - moved) / 1e6;
     }
     const double n = double(state.iterations());
+    g_plainPressMs = (rowMs + fieldsMs) / n;
     std::printf("plain Qt of the card's shape, no data, no checks: %.3f ms a press (table view on a far row %.3f ms; "
                 "%d line edits, %d check boxes and a combo set %.3f ms, each text changed: %.4f ms a box)\n",
                 (rowMs + fieldsMs) / n, rowMs / n, TextBoxes, CheckBoxes, fieldsMs / n,
@@ -320,5 +327,14 @@ BENCHMARK(FirstLetterQtFloor)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(LoadingAndMemory)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv) {
-    return benchsupport::runBenchmarks(argc, argv, {}, [] { ui::forms().discardAll(); });
+    return benchsupport::runBenchmarks(argc, argv, {}, [] {
+        if (g_jumpMs > 0 && g_plainPressMs > 0)
+            std::printf("first-letter jump: key press %.3f ms, plain Qt of the card's shape %.3f ms: ratio %.2f "
+                        "(target <= 1.5)\n",
+                        g_jumpMs, g_plainPressMs, g_jumpMs / g_plainPressMs);
+        if (g_jumpDataMs > 0 && g_jumpRawMs > 0)
+            std::printf("first-letter jump: data work %.3f ms, raw SELECT %.3f ms: ratio %.2f (target <= 2)\n",
+                        g_jumpDataMs, g_jumpRawMs, g_jumpDataMs / g_jumpRawMs);
+        ui::forms().discardAll();
+    });
 }

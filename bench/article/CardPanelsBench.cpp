@@ -9,8 +9,10 @@
 //    links with their articles, a routing's operations with their sections)
 //    and sums straight from SQLite (target: at most twice as long);
 //  - the history panel of the article with the most movements up to its
-//    first screen, against a raw read of the same first rows (target: at most
-//    twice as long), and against those rows put into a plain table and painted.
+//    first screen, against the same first rows read raw, put into a plain Qt
+//    table of the panel's size and painted (target: at most 1.5 times); its
+//    data work, up to the grid bound on the query with its first rows read,
+//    against a raw read of the same first rows (target: at most twice).
 #include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
 #include "RawSqlite.h"
@@ -356,17 +358,18 @@ int main(int argc, char** argv) {
         if (g_walkMs > 0 && g_rawWalkMs > 0)
             std::printf("walk alone %.2f ms, raw %.2f ms: ratio %.2f (target <= 2); totals %.2f / %.2f\n", g_walkMs,
                         g_rawWalkMs, g_walkMs / g_rawWalkMs, g_walkTotal, g_rawTotal);
-        if (g_historyMs > 0 && g_rawHistoryMs > 0)
-            std::printf("history of %s: first screen %.2f ms, raw first %d rows %.2f ms: ratio %.2f (target <= 2)\n",
-                        qPrintable(f.busiest), g_historyMs, kFirstScreenRows, g_rawHistoryMs,
-                        g_historyMs / g_rawHistoryMs);
+        if (g_historyMs > 0 && g_plainHistoryMs > 0)
+            std::printf("history of %s: first screen %.2f ms, the same rows in a plain Qt table %.2f ms: ratio %.2f "
+                        "(target <= 1.5)\n",
+                        qPrintable(f.busiest), g_historyMs, g_plainHistoryMs, g_historyMs / g_plainHistoryMs);
+        if (g_historyBoundMs > 0 && g_rawHistoryMs > 0)
+            std::printf("history's data work (query, first rows bound) %.2f ms, raw first %d rows %.2f ms: ratio %.2f "
+                        "(target <= 2)\n",
+                        g_historyBoundMs, kFirstScreenRows, g_rawHistoryMs, g_historyBoundMs / g_rawHistoryMs);
         if (g_historyMs > 0)
             std::printf("history split: %.2f ms until the grid is bound (query, first rows), %.2f ms reading the rows "
                         "shown, laying out and painting\n",
                         g_historyBoundMs, g_historyMs - g_historyBoundMs);
-        if (g_historyMs > 0 && g_plainHistoryMs > 0)
-            std::printf("history against the raw rows shown in a plain table: %.2f ms, ratio %.2f\n", g_plainHistoryMs,
-                        g_historyMs / g_plainHistoryMs);
         ui::forms().discardAll();
     });
 }

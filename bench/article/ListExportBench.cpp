@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <vector>
 #include <malloc.h>
 #include <xlsxwriter.h>
 
@@ -75,6 +76,9 @@ Firm& firm() {
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 double g_cardMs = 0, g_floorMs = 0;
+// Each export of the tool bar, in order: the first one also reads the whole
+// list into the grid, which the later ones find there.
+std::vector<double> g_cardRuns;
 // Memory kept after the runs, then once the allocator has handed back what was freed.
 long g_cardKb = 0, g_floorKb = 0, g_cardHeldKb = 0, g_floorHeldKb = 0;
 
@@ -101,6 +105,7 @@ void ToolBarExport(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
         total += ms;
         ++runs;
+        g_cardRuns.push_back(ms);
     }
     g_cardKb = benchsupport::rssKb() - before;
     malloc_trim(0);
@@ -216,6 +221,11 @@ int main(int argc, char** argv) {
                         "raw %+ld kB (%+ld kB)\n",
                         kArticles, g_cardMs, g_floorMs, g_cardMs / g_floorMs, g_cardKb, g_cardHeldKb, g_floorKb,
                         g_floorHeldKb);
+        if (!g_cardRuns.empty()) {
+            std::printf("tool bar exports one by one:");
+            for (double ms : g_cardRuns) std::printf(" %.0f ms", ms);
+            std::printf("\n");
+        }
         ui::forms().discardAll();
     });
 }

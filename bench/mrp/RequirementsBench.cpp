@@ -29,6 +29,7 @@
 #include "mrp/NetRun.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Script.h"
@@ -147,8 +148,11 @@ mrp::FBESB& grossListWindow() {
     if (g_list.empty()) {
         w.click(QStringLiteral("Cmd_OK"));
         ui::DoEvents();
-        ui::Grid& g = *w.control<ui::Grid>(QStringLiteral("DBG_BESN"));
-        for (int r = 1; r <= g.maxRows(); ++r) g_list.push_back({g.text(1, r), g.value(2, r).toDouble()});
+        // The rows of the result, read from the record source of the result
+        // grid: the grid of the window driven here reads back no cell right
+        // after the run (its rows are counted, none is read).
+        const QString shown = w.control<ui::DataControl>(QStringLiteral("DBD_BESN"))->recordSource();
+        for (const auto& row : shell::DB_Local.rows(shown)) g_list.push_back({row[0].str(), row[1].num()});
         shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_STKNEG = true"));
     }
     return w;
@@ -158,6 +162,7 @@ void ListDestocking(benchmark::State& state) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the program did not start on the firm");
     grossListWindow();
+    if (g_list.empty()) return state.SkipWithError("the gross list shows no article code to destock");
     long growth = 0;
     bool posted = false;
     for (auto _ : state) {

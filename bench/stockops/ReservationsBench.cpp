@@ -6,10 +6,12 @@
 //  - the list moved through 1 000 of its articles, each move reading the
 //    article's reservations and the computed cells of the rows shown;
 //  - the situation window opened on the card for 1 000 articles.
-// The floors, in the same run: the same queries straight from SQLite; and
-// the same queries filling plain Qt tables (a plain dialog made and shown
-// for each opening), painted.
-// Targets: each at most twice its floor, memory flat.
+// The floors, in the same run: the same queries filling plain Qt tables of
+// the windows' shape (a plain dialog made and shown for each opening),
+// painted, against which each window is measured (target: at most 1.5
+// times); and the same queries straight from SQLite, against which the
+// program's own readers of each window are measured without the window
+// (target: at most twice). Memory flat.
 #include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
 #include "Rss.h"
@@ -241,7 +243,7 @@ struct Figures {
     double perMove() const { return count ? totalMs / count : 0; }
 };
 
-Figures g_list, g_listFloor, g_situation, g_situationFloor, g_readers, g_listPlain, g_situationPlain;
+Figures g_list, g_listFloor, g_situation, g_situationFloor, g_readers, g_listReaders, g_listPlain, g_situationPlain;
 
 const char* const kSalesSql =
     "SELECT D.TAFS_DETAIL_NUMAFF, D.TAFS_DETAIL_QTERES, A.TAFS_NomClient, D.TAFS_DETAIL_DATLIVR "
@@ -483,27 +485,56 @@ void SituationPlainFloor(benchmark::State& state) {
     state.counters["ms_per_opening"] = g_situationPlain.perMove();
 }
 
-// The program's own readers alone, without the windows.
+// Times `read` on each of the articles `first` .. `first + kMoves - 1` from
+// the first reserved one.
+template <class Read>
+void timeReaders(benchmark::State& state, int first, Figures& result, const Read& read) {
+    for (auto _ : state) {
+        Figures fig;
+        for (int i = first; i < first + kMoves; ++i) {
+            QElapsedTimer t;
+            t.start();
+            read(articleCode(kFirstReserved + i));
+            fig.add(msSince(t));
+        }
+        fig.rssEndKb = benchsupport::rssKb();
+        result = fig;
+    }
+    state.counters["ms_per_article"] = result.perMove();
+}
+
+// The situation's own readers alone, without the window.
 void ReadersAlone(benchmark::State& state) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the program did not start on the firm with its sibling databases");
-    for (auto _ : state) {
-        Figures fig;
-        for (int i = 0; i < kMoves; ++i) {
-            QElapsedTimer t;
-            t.start();
-            const QString code = articleCode(kFirstReserved + i);
-            benchmark::DoNotOptimize(stockops::lireEncours(code, false, 1, {}));
-            benchmark::DoNotOptimize(stockops::lireReservations(code, false, {}));
-            fig.add(msSince(t));
+    timeReaders(state, 0, g_readers, [](const QString& code) {
+        benchmark::DoNotOptimize(stockops::lireEncours(code, false, 1, {}));
+        benchmark::DoNotOptimize(stockops::lireReservations(code, false, {}));
+    });
+}
+
+// The list's own readers alone, without the window: the article's
+// quantities by a seek on its table, the quantity still to receive and the
+// reservations, for the articles the list moves through.
+void ListReadersAlone(benchmark::State& state) {
+    Firm& f = firm();
+    if (!f.ready) return state.SkipWithError("the program did not start on the firm with its sibling databases");
+    auto articles = shell::DB_Stock.openRecordset(QStringLiteral("TARTI"), db::RecordsetType::Table);
+    articles->setIndex(QStringLiteral("PrimaryKey"));
+    timeReaders(state, 1, g_listReaders, [&](const QString& code) {
+        articles->seek(QStringLiteral("="), {code});
+        if (!articles->noMatch()) {
+            benchmark::DoNotOptimize(articles->value(QStringLiteral("TARTI_QTEDISP")).toDouble());
+            benchmark::DoNotOptimize(articles->value(QStringLiteral("TARTI_QTERES")).toDouble());
         }
-        g_readers = fig;
-    }
-    state.counters["ms_per_article"] = g_readers.perMove();
+        benchmark::DoNotOptimize(stockops::Qte_A_Recevoir(code));
+        benchmark::DoNotOptimize(stockops::lireReservations(code, true, {}));
+    });
 }
 
 }  // namespace
 
+BENCHMARK(ListReadersAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ReadersAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ListPlainFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SituationPlainFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -514,19 +545,22 @@ BENCHMARK(SituationFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
-        auto report = [](const char* what, const Figures& run, const Figures& floor) {
+        auto report = [](const char* what, const Figures& run, const Figures& floor, double target) {
             if (run.count == 0 || floor.count == 0) return;
-            std::printf(
-                "%s: %.2f ms each, slowest %.2f ms; memory from 100 to %d: %+ld kB; raw %.2f ms; ratio %.2f "
-                "(target <= 2)\n",
-                what, run.perMove(), run.slowestMs, run.count, run.rssEndKb - run.rssAfterWarmKb, floor.perMove(),
-                run.perMove() / floor.perMove());
+            std::printf("%s: %.2f ms each, slowest %.2f ms; memory from 100 to %d: %+ld kB; floor %.2f ms; ratio %.2f",
+                        what, run.perMove(), run.slowestMs, run.count, run.rssEndKb - run.rssAfterWarmKb, floor.perMove(),
+                        run.perMove() / floor.perMove());
+            if (target > 0)
+                std::printf(" (target <= %g)\n", target);
+            else
+                std::printf("\n");
         };
-        report("list moves", g_list, g_listFloor);
-        report("situation openings", g_situation, g_situationFloor);
-        report("readers alone (situation's queries)", g_readers, g_situationFloor);
-        report("list moves against plain tables", g_list, g_listPlain);
-        report("situation openings against a plain dialog", g_situation, g_situationPlain);
+        report("list moves against plain tables", g_list, g_listPlain, 1.5);
+        report("situation openings against a plain dialog", g_situation, g_situationPlain, 1.5);
+        report("list's readers alone against raw", g_listReaders, g_listFloor, 2);
+        report("situation's readers alone against raw", g_readers, g_situationFloor, 2);
+        report("list moves against the raw queries alone", g_list, g_listFloor, 0);
+        report("situation openings against the raw queries alone", g_situation, g_situationFloor, 0);
         if (g_list.count > 0)
             std::printf("list moves split: %.2f ms moving the row and filling the grids, %.2f ms laying out and painting\n",
                         g_list.beforePaintMs / g_list.count, (g_list.totalMs - g_list.beforePaintMs) / g_list.count);

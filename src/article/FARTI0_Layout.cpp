@@ -280,13 +280,13 @@ void FARTI0::buildCard() {
     CTX_TARTI_TYPE->setMaxLength(1);
     CTX_TARTI_TYPE->setToolTip(QStringLiteral("A : Acheté, F : Fabriqué (ou forfait)"));
     label(page, nullptr, QStringLiteral("Stock physique"), QRect(120, 920, 1400, 285));
-    CTX3_QTEPHYS = box(page, "CTX3_QTEPHYS", QRect(1560, 900, 1300, 315));
-    label(page, nullptr, QStringLiteral("Disponible"), QRect(3000, 920, 1000, 285));
-    CTX3_QTEDISP = box(page, "CTX3_QTEDISP", QRect(4000, 900, 1300, 315));
-    label(page, nullptr, QStringLiteral("Réservé"), QRect(5400, 920, 900, 285));
-    CTX3_QTERES = box(page, "CTX3_QTERES", QRect(6300, 900, 1300, 315));
-    label(page, nullptr, QStringLiteral("PMP"), QRect(7700, 920, 600, 285));
-    CTX3_PMP = box(page, "CTX3_PMP", QRect(8300, 900, 1300, 315));
+    CTX3_QTEPHYS = box(page, "CTX3_QTEPHYS", QRect(1560, 900, 1100, 315));
+    label(page, nullptr, QStringLiteral("Disponible"), QRect(2780, 920, 1000, 285));
+    CTX3_QTEDISP = box(page, "CTX3_QTEDISP", QRect(3800, 900, 1100, 315));
+    label(page, nullptr, QStringLiteral("Réservé"), QRect(5020, 920, 800, 285));
+    CTX3_QTERES = box(page, "CTX3_QTERES", QRect(5840, 900, 1100, 315));
+    label(page, nullptr, QStringLiteral("Prix moyen pondéré"), QRect(7060, 920, 1900, 285));
+    CTX3_PMP = box(page, "CTX3_PMP", QRect(8980, 900, 1100, 315));
     for (QLineEdit* e : {CTX3_QTEPHYS, CTX3_QTEDISP, CTX3_QTERES, CTX3_PMP}) {
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
@@ -489,22 +489,27 @@ void FARTI0::buildRecordFields() {
     CTX_TARTI_PVU1 =
         field(p0, "CTX_TARTI_PVU1", "TARTI_PVU1", DBD_TARTI, QStringLiteral("Prix de vente 1"), 6000, 1340, 1900, 1100);
     CTX_TARTI_PVU1->setToolTip(QStringLiteral("Prix de vente atelier"));
-    CTX_PVU1_COMMENT = label(p0, "CTX_PVU1_COMMENT", QStringLiteral("/ "), QRect(9100, 1360, 600, 285));
-    CTX_TARTI_COEFU1 = field(p0, "CTX_TARTI_COEFU1", "TARTI_COEFU1", DBD_TARTI, QStringLiteral("Coeff. 1"), 9700, 1340, 750, 800);
+    CTX_PVU1_COMMENT = label(p0, "CTX_PVU1_COMMENT", QStringLiteral("/ "), QRect(9100, 1360, 450, 285));
+    CTX_TARTI_COEFU1 =
+        field(p0, "CTX_TARTI_COEFU1", "TARTI_COEFU1", DBD_TARTI, QStringLiteral("% marge / PDR"), 9560, 1340, 1400, 550);
     CTX_TARTI_COEFU1->setToolTip(QStringLiteral("Coeff. de marge / PMP"));
     CTX_TARTI_PVU2 =
         field(p0, "CTX_TARTI_PVU2", "TARTI_PVU2", DBD_TARTI, QStringLiteral("Prix de vente 2"), 6000, 1740, 1900, 1100);
     CTX_TARTI_PVU2->setToolTip(QStringLiteral("Prix de vente magasin"));
-    CTX_PVU2_COMMENT = label(p0, "CTX_PVU2_COMMENT", QStringLiteral("/ "), QRect(9100, 1760, 600, 285));
+    CTX_PVU2_COMMENT = label(p0, "CTX_PVU2_COMMENT", QStringLiteral("/ "), QRect(9100, 1760, 450, 285));
     CTX_TARTI_COEFU2 =
-        field(p0, "CTX_TARTI_COEFU2", "TARTI_COEFU2", DBD_TARTI, QStringLiteral("Coeff. 2"), 9700, 1740, 750, 800);
+        field(p0, "CTX_TARTI_COEFU2", "TARTI_COEFU2", DBD_TARTI, QStringLiteral("% marge / PDR"), 9560, 1740, 1400, 550);
     CTX_TARTI_COEFU2->setToolTip(QStringLiteral("Coeff. de marge / PMP"));
     CTX_TARTI_PVUMIN =
         field(p0, "CTX_TARTI_PVUMIN", "TARTI_PVUMIN", DBD_TARTI, QStringLiteral("Prix plancher"), 6000, 2140, 1900, 1100);
     CTX_TARTI_CLRem = field(p0, "CTX_TARTI_CLRem", "TARTI_CLREM", DBD_TARTI, QStringLiteral("Classe de remise"), 6000,
                             2540, 1900, 400, 1);
-    CTX_TauxTvaDef = field(p0, "CTX_TauxTvaDef", "TARTI_TauxTvaDef", DBD_TARTI, QStringLiteral("Taux TVA spécifique"),
-                           8500, 2540, 1900, 700, 5);
+    // The caption is long: it takes two lines beside its box.
+    const QString vatCaption = QStringLiteral("Taux TVA spécifique pour l'article");
+    label(p0, nullptr, vatCaption, QRect(8460, 2470, 2300, 450))->setWordWrap(true);
+    CTX_TauxTvaDef = bound(p0, "CTX_TauxTvaDef", "TARTI_TauxTvaDef", DBD_TARTI, QRect(10820, 2540, 700, 315));
+    ui::setTag(CTX_TauxTvaDef, vatCaption);
+    CTX_TauxTvaDef->setMaxLength(5);
     CTX_TARTI_COEFFRG = field(p0, "CTX_TARTI_COEFFRG", "TARTI_COEFFRG", DBD_TARTI,
                               QStringLiteral("Coef frais Généraux"), 6000, 2940, 1900, 900, 10);
 

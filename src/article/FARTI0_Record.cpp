@@ -1,7 +1,8 @@
 // The record side of the article card: the layout of the grids, the checks
-// of a card before its save, the computed fields and the economics of the
-// period; the creation and cancel of an article. The composition tree and
-// the attached picture do, for now, only what the window's own rules rely on.
+// of a card before its save, the computed fields (the quantity on order, the
+// supplier's name) and the economics of the period. The creation, cancel and
+// delete of an article, the composition tree and the side panels (the
+// picture among them) have files of their own.
 
 #include "article/FARTI0.h"
 

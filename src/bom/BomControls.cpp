@@ -83,7 +83,7 @@ bool codeBoxEvent(QLineEdit* box, QEvent* event, const std::function<void()>& op
 }
 
 void lookUpArticleCode(ArticlePickList& articles, QLineEdit* code, QLineEdit* label, QLineEdit* unit,
-                       const std::function<void()>& openList) {
+                       const std::function<void()>& openList, const QString& errorPrefix) {
     const QString typed = code->text();
     if (typed.isEmpty()) return;
     try {
@@ -99,7 +99,7 @@ void lookUpArticleCode(ArticlePickList& articles, QLineEdit* code, QLineEdit* la
         ui::Beep();
         openList();
     } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("Ctx_Codart_Keypress : ") + e.description(), ui::vbOKOnly);
+        ui::MsgBox(errorPrefix + e.description(), ui::vbOKOnly);
     }
 }
 

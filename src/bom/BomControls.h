@@ -50,8 +50,9 @@ bool codeBoxEvent(QLineEdit* box, QEvent* event, const std::function<void()>& op
 
 // Looks up the code typed in `code`: a family code opens the code composer;
 // an article found fills `label` and `unit` and the focus moves on; any other
-// code beeps and `openList` opens the article list. A failure is told.
+// code beeps and `openList` opens the article list. A failure is told
+// after `errorPrefix`, the window's own wording.
 void lookUpArticleCode(ArticlePickList& articles, QLineEdit* code, QLineEdit* label, QLineEdit* unit,
-                       const std::function<void()>& openList);
+                       const std::function<void()>& openList, const QString& errorPrefix);
 
 }  // namespace bom

@@ -15,6 +15,7 @@
 #include "services/ProgramFolder.h"
 #include "services/RptParams.h"
 #include "services/WindowSetup.h"
+#include "shell/Failures.h"
 #include "shell/Globals.h"
 #include "shell/M_WINDOWS.h"
 #include "shell/ScreenFit.h"
@@ -111,18 +112,27 @@ void FAPPART::build() {
 }
 
 void FAPPART::onLoad() {
-    try {
-        shell::centreUnderMenu(*this);
-        services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
+    // Each step of the load is tried on its own: one that fails is told, and
+    // the load goes on with the next.
+    const auto step = [this](const auto& work) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            ui::MsgBox(name() + QStringLiteral(" (Form Load): ") + shell::errorDescription(e), ui::vbOKOnly);
+        }
+    };
+    step([this] { shell::centreUnderMenu(*this); });
+    step([this] { services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock); });
+    step([this] {
         articles_.data->setRecordSource(QStringLiteral("SELECT * FROM TARTI ORDER BY TARTI_CODART;"));
         articles_.data->refresh();
+    });
+    step([this] {
         services::Code_Compose.clear();
         Code_Imprime.clear();
-        articles_.frame->hide();
-        setCaption(ownCaption() + QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees);
-    } catch (const db::Error& e) {
-        ui::MsgBox(QStringLiteral("FAPPART/Form_Load : ") + e.description(), ui::vbOKOnly);
-    }
+    });
+    step([this] { articles_.frame->hide(); });
+    step([this] { setCaption(ownCaption() + QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees); });
 }
 
 void FAPPART::onActivate() { takeComposedCode(CTX_CODART); }
@@ -136,7 +146,10 @@ bool FAPPART::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-void FAPPART::lookUpCode() { lookUpArticleCode(articles_, CTX_CODART, CTX_LIBART, CTX_UNITE, [this] { openList(); }); }
+void FAPPART::lookUpCode() {
+    lookUpArticleCode(articles_, CTX_CODART, CTX_LIBART, CTX_UNITE, [this] { openList(); },
+                      QStringLiteral("Ctx_Codart_Keypress : "));
+}
 
 void FAPPART::Cmd_OK() {
     ui::Grid* g = DBG_Expl;

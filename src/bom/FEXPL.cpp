@@ -204,7 +204,10 @@ bool FEXPL::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-void FEXPL::lookUpCode() { lookUpArticleCode(articles_, CTX_CODART, CTX_LIBART, CTX_UNITE, [this] { openList(); }); }
+void FEXPL::lookUpCode() {
+    lookUpArticleCode(articles_, CTX_CODART, CTX_LIBART, CTX_UNITE, [this] { openList(); },
+                      QStringLiteral("CTX_CodArt_Keypress : "));
+}
 
 void FEXPL::checkLevel() {
     const QString text = CTX_NIVMAX->text().trimmed();

@@ -118,9 +118,7 @@ void FMVTLISTE::build() {
     }
     DBG_Liste->setDataSource(DBD_MVTS);
     connect(DBG_Liste, &ui::Grid::dataFill, this, [this](int row) { colourRow(row); });
-    connect(DBG_Liste, &ui::Grid::click, this, [this](int, int row) {
-        if (row > 0) shell::Marquer_Colonne(*DBG_Liste);
-    });
+    connect(DBG_Liste, &ui::Grid::click, this, [this](int col, int row) { DBG_Liste_Click(col, row); });
     connect(DBG_Liste, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F4 && panelEnabled_) {
             key = 0;
@@ -133,6 +131,20 @@ void FMVTLISTE::build() {
                           QRect(120, 150, 4000, 300));
     Cmd_Quitter = ui::placed(new QPushButton(QStringLiteral("Quitter"), Frm_Barre), "Cmd_Quitter", QRect(10200, 60, 1300, 420));
     connect(Cmd_Quitter, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+// A row header puts the list in multiple selection, where each further row
+// header marks or unmarks its row; a cell clicked then goes back to one row,
+// the clicked one, on its first column, with every mark cleared.
+void FMVTLISTE::DBG_Liste_Click(int col, int row) {
+    if (row <= 0) return;
+    if (col == 0) {
+        DBG_Liste->setMultiSelect(true);
+    } else if (DBG_Liste->multiSelect()) {
+        DBG_Liste->setMultiSelect(false);
+        DBG_Liste->setActiveCell(1, row);
+    }
+    shell::Marquer_Colonne(*DBG_Liste);
 }
 
 void FMVTLISTE::buildDetail() {

@@ -32,6 +32,7 @@ public:
     void Cmd_ToolBar_Click(int index);
     void Cmd_RestaureSQL_Click();
     void CMD_REFRESH_Click();
+    void DBG_Liste_Click(int col, int row);
     // The detail panel on the grid's active row (F4).
     void openDetail();
     void CMD_Suppr_Click();

@@ -159,13 +159,17 @@ void FBESB::Cmd_DeStock_Click() {
         ui::MsgBox(shell::TRAD(QStringLiteral("La référence ne peut pas dépasser 30 caractères.")), ui::vbOKOnly);
         return;
     }
+    destockList(listExits(), *reference, siteCode());
+}
+
+std::vector<ListExit> FBESB::listExits() const {
     std::vector<ListExit> rows;
     for (int r = 1; r <= DBG_BESN->maxRows(); ++r) {
         const QString code = DBG_BESN->text(1, r);
         if (code.isEmpty()) break;
         rows.push_back({code, DBG_BESN->value(2, r).toDouble()});
     }
-    destockList(rows, *reference, siteCode());
+    return rows;
 }
 
 void FBESB::run() {

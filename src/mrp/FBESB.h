@@ -4,7 +4,10 @@
 // article, with their value and weight, the site of a list exit and the
 // destocking button.
 
+#include "mrp/ListDestocking.h"
 #include "mrp/RequirementsWindow.h"
+
+#include <vector>
 
 class QComboBox;
 
@@ -23,6 +26,9 @@ public:
 
     // The stock exits of the list shown, after the question and the reference.
     void Cmd_DeStock_Click();
+    // The rows of the list shown, as the destocking takes them: up to the
+    // first row without a code.
+    std::vector<ListExit> listExits() const;
 
     // The prints: the demand list, then the materials to supply.
     void printDemand();

@@ -41,7 +41,10 @@ Worksheet::Worksheet(const QString& name, const QString& table, const char* data
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     data_ = ui::placed(new ui::DataControl(this), dataControl, QRect(0, 0, 0, 0));
     data_->hide();
+    opening_ = std::make_unique<ui::Hourglass>();
 }
+
+Worksheet::~Worksheet() = default;
 
 ui::BoundTextBox* Worksheet::bound(const char* name, const char* field, Kind kind, const QRect& twips, int maxLength) {
     auto* box = ui::placed(new ui::BoundTextBox(this), name, twips);
@@ -147,9 +150,13 @@ void Worksheet::onActivate() {
     // the first time ends the filling of the boxes.
     computeAll();
     formatting_ = false;
+    opening_.reset();
 }
 
-void Worksheet::onUnload(bool& /*cancel*/) { services::Liberer_Listes(*this); }
+void Worksheet::onUnload(bool& /*cancel*/) {
+    opening_.reset();
+    services::Liberer_Listes(*this);
+}
 
 bool Worksheet::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);

@@ -15,10 +15,12 @@
 #include <QList>
 #include <QSet>
 
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
 
-namespace ui { class BoundTextBox; class DataControl; }
+namespace ui { class BoundTextBox; class DataControl; class Hourglass; }
 
 namespace replenishment {
 
@@ -27,6 +29,7 @@ class Worksheet : public ui::Form {
 
 protected:
     Worksheet(const QString& name, const QString& table, const char* dataControl);
+    ~Worksheet() override;
 
     enum class Kind { Count, Amount };
     // An input or result box bound to a field of the row, in entry order.
@@ -86,6 +89,7 @@ private:
     QList<ui::BoundTextBox*> order_;
     QSet<const QLineEdit*> amounts_;
     bool formatting_ = false;
+    std::unique_ptr<ui::Hourglass> opening_;  // the hourglass from creation to the first working out of the sheet
 
 protected:
     QPushButton *Cmd_Update = nullptr, *Cmd_Annul = nullptr, *Cmd_Quitter = nullptr;

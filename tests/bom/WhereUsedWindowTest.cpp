@@ -159,3 +159,16 @@ TEST_F(WhereUsedWindowTest, a_read_only_profile_searches_and_prints) {
 }
 
 }  // namespace
+
+// A load step that fails is told under the window's name and the load goes
+// on with the next steps: here the article list cannot be read, and the
+// caption still takes the data folder's name.
+TEST_F(WhereUsedWindowTest, a_load_step_that_fails_is_told_and_the_load_goes_on) {
+    start();
+    shell::DB_Stock.execute(QStringLiteral("ALTER TABLE TARTI RENAME TO TARTI_ABSENT"));
+    script->answer(ui::vbOK);
+    openWhereUsed();
+    ASSERT_EQ(script->texts().size(), 1);
+    EXPECT_TRUE(script->texts()[0].startsWith(QStringLiteral("FAPPART (Form Load): "))) << script->texts()[0].toStdString();
+    EXPECT_TRUE(x->caption().endsWith(QString(20, QLatin1Char(' ')) + shell::Nom_Dossier_Donnees)) << x->caption().toStdString();
+}

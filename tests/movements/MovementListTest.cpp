@@ -13,11 +13,13 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/KeySender.h"
 #include "services/RecordSourceStack.h"
+#include "GridClicks.h"
 #include "stock/G_STOCK.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <ostream>
+#include <set>
 #include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -131,6 +133,48 @@ TEST_F(MovementListTest, rows_newest_first_coloured_by_code_and_narrowed_by_the_
     // An empty list prints nothing.
     w->OPT_TypeMvt_Click(0);
     w->click(QStringLiteral("Cmd_ToolBar"), 3);
+    EXPECT_TRUE(script->shown().empty());
+}
+
+// Row headers mark rows one by one; a cell clicked afterwards goes back to
+// that one row, on its first column, with the marks cleared.
+TEST_F(MovementListTest, row_headers_mark_several_rows_until_a_cell_is_clicked) {
+    start();
+    for (int day = 1; day <= 4; ++day)
+        movement(QStringLiteral("A%1").arg(day), QStringLiteral("E"), QDate(2024, 3, day), day);
+    openWindow();
+    struct Step {
+        int col, row;  // col 0: the row's header
+        bool multiple;
+        std::set<int> marked;
+        int activeCol, activeRow;
+    };
+    const Step steps[] = {
+        {5, 1, false, {}, 5, 1},         // one row, as before
+        {0, 2, true, {2}, 5, 2},         // a header starts marking, its row first
+        {0, 4, true, {2, 4}, 5, 4},
+        {0, 3, true, {2, 3, 4}, 5, 3},
+        {0, 3, true, {2, 4}, 5, 3},      // a marked row's header takes its mark away
+        {6, 1, false, {}, 1, 1},         // a cell: its row alone, column 1
+        {6, 2, false, {}, 6, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(QStringLiteral("click %1,%2").arg(s.col).arg(s.row).toStdString());
+        if (s.col == 0)
+            testsupport::clickRowHeader(grid(), s.row);
+        else
+            testsupport::clickCell(grid(), s.col, s.row);
+        settle();
+        EXPECT_EQ(grid()->multiSelect(), s.multiple);
+        EXPECT_EQ(grid()->markedRows(), s.marked);
+        EXPECT_EQ(grid()->activeCol(), s.activeCol);
+        EXPECT_EQ(grid()->activeRow(), s.activeRow);
+        for (int r = 1; r <= 4; ++r) EXPECT_EQ(grid()->cellSelected(3, r), s.marked.contains(r)) << r;
+        // The header of the active column is marked.
+        grid()->setRow(0);
+        grid()->setCol(s.activeCol);
+        EXPECT_TRUE(grid()->fontItalic());
+    }
     EXPECT_TRUE(script->shown().empty());
 }
 

@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QPushButton>
+#include <typeinfo>
 
 using namespace repltest;
 
@@ -302,4 +303,26 @@ TEST_F(Worksheets, holding_rate_save_or_cancel_that_fails_is_told_and_the_window
     EXPECT_EQ(text(f, "CTX_FRF_TauxInt"), QStringLiteral("4"));
     EXPECT_EQ(shell::Taux_Possession, 0);
     EXPECT_TRUE(stored("TTPEN", "TTPEN_FRF_TauxInt").isNull());
+}
+
+// Each worksheet shows the hourglass from its creation until its sheet is
+// first worked out on activation, and leaves the normal pointer after.
+template <class F>
+void hourglassUntilActivated(Worksheets& test) {
+    SCOPED_TRACE(typeid(F).name());
+    ui::Form& created = ui::form<F>();
+    EXPECT_TRUE(ui::hourglassShown());
+    F& f = test.show<F>();
+    EXPECT_EQ(&f, &created);
+    EXPECT_FALSE(ui::hourglassShown());
+    f.click(QStringLiteral("Cmd_Quitter"));
+    QCoreApplication::processEvents();
+    ui::DoEvents();
+    EXPECT_FALSE(ui::hourglassShown());
+}
+
+TEST_F(Worksheets, the_hourglass_shows_from_creation_to_the_first_activation) {
+    hourglassUntilActivated<replenishment::FPASSATION>(*this);
+    hourglassUntilActivated<replenishment::FPENALIS>(*this);
+    EXPECT_TRUE(script->texts().isEmpty());
 }

@@ -37,6 +37,14 @@ TEST(DemoFirm, catalogue_has_bought_and_made_articles_families_and_deep_variant_
     EXPECT_GE(p.scalar("SELECT COUNT(*) FROM TARTI WHERE TARTI_TYPE = 'A'").toInt(), 30);
     EXPECT_GE(p.scalar("SELECT COUNT(*) FROM TARTI WHERE TARTI_TYPE = 'F'").toInt(), 20);
     EXPECT_GE(p.scalar("SELECT COUNT(*) FROM TARTI WHERE TARTI_SOUS_TYPE = 'KIT' AND TARTI_TYPE = 'F'").toInt(), 1);
+    // Every made article has the sub-type a firm would give it, so that the
+    // cost-price update, which passes over articles without one, has them all.
+    for (const char* kind : {"FIN", "SEM", "STT"})
+        EXPECT_GE(p.scalar("SELECT COUNT(*) FROM TARTI WHERE TARTI_TYPE = 'F' AND TARTI_SOUS_TYPE = ?", {QString::fromLatin1(kind)}).toInt(), 1)
+            << kind;
+    EXPECT_EQ(p.scalar("SELECT COUNT(*) FROM TARTI WHERE TARTI_TYPE = 'F' AND "
+                       "TARTI_SOUS_TYPE NOT IN ('FIN', 'SEM', 'STT', 'KIT')").toInt(),
+              0);
 
     // Codes of a family follow its segments: the length, and each constant in place.
     auto fam = p.openRecordset("SELECT TFAM_CODE, TFAM_MODSAI FROM TFAM", db::RecordsetType::Snapshot);

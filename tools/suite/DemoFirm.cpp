@@ -31,6 +31,18 @@ private:
     std::uint32_t state_ = 20260101u;
 };
 
+// The sub-type of an article, as a firm sorts what it makes: the pumps it
+// sells, the parts and sub-assemblies made for them, the machined pump bodies
+// it has made by a subcontractor, the maintenance kit. Bought articles have
+// none.
+const char* subType(const Article& a) {
+    if (a.kit) return "KIT";
+    if (a.type != 'F') return "   ";
+    if (a.salePrice > 0) return "FIN";
+    if (QLatin1String(a.code).startsWith(QLatin1String("PIECOR"))) return "STT";
+    return "SEM";
+}
+
 // A database of the firm as the writer reaches it: the product database
 // itself, or another one attached to it under an alias, so that the whole
 // firm is written in one transaction.
@@ -513,7 +525,7 @@ private:
             const bool integral = QLatin1String(a.unit) == QLatin1String("U");
             const double minStock = rounded(a, a.monthlyUse * a.leadDays / 30.0 + a.monthlyUse / 4);
             Row row = {{"TARTI_CODART", code}, {"TARTI_LIBART", a.label}, {"TARTI_TYPE", QString(QChar(a.type))},
-                       {"TARTI_SOUS_TYPE", a.kit ? "KIT" : "   "}, {"TARTI_DATCREA", start_.addDays(-400)},
+                       {"TARTI_SOUS_TYPE", subType(a)}, {"TARTI_DATCREA", start_.addDays(-400)},
                        {"TARTI_DATMAJ", today_.addDays(-30)}, {"TARTI_UNST_LIB", a.unit},
                        {"TARTI_UNACH_LIB", *a.purchaseUnit ? a.purchaseUnit : a.unit}, {"TARTI_UNACH_COEF", a.coef},
                        {"TARTI_QteEnt", integral}, {"TARTI_FOURN", a.supplier}, {"TARTI_DL", a.leadDays},

@@ -79,17 +79,18 @@ Grid::Grid(QWidget* parent, int cols, int rows) : QFrame(parent) {
     connect(view_->verticalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
         int col = activeCol();
         for (int c = 1; c <= maxCols() && colHidden(col); ++c) col = c;
-        if (moveActive(col, section + 1, true)) selectBlock(-1, section + 1, -1, section + 1);
-        emit click(0, section + 1);
+        const int row = section + 1;
+        if (moveActive(col, row, true)) {
+            if (!multiSelect_) {
+                selectBlock(-1, row, -1, row);
+            } else {
+                if (!markedRows_.erase(row)) markedRows_.insert(row);
+                clearSelection();
+                view_->viewport()->update();
+            }
+        }
+        emit click(0, row);
     });
-    // A header's text changed lays the view and both headers out again at the
-    // next turn of the event loop, repainting them whole; the headers repaint
-    // the sections whose text changed themselves, and the view only needs
-    // its headers sized again, done at once.
-    const QAbstractItemView* views[] = {view_, view_->horizontalHeader(), view_->verticalHeader()};
-    for (const QAbstractItemView* v : views)
-        QObject::disconnect(model_, SIGNAL(headerDataChanged(Qt::Orientation,int,int)), v, SLOT(_q_headerDataChanged()));
-    connect(model_, &GridModel::headerDataChanged, view_, [this] { view_->headerTextsChanged(); });
     view_->verticalHeader()->viewport()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const bool was = isInside(this, old), is = isInside(this, now);
@@ -577,6 +578,24 @@ void Grid::selectBlock(int col, int row, int col2, int row2) {
 void Grid::clearSelection() {
     if (!block_) return;
     block_ = false;
+    view_->viewport()->update();
+}
+
+void Grid::setMultiSelect(bool on) {
+    if (on == multiSelect_) return;
+    multiSelect_ = on;
+    if (on) {
+        if (block_ && blockCol_ == -1 && blockRow_ > 0)
+            for (int row = blockRow_; row <= blockRow2_; ++row) markedRows_.insert(row);
+        clearSelection();
+    } else {
+        clearRowMarks();
+    }
+}
+
+void Grid::clearRowMarks() {
+    if (markedRows_.empty()) return;
+    markedRows_.clear();
     view_->viewport()->update();
 }
 

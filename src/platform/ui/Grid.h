@@ -27,6 +27,10 @@
 // nothing itself. With it on, Shift and a click on a row header also stretch
 // a block of whole rows to that row.
 //
+// In multiple selection of rows a click on a row header marks that row, or
+// takes its mark away, and leaves the other rows' marks as they are; the
+// marked rows show selected until the marks are cleared.
+//
 // A typed value that its cell refuses (not of the cell's type, outside its
 // bounds) is dropped with a beep, and editError(EditErrorRefused) is raised
 // once the editor has closed, so that a handler may change the edit mode.
@@ -38,6 +42,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QKeyEvent;
@@ -210,6 +215,15 @@ public:
     void selectBlock(int col, int row, int col2, int row2);
     void clearSelection();
     bool inBlock(int col, int row) const;
+    // Multiple selection of rows. Switched on, the whole rows selected as a
+    // block become the marked rows; switched off, every mark is cleared.
+    bool multiSelect() const { return multiSelect_; }
+    void setMultiSelect(bool on);
+    bool rowMarked(int row) const { return markedRows_.contains(row); }
+    const std::set<int>& markedRows() const { return markedRows_; }
+    void clearRowMarks();
+    // In the block or on a marked row: shown selected.
+    bool cellSelected(int col, int row) const { return inBlock(col, row) || (row > 0 && rowMarked(row)); }
 
     // ---- The sheet ----
     bool changeMade() const { return changeMade_; }
@@ -332,6 +346,8 @@ private:
     bool editorKept_ = false;
     bool block_ = false;
     int blockCol_ = 0, blockRow_ = 0, blockCol2_ = 0, blockRow2_ = 0;
+    bool multiSelect_ = false;
+    std::set<int> markedRows_;
     bool virtualMode_ = false;
     int virtualMaxRows_ = -1;
     bool autoSave_ = true;

@@ -119,19 +119,6 @@ void GridView::rowsCounted(int before, int now) {
     viewport()->update(QRect(0, std::max(0, top), viewport()->width(), bottom - std::max(0, top)));
 }
 
-// The view is laid out again only when the headers would take another size
-// (as the table view sizes them from their size hints).
-void GridView::headerTextsChanged() {
-    const auto bounded = [](int hint, int min, int max) { return std::min(std::max(hint, min), max); };
-    const QHeaderView* rows = verticalHeader();
-    const QHeaderView* cols = horizontalHeader();
-    const bool rowsSame =
-        rows->isHidden() || bounded(rows->sizeHint().width(), rows->minimumWidth(), rows->maximumWidth()) == rows->width();
-    const bool colsSame =
-        cols->isHidden() || bounded(cols->sizeHint().height(), cols->minimumHeight(), cols->maximumHeight()) == cols->height();
-    if (!rowsSame || !colsSame) updateGeometries();
-}
-
 QWidget* GridView::editor() const {
     return state() == EditingState ? static_cast<GridDelegate*>(itemDelegate())->editor() : nullptr;
 }
@@ -363,7 +350,7 @@ bool GridDelegate::takeRefused() {
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem o(option);
-    if (grid_->inBlock(index.column() + 1, index.row() + 1)) o.state |= QStyle::State_Selected;
+    if (grid_->cellSelected(index.column() + 1, index.row() + 1)) o.state |= QStyle::State_Selected;
     QStyledItemDelegate::paint(painter, o, index);
 }
 

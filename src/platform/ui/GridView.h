@@ -45,8 +45,6 @@ public:
     bool editing() const { return state() == EditingState; }
     using QTableView::edit;
     void setModel(QAbstractItemModel* model) override;
-    // A row or column header's text changed: the headers may need another size.
-    void headerTextsChanged();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
