@@ -151,7 +151,10 @@ void FEXPL::build() {
 
 void FEXPL::onLoad() {
     try {
+        loading_ = true;
+        // Centred where the screen is the design screen; fitted and placed under the main window elsewhere.
         shell::centreUnderMenu(*this);
+        fitMode_ = shell::Ajuste_Ecran(*this, -1);
         services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
         articles_.data->setRecordSource(QStringLiteral("SELECT * FROM TARTI WHERE TARTI_TYPE = 'F' ORDER BY TARTI_CODART;"));
         articles_.data->refresh();
@@ -186,7 +189,18 @@ void FEXPL::onLoad() {
     }
 }
 
-void FEXPL::onActivate() { takeComposedCode(CTX_CODART); }
+void FEXPL::onActivate() {
+    loading_ = false;
+    takeComposedCode(CTX_CODART);
+}
+
+// Maximised or put back, the window refits its controls from the state
+// they were fitted for; a resize that keeps the state refits nothing, so
+// the controls are never scaled twice for one state.
+void FEXPL::onResize() {
+    if (loading_ || fitMode_ == -1 || state() == fitMode_) return;
+    fitMode_ = shell::Ajuste_Ecran(*this, fitMode_);
+}
 
 bool FEXPL::eventFilter(QObject* watched, QEvent* event) {
     if (maximizeOnF12(*this, watched, event)) return true;

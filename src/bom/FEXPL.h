@@ -36,6 +36,7 @@ public:
 protected:
     void onLoad() override;
     void onActivate() override;
+    void onResize() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -57,6 +58,8 @@ private:
     QString Code_Saisi, Libelle_Valo;
     PriceSources prices_;
     std::vector<ExplosionRow> rows_;  // the rows the grid shows, for the print
+    bool loading_ = false;            // from the load to the first activation: resizes refit nothing
+    short fitMode_ = -1;              // what the last screen fitting returned
 };
 
 }  // namespace bom

@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/M_WINDOWS.h"
 #include "shell/ParamG.h"
+#include "shell/ScreenFit.h"
 #include "shell/Translation.h"
 
 #include <QComboBox>
@@ -97,6 +98,7 @@ FETIQ::FETIQ() : ui::Form(QStringLiteral("FETIQ")) {
 }
 
 void FETIQ::onLoad() {
+    shell::centreUnderMenu(*this);
     const shell::ParamGBlock& par = shell::ParamG;
     const QString* captions[] = {&par.Par_LABART1, &par.Par_LABART2, &par.Par_LABART3};
     QLabel* labels[] = {CTL_User1, CTL_USER2, CTL_USER3};

@@ -15,6 +15,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/Translation.h"
 
+#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,11 +197,15 @@ void FMVTLISTE::onLoad() {
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("FMVTLISTE/Form_Load : ") + e.description(), ui::vbOKOnly);
     }
-    // The grid fills the window above the bottom bar; the window follows the grid.
+    // The grid fills the window above the bottom bar; the window follows the
+    // grid. The bar keeps the height the fitting gave it and reaches at least
+    // past its quit button, or its buttons are cut.
     const int gridTop = ui::toTwips(DBG_Liste->y());
-    const int gridHeight = heightTwips() - gridTop - ui::toTwips(Frm_Barre->height()) - 500;
+    const int barHeight = ui::toTwips(Frm_Barre->height());
+    const int gridHeight = heightTwips() - gridTop - barHeight - 500;
     if (gridHeight > 0) ui::setTwipsGeometry(DBG_Liste, QRect(120, gridTop, ui::toTwips(DBG_Liste->width()), gridHeight));
-    ui::setTwipsGeometry(Frm_Barre, QRect(0, gridTop + gridHeight + 100, ui::toTwips(DBG_Liste->width()) + 240, 600));
+    const int barWidth = std::max(ui::toTwips(DBG_Liste->width()) + 240, ui::twipsGeometry(Cmd_Quitter).right() + 1);
+    ui::setTwipsGeometry(Frm_Barre, QRect(0, gridTop + gridHeight + 100, barWidth, barHeight));
     moveTwips(leftTwips() + 500, topTwips());
     resizeTwips(ui::toTwips(DBG_Liste->width()) + 500, heightTwips());
 }

@@ -28,6 +28,7 @@
 #include "shell/WindowBar.h"
 #include "stock/G_STOCK.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -236,9 +237,15 @@ void FSAIINV::onActivate() {
     } catch (const std::exception& e) {
         reportFailure(QStringLiteral("FSAIINV/Form_Activate"), e);
     }
-    DBG_Liste->setGeometry(DBG_Liste->x(), DBG_Liste->y(), ui::toPixels(widthTwips() - 200), DBG_Liste->height());
-    Frm_Boutons_Barre->setGeometry(Frm_Boutons_Barre->x(), Frm_Boutons_Barre->y(), ui::toPixels(widthTwips() - 200),
-                                   Frm_Boutons_Barre->height());
+    // The grid and the button row as wide as the window less 200 twips, for
+    // their design places; one that the screen fitting moved right is that
+    // much narrower, so that it stays inside the window.
+    const auto widen = [this](QWidget* w, int designLeft) {
+        const QRect g = ui::twipsGeometry(w);
+        ui::setTwipsGeometry(w, QRect(g.x(), g.y(), widthTwips() - 200 - std::max(0, g.x() - designLeft), g.height()));
+    };
+    widen(DBG_Liste, 120);
+    widen(Frm_Boutons_Barre, 0);
 }
 
 void FSAIINV::onUnload(bool& /*cancel*/) {

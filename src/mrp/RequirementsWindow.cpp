@@ -185,8 +185,9 @@ void RequirementsWindow::regularColumn(ui::Grid& grid, int col) {
 }
 
 void RequirementsWindow::onLoad() {
-    shell::Ajuste_Ecran(*this, 1);
+    // Centred where the screen is the design screen; fitted and placed under the main window elsewhere.
     shell::centreUnderMenu(*this);
+    shell::Ajuste_Ecran(*this, -1);
     shell::Allumer_Menu(layout_.barButton);
     services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
     services::Code_Compose.clear();

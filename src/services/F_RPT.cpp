@@ -2,6 +2,7 @@
 
 #include "services/ProgramFolder.h"
 #include "services/RptParams.h"
+#include "shell/ScreenFit.h"
 #include "shell/Translation.h"
 
 #include "platform/db/Error.h"
@@ -14,10 +15,12 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Screen.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace services {
@@ -48,11 +51,20 @@ F_RPT::F_RPT() : ui::Form(QStringLiteral("F_RPT")) {
     ui::setControlName(CRViewer91, QStringLiteral("CRViewer91"));
     layout->addWidget(CRViewer91);  // the whole inner area
     connect(CRViewer91, &report::PreviewWidget::printRequested, this, [this] { printFromPreview(); });
+    // Esc closes the preview, wherever the focus stands in it.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, [this] { unload(); });
 }
 
 F_RPT::~F_RPT() { restorePointer(); }
 
 void F_RPT::onLoad() {
+    // The free area under the main window, which a window manager then
+    // maximises it over; without one, that is the size it keeps.
+    const ui::Form* main = shell::mainWindow();
+    const int width = main && main != this ? main->widthTwips() : ui::Screen::width();
+    const int height = shell::Haut_Zone > 0 ? shell::Haut_Zone : ui::Screen::height() - shell::Bas_Menu;
+    setGeometryTwips(0, shell::Bas_Menu, width, height);
     setWindowState(Qt::WindowMaximized);
     requestTaken_ = false;
 }

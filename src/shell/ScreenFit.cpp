@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -156,12 +157,30 @@ void fitListCombo(QComboBox* combo, double r) {
     list->verticalHeader()->setDefaultSectionSize(scaled(list->verticalHeader()->defaultSectionSize(), r));
 }
 
-void fitControl(QWidget* w, double r) {
+bool isButtonBox(const QWidget* w) { return w && w->objectName().left(11).toUpper() == QLatin1String("PIC_BOUTONS"); }
+bool isButtonFrame(const QWidget* w) { return w && w->objectName().left(11).toUpper() == QLatin1String("FRM_BOUTONS"); }
+
+// The buttons of a row of buttons are bar buttons: the row keeps its height,
+// and its buttons keep their size, font and top, centred on their scaled place.
+Kind fittingKind(const QWidget* w) {
     const Kind kind = kindOf(w);
-    if (kind == Kind::Fixed) return;
-    const QString upper = w->objectName().left(11).toUpper();
-    const bool buttonBox = upper == QLatin1String("PIC_BOUTONS");
-    const bool buttonFrame = upper == QLatin1String("FRM_BOUTONS");
+    if (kind != Kind::CommandButton) return kind;
+    const QWidget* row = w->parentWidget();
+    return isButtonBox(row) || isButtonFrame(row) ? Kind::BarButton : kind;
+}
+
+// A widget that its container's layout places (the pages of a tab strip)
+// follows its container: fitting it too would scale it twice.
+bool placedByLayout(const QWidget* w) {
+    const QWidget* container = w->parentWidget();
+    return container && container->layout() && container->layout()->indexOf(w) >= 0;
+}
+
+void fitControl(QWidget* w, double r) {
+    const Kind kind = fittingKind(w);
+    if (kind == Kind::Fixed || placedByLayout(w)) return;
+    const bool buttonBox = isButtonBox(w);
+    const bool buttonFrame = isButtonFrame(w);
     const QRect g = ui::twipsGeometry(w);
     double top = g.y(), left = g.x(), width = g.width(), height = g.height();
 

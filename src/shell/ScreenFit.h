@@ -45,7 +45,9 @@ void centreUnderMenu(ui::Form& window);
 // columns; tab strips (ui::TabStrip) scale the height of their tabs; combos
 // whose list is a table scale its columns, width and row height. A box named
 // "PIC_BOUTONS..." or a frame named "FRM_BOUTONS..." holding a row of
-// buttons keeps its height.
+// buttons keeps its height; the command buttons directly in such a row are
+// bar buttons. Every control of the window is fitted, named or not (caption
+// labels, frames); tab pages follow their tab strip.
 short Ajuste_Ecran(ui::Form& window, short mode);
 
 // Back to the state before start-up; for test fixtures.

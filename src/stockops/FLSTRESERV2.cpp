@@ -17,6 +17,7 @@
 #include "services/ListOperations.h"
 #include "services/WindowSetup.h"
 #include "shell/Globals.h"
+#include "shell/ScreenFit.h"
 #include "shell/Translation.h"
 
 #include <QFrame>
@@ -74,6 +75,7 @@ FLSTRESERV2::FLSTRESERV2() : ui::Form(QStringLiteral("FLSTRESERV2")) {
 FLSTRESERV2::~FLSTRESERV2() = default;
 
 void FLSTRESERV2::onLoad() {
+    shell::centreUnderMenu(*this);
     services::Init_Data_Base(*this, shell::Path_Stock + shell::Nom_Base_Stock);
     DBD_TARTI->setRecordSource(
         QStringLiteral("select * from TARTI where TARTI_QTERES <> 0 order by TARTI_CODART;"));

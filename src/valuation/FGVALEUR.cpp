@@ -197,12 +197,17 @@ void FGVALEUR::onUnload(bool& /*cancel*/) {
 
 void FGVALEUR::onResize() { layOut(); }
 
-// The grid fills the window above the quit button.
+// The grid fills the window above the quit button. Both keep the top, the
+// left margin and the sizes the screen fitting gave them: only the grid's
+// width and height and the button's place follow the window.
 void FGVALEUR::layOut() {
     const int width = clientWidthTwips(), height = clientHeightTwips();
     if (width < 3000 || height < 2500) return;
-    ui::setTwipsGeometry(DBG_ListeArti, QRect(60, 600, width - 120, height - 600 - 700));
-    ui::setTwipsGeometry(Cmd_Quitter, QRect(width - 1520, height - 580, 1400, 420));
+    const QRect grid = ui::twipsGeometry(DBG_ListeArti);
+    const QRect quit = ui::twipsGeometry(Cmd_Quitter);
+    ui::setTwipsGeometry(DBG_ListeArti,
+                         QRect(grid.x(), grid.y(), width - 2 * grid.x(), height - grid.y() - quit.height() - 280));
+    ui::setTwipsGeometry(Cmd_Quitter, QRect(width - quit.width() - 120, height - quit.height() - 160, quit.width(), quit.height()));
 }
 
 void FGVALEUR::toggleMaximised() { setState(state() == ui::vbMaximized ? ui::vbNormal : ui::vbMaximized); }

@@ -10,13 +10,17 @@ namespace {
 
 constexpr const char* IndexProperty = "Index";
 constexpr const char* TagProperty = "Tag";
+constexpr const char* PlacedProperty = "nolu_placed";
 
 // Qt names the pieces it builds inside its own widgets "qt_..."; nameless
-// objects are parts too. Neither is a control of ours.
+// objects are parts too, unless the window placed them itself. Neither is a
+// control of ours.
 bool isNamedControl(const QObject* object) {
     const QString name = object->objectName();
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
+
+bool isControl(const QWidget* widget) { return isNamedControl(widget) || widget->property(PlacedProperty).toBool(); }
 
 ControlInfo infoOf(QObject* object) {
     return {object, QString::fromLatin1(object->metaObject()->className()), object->objectName(),
@@ -29,7 +33,7 @@ bool visitControls(const QObject* parent, const std::function<bool(QObject*)>& v
         if (auto* widget = qobject_cast<QWidget*>(child)) {
             // Windows of their own are other windows; drop-down menus belong to this one.
             if (widget->isWindow() && widget->windowType() != Qt::Popup) continue;
-            if (isNamedControl(widget) && !visit(widget)) return false;
+            if (isControl(widget) && !visit(widget)) return false;
             if (!visitControls(widget, visit)) return false;
         } else if (qobject_cast<QAction*>(child) && isNamedControl(child)) {
             if (!visit(child)) return false;
@@ -44,6 +48,8 @@ void setControlName(QObject* control, const QString& name, int index) {
     control->setObjectName(name);
     control->setProperty(IndexProperty, index >= 0 ? QVariant(index) : QVariant());
 }
+
+void markControl(QWidget* control) { control->setProperty(PlacedProperty, true); }
 
 int controlIndex(const QObject* control) {
     const QVariant index = control->property(IndexProperty);
@@ -68,6 +74,7 @@ void forEachControl(const QWidget* window, const std::function<bool(QObject*)>& 
 QObject* findControl(const QWidget* window, const QString& name, int index) {
     // Stops at the first match rather than listing every control of the window.
     QObject* found = nullptr;
+    if (name.isEmpty()) return found;  // a control without a name is never found by it
     visitControls(window, [&](QObject* control) {
         if (control->objectName().compare(name, Qt::CaseInsensitive) != 0) return true;
         if (index != -1 && controlIndex(control) != index) return true;

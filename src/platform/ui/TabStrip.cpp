@@ -35,6 +35,7 @@ TabStrip::~TabStrip() {
 
 int TabStrip::addTab(const QString& caption) {
     auto* page = new QWidget(pages_);
+    markControl(page);  // the container of the tab's controls is a control of the window
     pages_->addWidget(page);
     // The first tab added becomes the current one: that is no change of tab.
     const bool first = bar_->count() == 0;

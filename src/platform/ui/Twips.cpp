@@ -1,5 +1,7 @@
 #include "Twips.h"
 
+#include "Controls.h"
+
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@ void setTwipsGeometry(QWidget* widget, const QRect& twips) {
     const int width = std::max(0, toPixels(twips.width()));
     const int height = std::max(0, toPixels(twips.height()));
     if (!widget->isWindow()) {
+        markControl(widget);  // placed by its window: one of its controls, named or not
         widget->setGeometry(toPixels(twips.x()), toPixels(twips.y()), width, height);
         return;
     }

@@ -15,6 +15,8 @@ int toPixels(int twips);
 int toTwips(int pixels);
 
 QRect twipsGeometry(const QWidget* widget);
+// Places a widget; a widget placed inside a window becomes one of its
+// controls (Controls.h), named or not.
 void setTwipsGeometry(QWidget* widget, const QRect& twips);
 
 }  // namespace ui
