@@ -506,7 +506,7 @@ void FARTI0::buildRecordFields() {
                             2540, 1900, 400, 1);
     // The caption is long: it takes two lines beside its box.
     const QString vatCaption = QStringLiteral("Taux TVA spécifique pour l'article");
-    label(p0, nullptr, vatCaption, QRect(8460, 2470, 2300, 450))->setWordWrap(true);
+    label(p0, nullptr, vatCaption, QRect(8500, 2510, 2300, 420))->setWordWrap(true);
     CTX_TauxTvaDef = bound(p0, "CTX_TauxTvaDef", "TARTI_TauxTvaDef", DBD_TARTI, QRect(10820, 2540, 700, 315));
     ui::setTag(CTX_TauxTvaDef, vatCaption);
     CTX_TauxTvaDef->setMaxLength(5);
