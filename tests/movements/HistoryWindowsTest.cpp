@@ -11,14 +11,17 @@
 #include "access/MenuTree.h"
 #include "access/ProfileAdmin.h"
 #include "platform/ui/BoundControls.h"
+#include "platform/os/NumberSettings.h"
 #include "platform/ui/MonthCalendar.h"
 #include "services/FormulaLiterals.h"
+#include "services/Numbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 
 using namespace historytest;
 
@@ -112,6 +115,65 @@ TEST_F(HistoryReportsTest, the_movement_history_hands_its_request_and_prints_a_m
     ASSERT_GT(exits, 0);
     EXPECT_TRUE(flat.contains(QStringLiteral("Nombre de mouvements : %1").arg(exits))) << exits << text.toStdString();
     EXPECT_FALSE(flat.contains(QStringLiteral("/02/2022 "))) << text.toStdString();
+}
+
+// The number settings of a locale in place of the system's while it lives.
+struct LocaleNumbers {
+    explicit LocaleNumbers(const QLocale& l) {
+        os::overrideNumberSettings(os::NumberSettings{l.decimalPoint().left(1), l.groupSeparator()});
+    }
+    ~LocaleNumbers() { os::overrideNumberSettings(std::nullopt); }
+};
+
+// The printed quantities, of a movement and of its article's subtotal, read
+// as the windows write them under each locale's settings: the locale's
+// decimal symbol and a blank between thousands, never the locale's own
+// thousands separator.
+TEST_F(HistoryReportsTest, the_movement_history_prints_quantities_as_the_windows_show_them_under_each_locale) {
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)};
+    start(demoFirm());
+    shipTemplates();
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_DATE, TMVTS_QTE, TMVTS_PU, "
+                                           "TMVTS_IMP1) SELECT TARTI_CODART, 'S', ?, 2785.8, 2, 'GROS-MOUVEMENT' FROM TARTI LIMIT 1"),
+                            {db::Value(db::makeDateTime(kToday, QTime(10, 0)))});
+    const auto moved = shell::DB_Stock.rows(QStringLiteral(
+        "SELECT SUM(TMVTS_QTE) FROM TMVTS JOIN TARTI ON TARTI_CODART = TMVTS_CODART WHERE TMVTS_CODMVT = 'S' AND "
+        "TMVTS_DATE >= ? AND TMVTS_DATE < ? AND TMVTS_CODART = (SELECT TMVTS_CODART FROM TMVTS WHERE TMVTS_IMP1 = "
+        "'GROS-MOUVEMENT')"), {db::Value(QDate(2022, 3, 1)), db::Value(kToday.addDays(1))});
+    ASSERT_EQ(moved.size(), 1u);
+    const double subtotal = moved[0][0].toDouble();
+    ASSERT_GE(subtotal, 2785.8);
+    ASSERT_LT(subtotal, 1e6);  // one blank between thousands, as the quantity format writes
+
+    movements::FHISTO& f = openHisto();
+    setText(f, "CTX_DateDeb", QStringLiteral("01/03/2022"));
+    setText(f, "CTX_DateFin", QStringLiteral("15/03/2022"));
+    auto* type = ctl<QComboBox>(f, "BXC_Type");
+    type->setCurrentIndex(2);
+    emit type->activated(2);
+    ctl<QCheckBox>(f, "BXK_STOT")->setChecked(true);
+    for (const QLocale& locale : locales) {
+        const LocaleNumbers numbers(locale);
+        const int decimals = shell::ParamG.Par_NBRDEC;
+        const QString quantity = services::Format_Qte(db::Value(2785.8), decimals).str();
+        const QString total = services::Format_Qte(db::Value(subtotal), decimals).str();
+        // "2,785.800", "2.785,800": the quantity grouped by the locale's own separator.
+        const QString systemGrouped = QString::number(2785.8, 'f', decimals)
+                                          .replace(QLatin1Char('.'), locale.decimalPoint())
+                                          .insert(1, locale.groupSeparator());
+        ASSERT_NE(quantity, systemGrouped) << locale.name().toStdString();
+
+        const QString text = printOut(f);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QString line;
+        for (const QString& l : lines)
+            if (l.contains(QStringLiteral("GROS-MOUVEMENT"))) line = l.simplified();
+        EXPECT_TRUE(line.contains(QLatin1Char(' ') + quantity + QLatin1Char(' ')))
+            << locale.name().toStdString() << ": " << quantity.toStdString() << " in " << line.toStdString();
+        EXPECT_FALSE(text.contains(systemGrouped)) << locale.name().toStdString() << text.toStdString();
+        EXPECT_TRUE(QString(text).simplified().contains(total)) << locale.name().toStdString() << ": "
+                                                                << total.toStdString() << text.toStdString();
+    }
 }
 
 TEST_F(HistoryReportsTest, a_lot_that_is_no_whole_number_is_refused_before_the_viewer) {

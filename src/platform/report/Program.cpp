@@ -86,16 +86,19 @@ QString numberText(double x, int decimals) {
     const double rounded = std::round(std::fabs(x) * scale) / scale;
     const QString digits = QString::number(rounded, 'f', decimals);
     const int point = decimals > 0 ? int(digits.indexOf(QLatin1Char('.'))) : int(digits.size());
-    const os::NumberSettings& settings = os::userNumberSettings();
+    // The windows' figures: the user's decimal symbol, and thousands set
+    // apart by a plain blank as the quantities show them ("2 785,80"), never
+    // by the system's separator, which could be taken for a decimal mark.
+    const QString& decimalSymbol = os::userNumberSettings().decimalSymbol;
     QString out;
     out.reserve(digits.size() + digits.size() / 3 + 2);
     if (x < 0 && rounded != 0) out += QLatin1Char('-');
     for (int i = 0; i < point; ++i) {
-        if (i > 0 && (point - i) % 3 == 0) out += settings.thousandsSeparator;
+        if (i > 0 && (point - i) % 3 == 0) out += QLatin1Char(' ');
         out += digits.at(i);
     }
     if (decimals > 0) {
-        out += settings.decimalSymbol;
+        out += decimalSymbol;
         out += QStringView(digits).mid(point + 1);
     }
     return out;

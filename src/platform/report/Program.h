@@ -125,7 +125,8 @@ private:
 };
 
 // A number as Totext shows it: rounded half away from zero to `decimals`,
-// grouped by thousands with the user's separator, with the user's decimal symbol.
+// thousands set apart by a blank, with the user's decimal symbol, as the
+// program's windows write figures ("-1 234 567,50", "2 785.80").
 QString numberText(double x, int decimals);
 
 }  // namespace report

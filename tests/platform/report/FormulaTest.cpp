@@ -221,12 +221,30 @@ TEST_F(FormulaTest, every_fuzz_seed_gives_a_value_or_a_message) {
     }
 }
 
-TEST_F(FormulaTest, shows_numbers_with_the_users_separators) {
-    EXPECT_EQ(numberText(-1234567.5, 2), QStringLiteral("-1 234 567,50"));
-    os::overrideNumberSettings(os::NumberSettings{QStringLiteral("."), QStringLiteral(",")});
-    EXPECT_EQ(numberText(-1234567.5, 2), QStringLiteral("-1,234,567.50"));
-    EXPECT_EQ(numberText(999.996, 2), QStringLiteral("1,000.00"));
-    EXPECT_EQ(numberText(12, 0), QStringLiteral("12"));
+// The user's decimal symbol, and the blank the windows put between
+// thousands whatever the system's thousands separator: a point or a comma
+// there would read as a decimal mark.
+TEST_F(FormulaTest, shows_numbers_with_the_users_decimal_symbol_and_the_programs_blank_between_thousands) {
+    struct Case {
+        const char* decimal;
+        const char* thousands;
+        double x;
+        int decimals;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {",", " ", -1234567.5, 2, "-1 234 567,50"},
+        {".", ",", -1234567.5, 2, "-1 234 567.50"},
+        {".", ",", 999.996, 2, "1 000.00"},
+        {".", ",", 12, 0, "12"},
+        {",", ".", 2785.8, 3, "2 785,800"},
+        {",", ".", 1000, 0, "1 000"},
+        {",", "\u00a0", -999.5, 0, "-1 000"},
+    };
+    for (const Case& c : cases) {
+        os::overrideNumberSettings(os::NumberSettings{QString::fromUtf8(c.decimal), QString::fromUtf8(c.thousands)});
+        EXPECT_EQ(numberText(c.x, c.decimals), QString::fromUtf8(c.shown)) << c.decimal << c.thousands << ' ' << c.x;
+    }
 }
 
 TEST(QuotedLiterals, are_translated_inside_double_quotes_only) {
