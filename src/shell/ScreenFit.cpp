@@ -132,13 +132,18 @@ double columnFactor(double totalTwips, double widthBefore, double widthNow, doub
 }
 
 // The grid of the windows: widths in characters of its font, drawn with a
-// few pixels of margin; column 0 the row headers. Each column's drawn width
-// is multiplied by the factor.
+// few pixels of margin, a column never narrower than its header's text;
+// column 0 the row headers. Each column's drawn width is multiplied by the
+// factor.
 void fitGridColumns(ui::Grid* grid, double widthBefore, double r) {
     const double charWidth = QFontMetricsF(grid->font()).averageCharWidth();
     constexpr double kMarginPixels = 6;
     auto counted = [grid](int c) { return !grid->colHidden(c) && (c > 0 || grid->rowHeadersShown()); };
-    auto drawnTwips = [&](int c) { return ui::toTwips(static_cast<int>(std::lround(grid->colWidth(c) * charWidth + kMarginPixels))); };
+    auto drawnTwips = [&](int c) {
+        const int pixels = c > 0 ? grid->view()->horizontalHeader()->sectionSize(c - 1)
+                                 : static_cast<int>(std::lround(grid->colWidth(0) * charWidth + kMarginPixels));
+        return ui::toTwips(pixels);
+    };
     double total = 0;
     for (int c = 0; c <= grid->maxCols(); ++c)
         if (counted(c)) total += drawnTwips(c);

@@ -4,6 +4,7 @@
 // nothing leaves the window or its container, and each caption label stays
 // beside its own box. Every page of a tab strip is looked at.
 
+#include "GridHeaders.h"
 #include "MainWindowFixture.h"
 #include "ProgramWiring.h"
 #include "platform/ui/Controls.h"
@@ -165,6 +166,14 @@ QStringList faults(const std::vector<Placed>& design, const std::vector<Placed>&
     return out;
 }
 
+// The column headers of the window's grids, on any page, that show their text cut.
+QStringList cutHeaders(ui::Form& window) {
+    QStringList out;
+    for (ui::Grid* grid : window.findChildren<ui::Grid*>())
+        if (shownInWindow(grid, &window)) out << testsupport::cutHeaders(*grid);
+    return out;
+}
+
 class WindowFit : public MainWindowTest {
 protected:
     // The program started on a screen of that size, then the window opened as its menu opens it.
@@ -224,6 +233,21 @@ TEST_F(WindowFit, EveryFittedWindowKeepsItsDesignOnEveryScreen) {
                 }
                 EXPECT_EQ(faults(before, fitted[p], designClient, window->rect()).join(QLatin1String("; ")).toStdString(), "") << name.toStdString() << " at " << screen.width << " x " << screen.height << ", page " << p;
             }
+        }
+    }
+}
+
+// Each column header of the fitted windows' grids shows its whole text, at
+// design size and once fitted, on every page of their tab strips.
+TEST_F(WindowFit, EveryGridHeaderShowsItsWholeText) {
+    const QStringList windows = {"FARTI0", "FBESB", "FBESN", "FLIEN", "FEXPL", "FSAIINV", "FGVALEUR", "FMVTLISTE"};
+    const Screen screens[] = {{800, 600}, {1024, 768}, {1600, 1000}, {1920, 1080}};
+    for (const QString& name : windows) {
+        for (const Screen& screen : screens) {
+            ui::Form* window = open(name, screen);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(cutHeaders(*window).join(QLatin1String("; ")).toStdString(), "")
+                << name.toStdString() << " at " << screen.width << " x " << screen.height;
         }
     }
 }

@@ -1,5 +1,6 @@
 // The lot-choice window driven as a user would, in the middle of an exit.
 #include "ExitFixture.h"
+#include "GridHeaders.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/KeySender.h"
@@ -109,6 +110,28 @@ TEST_F(LotChoiceTest, proposals_headers_and_the_sum_check) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(ui::forms().existing<stock::FCHXLOTS>(), nullptr);  // closing ends the window and its Tag
     }
+}
+
+// The headers of the imputation columns take the firm's own labels, as long
+// as the settings let them be: each shows its whole text.
+TEST_F(LotChoiceTest, headers_show_the_firms_labels_whole) {
+    open(suite::SuiteOptions::lotsOn());
+    shell::ParamG.Par_LABIMP1 = QStringLiteral("N° commande / OF");
+    shell::ParamG.Par_LABIMP2 = QStringLiteral("Référence du client.");  // 20 characters, the most the settings take
+    lotted("H1", 15, {{1, 4}, {2, 3}, {3, 8}});
+    ui::Script script;
+    QStringList cut = {QStringLiteral("not shown")};
+    QString header1;
+    script.onModal("FCHXLOTS", [&](ui::Form& f) {
+        settle();
+        header1 = gridOf(f).text(7, 0);
+        cut = testsupport::cutHeaders(gridOf(f));
+        f.click("Cmd_Annuler");
+    });
+    ui::form<stock::FCHXLOTS>().setTag("NOLURANK");
+    EXPECT_FALSE(exitOf("H1", {10}));
+    EXPECT_EQ(header1, QStringLiteral("N° commande / OF"));
+    EXPECT_EQ(cut.join(QLatin1String("; ")).toStdString(), "");
 }
 
 TEST_F(LotChoiceTest, typed_quantities_are_checked_cell_by_cell) {

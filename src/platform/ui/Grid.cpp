@@ -10,11 +10,13 @@
 #include "platform/db/Error.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 #include <QVBoxLayout>
 #include <cmath>
@@ -44,6 +46,20 @@ constexpr int DefaultMaxCols = 500;
 constexpr double DefaultColWidth = 8.43;  // characters
 
 bool isInside(const QWidget* grid, const QWidget* w) { return w && (w == grid || grid->isAncestorOf(w)); }
+
+// The pixels a column header needs to show its own text whole, each line of
+// it, in its own font, within the header's margins; 0 when the column shows
+// no text of its own (its letters fit any column).
+int headerTextPixels(const QHeaderView& header, const GridModel& model, int col) {
+    const QVariant own = model.cellData(col, 0);
+    if (!own.isValid() || own.toString().trimmed().isEmpty()) return 0;
+    const QString text = model.headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QVariant font = model.headerData(col - 1, Qt::Horizontal, Qt::FontRole);
+    const QFontMetrics metrics(font.isValid() ? qvariant_cast<QFont>(font) : header.font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest + 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+}
 
 }  // namespace
 
@@ -92,6 +108,15 @@ Grid::Grid(QWidget* parent, int cols, int rows) : QFrame(parent) {
         emit click(0, row);
     });
     view_->verticalHeader()->viewport()->installEventFilter(this);
+    // A header given a longer text widens its column to show it.
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
+        if (o != Qt::Horizontal) return;
+        QHeaderView* header = view_->horizontalHeader();
+        for (int c = std::max(first + 1, 1); c <= last + 1 && c <= maxCols(); ++c)
+            if (model_->column(c).width >= 0 || model_->cellData(c, 0).isValid() ||
+                header->sectionSize(c - 1) != header->defaultSectionSize())
+                applyColumnWidth(c);
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const bool was = isInside(this, old), is = isInside(this, now);
         if (!was && is) emit gotFocus();
@@ -346,7 +371,12 @@ void Grid::applyColumnWidth(int col) {
         if (w >= 0) view_->verticalHeader()->setFixedWidth(pixelsFor(w));
         return;
     }
-    view_->horizontalHeader()->resizeSection(col - 1, w >= 0 ? pixelsFor(w) : view_->horizontalHeader()->defaultSectionSize());
+    // The widths are in characters of the grid's font, narrower than those
+    // the columns were drawn for: a column is never drawn narrower than its
+    // header's text, which would be cut.
+    QHeaderView* header = view_->horizontalHeader();
+    const int designed = w >= 0 ? pixelsFor(w) : header->defaultSectionSize();
+    header->resizeSection(col - 1, std::max(designed, headerTextPixels(*header, *model_, col)));
 }
 
 void Grid::applyRowHeight(int row) {
@@ -364,7 +394,7 @@ void Grid::syncView() {
     view_->horizontalHeader()->setDefaultSectionSize(pixelsFor(DefaultColWidth));
     for (int c = 0; c <= maxCols(); ++c) {
         const GridColumn& column = model_->column(c);
-        if (column.width >= 0) applyColumnWidth(c);
+        if (column.width >= 0 || (c > 0 && model_->cellData(c, 0).isValid())) applyColumnWidth(c);
         if (c > 0 && column.hidden != view_->isColumnHidden(c - 1)) view_->setColumnHidden(c - 1, column.hidden);
     }
     view_->verticalHeader()->setVisible(rowHeadersShown_ && !model_->column(0).hidden);
