@@ -29,7 +29,6 @@
 #include "mrp/NetRun.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Script.h"
@@ -148,11 +147,8 @@ mrp::FBESB& grossListWindow() {
     if (g_list.empty()) {
         w.click(QStringLiteral("Cmd_OK"));
         ui::DoEvents();
-        // The rows of the result, read from the record source of the result
-        // grid: the grid of the window driven here reads back no cell right
-        // after the run (its rows are counted, none is read).
-        const QString shown = w.control<ui::DataControl>(QStringLiteral("DBD_BESN"))->recordSource();
-        for (const auto& row : shell::DB_Local.rows(shown)) g_list.push_back({row[0].str(), row[1].num()});
+        // The rows of the result as the window's destocking takes them.
+        g_list = w.listExits();
         shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_STKNEG = true"));
     }
     return w;

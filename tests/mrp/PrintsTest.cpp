@@ -5,6 +5,7 @@
 #include "MrpFixture.h"
 
 #include "TempDir.h"
+#include "platform/db/Workspace.h"
 #include "services/ProgramFolder.h"
 #include "services/RptParams.h"
 
@@ -188,4 +189,44 @@ TEST_F(PrintsTest, the_four_shipped_templates_show_their_lists) {
     }
     EXPECT_EQ(script->texts(), QStringList(4, QStringLiteral("Confirmation")));
     EXPECT_EQ(script->modalForms(), QStringList(4, QStringLiteral("F_RPT")));
+}
+
+// A list longer than the rows the result grid keeps read at once: the
+// totals read it through first, then the print and the destocking read
+// every row again from the grid.
+TEST_F(PrintsTest, a_long_gross_list_is_printed_and_destocked_whole_after_its_totals) {
+    start();
+    shipTemplates();
+    made(QStringLiteral("P"));
+    constexpr int Rows = 2500;
+    const auto code = [](int i) { return QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')); };
+    {
+        db::Transaction tx;
+        for (int i = 1; i <= Rows; ++i) {
+            bought(code(i));
+            link(QStringLiteral("P"), code(i), double(i));
+        }
+        tx.commit();
+    }
+    mrp::FBESB& f = openGross();
+    ctl<QLineEdit>(f, "CTX_DateRef")->setText(kDate);
+    demand(f, {{QStringLiteral("P"), 1}});
+    f.click(QStringLiteral("Cmd_OK"));
+    settle();
+    ASSERT_EQ(grid(f, "DBG_BESN").maxRows(), Rows);
+
+    const std::vector<mrp::ListExit> exits = f.listExits();
+    ASSERT_EQ(exits.size(), size_t(Rows));
+    EXPECT_EQ(exits.front().code, code(1));
+    EXPECT_EQ(exits.back().code, code(Rows));
+    EXPECT_EQ(exits.back().quantity, Rows);
+
+    std::vector<QStringList> tables;
+    expectReports(1, &tables, QStringLiteral("trim(Codart), Qte"));
+    f.Imprimer_LstAservir();
+    settle();
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0].size(), Rows);
+    EXPECT_EQ(tables[0].front(), code(1) + QStringLiteral("|1"));
+    EXPECT_EQ(tables[0].back(), code(Rows) + QStringLiteral("|2500"));
 }

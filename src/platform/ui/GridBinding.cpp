@@ -183,8 +183,11 @@ void GridBinding::forgetFarRows(int r) {
         row.unread = true;
     });
     // Rows dropped so far from r hold only their bookmark: kept as runs
-    // again, unless the grid added records, which only known_ tells apart.
-    if (!addedHere_) model.foldRows(r - KeptReadRows / 2, r + KeptReadRows / 2);
+    // again, unless the grid added records, which only known_ tells apart,
+    // or the set cannot tell a run's records again from its first one (a
+    // grouped or computed query): such rows stay rows with their bookmark.
+    const db::Recordset* rs = source_ ? source_->recordset() : nullptr;
+    if (!addedHere_ && rs && rs->canSkipRows()) model.foldRows(r - KeptReadRows / 2, r + KeptReadRows / 2);
 }
 
 bool GridBinding::passOverAsRun(int count) {

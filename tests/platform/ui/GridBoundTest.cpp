@@ -697,3 +697,39 @@ TEST_F(GridBoundTest, a_grid_walked_through_a_long_list_keeps_row_objects_for_a_
     EXPECT_EQ(f.grid->text(4, 5000), QStringLiteral("0.00"));  // data fill ran again
     EXPECT_EQ(columnTexts(*f.grid, 1).at(7776), code(7777));
 }
+
+// A list read through twice from top to bottom (a total, then a print or an
+// export) shows every record the second time as well, whatever its source:
+// rows let go on the way are read again from their own records, also when
+// the set cannot pass over records (grouped or worked-out columns).
+TEST_F(GridBoundTest, a_long_list_read_through_twice_shows_every_record_each_time_whatever_its_source) {
+    constexpr int Records = 3000;
+    onlyArticles(Records);
+    const auto code = [](int n) { return QStringLiteral("A%1").arg(n, 6, 10, QLatin1Char('0')); };
+    QStringList codes, quantities;
+    for (int r = 1; r <= Records; ++r) codes.append(code(r)), quantities.append(QStringLiteral("%1.000").arg(r));
+    struct Case {
+        const char* what;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"a table's fields", "select * from TARTI order by TARTI_CODART"},
+        {"a grouped query", "select TARTI_CODART, Sum(TARTI_QTEDISP) as TARTI_QTEDISP, Max(TARTI_PMP) as TARTI_PMP "
+                            "from TARTI group by TARTI_CODART order by TARTI_CODART"},
+        {"a worked-out column", "select TARTI_CODART, TARTI_QTEDISP + 0 as TARTI_QTEDISP, TARTI_PMP from TARTI "
+                                "order by TARTI_CODART"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FLISTE f(path);
+        f.data->setRecordSource(QString::fromLatin1(c.source));
+        f.open();
+        ASSERT_EQ(f.grid->maxRows(), Records);
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            EXPECT_EQ(columnTexts(*f.grid, 1), codes);
+            EXPECT_EQ(columnTexts(*f.grid, 2), quantities);
+        }
+        EXPECT_EQ(f.grid->text(4, 1), QStringLiteral("0.00"));  // data fill ran again on a row read again
+    }
+}
