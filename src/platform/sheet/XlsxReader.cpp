@@ -162,7 +162,7 @@ struct SharedCell {
 };
 
 // The shared texts the cells name, by index: only those are kept, so that
-// a long list of texts no cell shows costs no memory. An index the part
+// a long list of texts no cell shows costs no memory. An index the list
 // does not hold is absent.
 QHash<qsizetype, QString> sharedStrings(const Archive& archive, const QString& name, const std::vector<SharedCell>& cells) {
     QHash<qsizetype, QString> out;
