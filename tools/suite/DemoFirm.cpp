@@ -32,7 +32,7 @@ private:
 };
 
 // The sub-type of an article, as a firm sorts what it makes: the pumps it
-// sells, the parts and sub-assemblies made for them, the machined pump bodies
+// sells, components and sub-assemblies made for them, the machined pump bodies
 // it has made by a subcontractor, the maintenance kit. Bought articles have
 // none.
 const char* subType(const Article& a) {
