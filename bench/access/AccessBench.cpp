@@ -1,6 +1,7 @@
 // One login check: verifying a typed password against a stored one-way form.
 // It must cost between 50 ms (slow enough to make guessing expensive) and
 // 500 ms (fast enough not to keep the user waiting).
+#include "../support/BenchmarkMain.h"
 #include "access/PasswordHash.h"
 
 #include <benchmark/benchmark.h>
@@ -30,11 +31,17 @@ void LoginCheck(benchmark::State& state) {
     const bool within = meanMs >= kFloorMs && meanMs <= kCeilingMs;
     state.counters["ms_per_check"] = meanMs;
     state.SetLabel(within ? "within 50-500 ms" : "OUTSIDE 50-500 ms");
-    std::printf("login check: %.1f ms per verification (%s)\n", meanMs,
-                within ? "within 50-500 ms" : "OUTSIDE 50-500 ms");
 }
 
 }  // namespace
 
 BENCHMARK(LoginCheck)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return benchsupport::runBenchmarks(argc, argv, {.app = benchsupport::App::Core}, [] {
+        benchsupport::printSummaryHead("password check (mean of the iterations)");
+        if (const auto* run = benchsupport::reportedRun("LoginCheck"))
+            benchsupport::printBetweenLine("one verification (ms)", double(run->counters.at("ms_per_check")), kFloorMs,
+                                           kCeilingMs, "ms");
+    });
+}

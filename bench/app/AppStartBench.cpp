@@ -23,4 +23,11 @@ BENCHMARK(ProgramStartToWelcomeWindow)->UseManualTime()->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, {.app = benchsupport::App::Core}); }
+int main(int argc, char** argv) {
+    return benchsupport::runBenchmarks(argc, argv, {.app = benchsupport::App::Core}, [] {
+        benchsupport::printSummaryHead("krm7 on the demo firm (mean of the starts)");
+        if (benchsupport::reportedRun("ProgramStartToWelcomeWindow"))
+            benchsupport::printUnderLine("process start to the welcome window (ms)",
+                                         benchsupport::reportedMs("ProgramStartToWelcomeWindow"), 1000, "ms");
+    });
+}

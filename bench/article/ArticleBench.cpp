@@ -108,17 +108,18 @@ void Cleaning(benchmark::State& state) {
         t.start();
         card.Nettoie_Emplacements();
         cardMs += msSince(t);
+        benchsupport::addSample("cleaning", msSince(t));
         state.PauseTiming();
         Firm::breakLocations();
         t.restart();
         shell::DB_Stock.execute(kRawClean);
         rawMs += msSince(t);
+        benchsupport::addSample("cleaning raw", msSince(t));
         state.ResumeTiming();
     }
-    const double ratio = rawMs > 0 ? cardMs / rawMs : 0;
-    state.counters["ratio_to_raw"] = ratio;
-    std::printf("cleaning: %.1f ms, raw %.1f ms, ratio %.2f (target <= 2)\n", cardMs / state.iterations(),
-                rawMs / state.iterations(), ratio);
+    state.counters["ratio_to_raw"] = benchsupport::medianRatio("cleaning", "cleaning raw");
+    std::printf("cleaning: %.1f ms, raw %.1f ms a run on average\n", cardMs / state.iterations(),
+                rawMs / state.iterations());
 }
 
 // The card opened as the menu opens it, shown with its first list screen.
@@ -129,9 +130,9 @@ article::FARTI0& openCard() {
     return card;
 }
 
-// The figures of the first-letter jump, for the summary: a key press, its
-// data work and the raw SELECT, and the plain Qt window's press.
-double g_jumpMs = 0, g_jumpDataMs = 0, g_jumpRawMs = 0, g_plainPressMs = 0;
+// The figures of the first-letter jump, for the summary, kept for each press
+// (Summary.h): "jump" a key press, "jump data" its data work, "jump raw" the
+// raw SELECT, "plain press" the plain Qt window's press.
 
 void FirstLetterJump(benchmark::State& state) {
     Firm& f = firm();
@@ -192,7 +193,11 @@ void FirstLetterJump(benchmark::State& state) {
         benchmark::DoNotOptimize(shell::DB_Stock.scalar(
             QStringLiteral("SELECT TARTI_CODART FROM TARTI WHERE TARTI_CODART >= ? ORDER BY TARTI_CODART LIMIT 1"),
             {QString(QChar(letter))}));
-        rawMs += msSince(t);
+        const double rawPressMs = msSince(t);
+        rawMs += rawPressMs;
+        benchsupport::addSample("jump", pressMs);
+        benchsupport::addSample("jump data", dataMs - dataBefore);
+        benchsupport::addSample("jump raw", rawPressMs);
         if (!later) {
             firstDataMs[i - 1] = dataMs - dataBefore;
             firstRawMs[i - 1] = msSince(t);
@@ -211,9 +216,6 @@ void FirstLetterJump(benchmark::State& state) {
     state.counters["ratio_to_raw"] = ratio;
     state.counters["data_ratio_to_raw"] = dataRatio;
     const double n = double(state.iterations());
-    g_jumpMs = cardMs / n;
-    g_jumpDataMs = dataMs / n;
-    g_jumpRawMs = rawMs / n;
     std::printf("first-letter jump: %.2f ms, raw %.2f ms, ratio %.2f\n", cardMs / n, rawMs / n, ratio);
     std::printf("  of which data (find, record set on the row) %.3f ms, ratio to raw %.2f; list grid on the row "
                 "%.3f ms; the rest (card checks, fields shown, hourglass) %.3f ms\n",
@@ -286,9 +288,9 @@ void FirstLetterQtFloor(benchmark::State& state) {
         const qint64 done = t.nsecsElapsed();
         rowMs += double(moved) / 1e6;
         fieldsMs += double(done - moved) / 1e6;
+        benchsupport::addSample("plain press", double(done) / 1e6);
     }
     const double n = double(state.iterations());
-    g_plainPressMs = (rowMs + fieldsMs) / n;
     std::printf("plain Qt of the card's shape, no data, no checks: %.3f ms a press (table view on a far row %.3f ms; "
                 "%d line edits, %d check boxes and a combo set %.3f ms, each text changed: %.4f ms a box)\n",
                 (rowMs + fieldsMs) / n, rowMs / n, TextBoxes, CheckBoxes, fieldsMs / n,
@@ -328,13 +330,11 @@ BENCHMARK(LoadingAndMemory)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, {}, [] {
-        if (g_jumpMs > 0 && g_plainPressMs > 0)
-            std::printf("first-letter jump: key press %.3f ms, plain Qt of the card's shape %.3f ms: ratio %.2f "
-                        "(target <= 1.5)\n",
-                        g_jumpMs, g_plainPressMs, g_jumpMs / g_plainPressMs);
-        if (g_jumpDataMs > 0 && g_jumpRawMs > 0)
-            std::printf("first-letter jump: data work %.3f ms, raw SELECT %.3f ms: ratio %.2f (target <= 2)\n",
-                        g_jumpDataMs, g_jumpRawMs, g_jumpDataMs / g_jumpRawMs);
+        benchsupport::printSummaryHead("article card (medians of the iterations, in ms)");
+        benchsupport::printMedianRatio("location cleaning / raw", "cleaning", "cleaning raw");
+        benchsupport::printMedianRatio("first-letter jump: key press / plain Qt of the card's shape", "jump",
+                                       "plain press", 1.5);
+        benchsupport::printMedianRatio("first-letter jump: data work / raw SELECT", "jump data", "jump raw");
         ui::forms().discardAll();
     });
 }

@@ -7,6 +7,7 @@
 // same texts set into plain line edits.
 // Targets: at most twice the floor, every move under 20 ms, memory flat.
 #include "../support/BenchmarkMain.h"
+#include "../support/OwnBoxes.h"
 #include "MainWindowStart.h"
 #include "RawSqlite.h"
 #include "Rss.h"
@@ -172,7 +173,8 @@ void CardMoves(benchmark::State& state) {
     }
     const QString reached = card.data()->recordset()->value(QStringLiteral("TARTI_CODART")).str();
     if (reached != articleCode(kStart + kMoves)) state.SkipWithError("the card did not reach the expected article");
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!f.script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     card.unload();
     ui::DoEvents();
     state.counters["ms_per_move"] = g_card.totalMs / kMoves;

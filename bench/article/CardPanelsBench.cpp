@@ -14,6 +14,7 @@
 //    data work, up to the grid bound on the query with its first rows read,
 //    against a raw read of the same first rows (target: at most twice).
 #include "../support/BenchmarkMain.h"
+#include "../support/OwnBoxes.h"
 #include "MainWindowStart.h"
 #include "RawSqlite.h"
 #include "SuiteFolder.h"
@@ -151,8 +152,9 @@ Firm& firm() {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-double g_treeMs = 0, g_walkMs = 0, g_rawWalkMs = 0, g_historyMs = 0, g_rawHistoryMs = 0, g_plainHistoryMs = 0;
-double g_historyBoundMs = 0;  // of the best first screen: until the panel's grid is bound to its rows
+// The timings, kept for each iteration (Summary.h): "tree", "walk", "walk raw",
+// "history" (the first screen), "history bound" (until the panel's grid is
+// bound to its rows), "history raw", "history plain".
 int g_treeNodes = 0;
 double g_walkTotal = 0, g_rawTotal = 0;
 
@@ -179,10 +181,11 @@ void CompositionTree(benchmark::State& state) {
         card.Affiche_Composition(0);
         ui::DoEvents();  // the tree painted
         best = std::min(best, msSince(t));
+        benchsupport::addSample("tree", msSince(t));
     }
-    g_treeMs = best;
     g_treeNodes = card.control<ui::TreeView>(QStringLiteral("Trw_NOM"))->nodeCount();
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!f.script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     state.counters["best_ms"] = best;
     state.counters["nodes"] = g_treeNodes;
 }
@@ -198,9 +201,9 @@ void CompositionWalkAlone(benchmark::State& state) {
         article::CompositionWalk walk(0, [&](int, const QString&) { return ++nodes; });
         walk.run(kTop);
         best = std::min(best, msSince(t));
+        benchsupport::addSample("walk", msSince(t));
         g_walkTotal = walk.material() + walk.labour();
     }
-    g_walkMs = best;
     state.counters["best_ms"] = best;
 }
 
@@ -276,10 +279,10 @@ void CompositionWalkRaw(benchmark::State& state) {
         make.exec("COMMIT");
         stock.exec("COMMIT");
         best = std::min(best, msSince(t));
+        benchsupport::addSample("walk raw", msSince(t));
         g_rawTotal = material + labourTotal;
     }
     for (sqlite3_stmt* s : {links, operations}) sqlite3_finalize(s);
-    g_rawWalkMs = best;
     state.counters["best_ms"] = best;
 }
 
@@ -295,17 +298,20 @@ void HistoryFirstScreen(benchmark::State& state) {
         card.Affiche_Histo();
         const double bound = msSince(t);
         ui::DoEvents();  // the first screen painted
-        if (msSince(t) < best) best = msSince(t), g_historyBoundMs = bound;
+        const double screen = msSince(t);
+        best = std::min(best, screen);
+        benchsupport::addSample("history", screen);
+        benchsupport::addSample("history bound", bound);
     }
-    g_historyMs = best;
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!f.script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     state.counters["best_ms"] = best;
     state.counters["rows"] = card.control<ui::Grid>(QStringLiteral("DBG_TMVTS"))->maxRows();
 }
 
 // The same first rows read raw; with `shown`, also put into a plain table of
 // the panel's size and painted.
-void historyFloor(benchmark::State& state, bool shown, double& result) {
+void historyFloor(benchmark::State& state, bool shown, const char* key) {
     Firm& f = firm();
     if (!f.ready || f.busiest.isEmpty()) return state.SkipWithError("the firm could not be made");
     Raw stock(shell::Path_Stock + shell::Nom_Base_Stock);
@@ -330,14 +336,14 @@ void historyFloor(benchmark::State& state, bool shown, double& result) {
         sqlite3_reset(rows);
         if (shown) ui::DoEvents();
         best = std::min(best, msSince(t));
+        benchsupport::addSample(key, msSince(t));
     }
     sqlite3_finalize(rows);
-    result = best;
     state.counters["best_ms"] = best;
 }
 
-void HistoryFirstRowsRaw(benchmark::State& state) { historyFloor(state, false, g_rawHistoryMs); }
-void HistoryFirstRowsPlainTable(benchmark::State& state) { historyFloor(state, true, g_plainHistoryMs); }
+void HistoryFirstRowsRaw(benchmark::State& state) { historyFloor(state, false, "history raw"); }
+void HistoryFirstRowsPlainTable(benchmark::State& state) { historyFloor(state, true, "history plain"); }
 
 }  // namespace
 
@@ -351,25 +357,20 @@ BENCHMARK(HistoryFirstRowsPlainTable)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
         const Firm& f = firm();
-        if (g_treeMs > 0)
-            std::printf(
-                "composition of %d lines (%d made articles): tree of %d nodes in %.2f ms (target well under 100 ms)\n",
-                f.lines, f.madeArticles, g_treeNodes, g_treeMs);
-        if (g_walkMs > 0 && g_rawWalkMs > 0)
-            std::printf("walk alone %.2f ms, raw %.2f ms: ratio %.2f (target <= 2); totals %.2f / %.2f\n", g_walkMs,
-                        g_rawWalkMs, g_walkMs / g_rawWalkMs, g_walkTotal, g_rawTotal);
-        if (g_historyMs > 0 && g_plainHistoryMs > 0)
-            std::printf("history of %s: first screen %.2f ms, the same rows in a plain Qt table %.2f ms: ratio %.2f "
-                        "(target <= 1.5)\n",
-                        qPrintable(f.busiest), g_historyMs, g_plainHistoryMs, g_historyMs / g_plainHistoryMs);
-        if (g_historyBoundMs > 0 && g_rawHistoryMs > 0)
-            std::printf("history's data work (query, first rows bound) %.2f ms, raw first %d rows %.2f ms: ratio %.2f "
-                        "(target <= 2)\n",
-                        g_historyBoundMs, kFirstScreenRows, g_rawHistoryMs, g_historyBoundMs / g_rawHistoryMs);
-        if (g_historyMs > 0)
-            std::printf("history split: %.2f ms until the grid is bound (query, first rows), %.2f ms reading the rows "
-                        "shown, laying out and painting\n",
-                        g_historyBoundMs, g_historyMs - g_historyBoundMs);
+        benchsupport::printSummaryHead("composition and history panels (medians of the iterations, in ms)");
+        std::printf("composition of %d lines (%d made articles), tree of %d nodes; history of %s\n", f.lines,
+                    f.madeArticles, g_treeNodes, qPrintable(f.busiest));
+        benchsupport::printUnderLine("composition tree (ms)", benchsupport::medianOf("tree"), 100, "ms");
+        benchsupport::printMedianRatio("composition walk alone / raw", "walk", "walk raw");
+        std::printf("    totals %.2f / %.2f\n", g_walkTotal, g_rawTotal);
+        benchsupport::printMedianRatio("history first screen / the same rows in a plain Qt table", "history",
+                                       "history plain", 1.5);
+        benchsupport::printMedianRatio("history data work (query, first rows bound) / raw first rows", "history bound",
+                                       "history raw");
+        std::printf("    history split: %.2f ms until the grid is bound (query, first %d rows), %.2f ms reading the "
+                    "rows shown, laying out and painting\n",
+                    benchsupport::medianOf("history bound"), kFirstScreenRows,
+                    benchsupport::medianOf("history") - benchsupport::medianOf("history bound"));
         ui::forms().discardAll();
     });
 }

@@ -106,6 +106,7 @@ void ToolBarExport(benchmark::State& state) {
         total += ms;
         ++runs;
         g_cardRuns.push_back(ms);
+        benchsupport::addSample("tool bar", ms);
     }
     g_cardKb = benchsupport::rssKb() - before;
     malloc_trim(0);
@@ -199,6 +200,7 @@ void FloorExport(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
         total += ms;
         ++runs;
+        benchsupport::addSample("floor", ms);
     }
     g_floorKb = benchsupport::rssKb() - before;
     malloc_trim(0);
@@ -215,12 +217,13 @@ BENCHMARK(FloorExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualT
 
 int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        benchsupport::printSummaryHead("list export (medians of the exports, in ms)");
+        benchsupport::printMedianRatio("list export: tool bar / raw", "tool bar", "floor");
         if (g_cardMs > 0 && g_floorMs > 0)
-            std::printf("list export of %d articles: tool bar %.0f ms, raw %.0f ms; ratio %.2f (target <= 2)\n"
+            std::printf("list export of %d articles: tool bar %.0f ms, raw %.0f ms on average\n"
                         "memory kept: tool bar %+ld kB (%+ld kB once freed memory is handed back), "
                         "raw %+ld kB (%+ld kB)\n",
-                        kArticles, g_cardMs, g_floorMs, g_cardMs / g_floorMs, g_cardKb, g_cardHeldKb, g_floorKb,
-                        g_floorHeldKb);
+                        kArticles, g_cardMs, g_floorMs, g_cardKb, g_cardHeldKb, g_floorKb, g_floorHeldKb);
         if (!g_cardRuns.empty()) {
             std::printf("tool bar exports one by one:");
             for (double ms : g_cardRuns) std::printf(" %.0f ms", ms);

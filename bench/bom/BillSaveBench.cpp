@@ -16,6 +16,7 @@
 // date, the loop checks included, against the same reads and writes in raw
 // SQLite in one transaction (target: at most twice).
 #include "../support/BenchmarkMain.h"
+#include "../support/OwnBoxes.h"
 #include "MainWindowStart.h"
 #include "Rss.h"
 #include "SaveClock.h"
@@ -181,7 +182,8 @@ void WindowSaves(benchmark::State& state) {
     }
     if (shell::DB_Stock.scalar(QStringLiteral("SELECT COUNT(*) FROM TLIEN")).toInt64() != before)
         state.SkipWithError("the saves changed the number of links");
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!f.script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     w.unload();
     ui::DoEvents();
     state.counters["ms_per_save"] = g_window.totalMs / double(f.parents.size());

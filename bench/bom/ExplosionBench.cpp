@@ -16,6 +16,7 @@
 // of three runs after a first one); no memory kept from run to run beyond
 // the grid's rows. The walks alone (without the window) are shown too.
 #include "MainWindowStart.h"
+#include "OwnBoxes.h"
 #include "BenchmarkMain.h"
 #include "RawSqlite.h"
 #include "Rss.h"
@@ -470,7 +471,8 @@ void Explosion(benchmark::State& state) {
         g_walk = walk;
         g_floor = floor;
     }
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!f.script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     ui::form<bom::FEXPL>().unload();
     ui::form<bom::FAPPART>().unload();
     ui::DoEvents();

@@ -1,13 +1,14 @@
 // The data-access layer against raw prepared SQLite statements, on the same
 // schema and the same work: seek + edit + update of an article by key, and
-// the addition of movement rows. Prints both throughputs and their ratio.
+// the addition of movement rows. Prints both throughputs and the median of
+// their ratios, against the target of at most twice raw SQLite.
+#include "../support/BenchmarkMain.h"
 #include "platform/db/Database.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/Workspace.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include "../support/RawCollation.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kArticles = 1000;
 constexpr int kLoops = 100000;
-
-std::map<std::string, double> g_seconds;
 
 db::TableDef articles() {
     using db::FieldDef;
@@ -83,7 +82,7 @@ void Layer_SeekEditUpdate(benchmark::State& state) {
             rs->update();
         }
         tx.commit();
-        g_seconds["seek+edit+update layer"] = seconds(t0);
+        benchsupport::addSample("seek+edit+update layer", seconds(t0));
     }
     state.counters["rows/s"] = benchmark::Counter(kLoops, benchmark::Counter::kIsRate);
 }
@@ -111,7 +110,7 @@ void Raw_SeekEditUpdate(benchmark::State& state) {
             sqlite3_reset(upd);
         }
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        g_seconds["seek+edit+update raw"] = seconds(t0);
+        benchsupport::addSample("seek+edit+update raw", seconds(t0));
     }
     sqlite3_finalize(sel);
     sqlite3_finalize(upd);
@@ -141,7 +140,7 @@ void Layer_AddNew(benchmark::State& state) {
             rs->update();
         }
         tx.commit();
-        g_seconds["addNew layer"] = seconds(t0);
+        benchsupport::addSample("addNew layer", seconds(t0));
     }
     state.counters["rows/s"] = benchmark::Counter(kLoops, benchmark::Counter::kIsRate);
 }
@@ -175,7 +174,7 @@ void Raw_AddNew(benchmark::State& state) {
             sqlite3_reset(ins);
         }
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        g_seconds["addNew raw"] = seconds(t0);
+        benchsupport::addSample("addNew raw", seconds(t0));
     }
     sqlite3_finalize(ins);
     sqlite3_close(h);
@@ -184,22 +183,23 @@ void Raw_AddNew(benchmark::State& state) {
 
 }  // namespace
 
+// One iteration each, in three rounds: the layer and raw SQLite measured in turn.
 BENCHMARK(Layer_SeekEditUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_SeekEditUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Layer_AddNew)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_AddNew)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchsupport::RawCollation collation;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-26s %12s %12s %8s\n", "loop (100 000 rows)", "layer rows/s", "raw rows/s", "ratio");
-    for (const char* loop : {"seek+edit+update", "addNew"}) {
-        const double layer = g_seconds[std::string(loop) + " layer"], raw = g_seconds[std::string(loop) + " raw"];
-        if (layer <= 0 || raw <= 0) continue;
-        std::printf("%-26s %12.0f %12.0f %8.2f %s\n", loop, kLoops / layer, kLoops / raw, layer / raw,
-                    layer / raw <= 2.0 ? "(target <= 2: met)" : "(target <= 2: NOT met)");
-    }
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, {.app = benchsupport::App::Core, .rawCollation = true, .rounds = 3},
+                                       [] {
+        std::printf("\n%-26s %12s %12s\n", "loop (100 000 rows)", "layer rows/s", "raw rows/s");
+        for (const char* loop : {"seek+edit+update", "addNew"}) {
+            const double layer = benchsupport::medianOf(std::string(loop) + " layer"),
+                         raw = benchsupport::medianOf(std::string(loop) + " raw");
+            if (layer > 0 && raw > 0) std::printf("%-26s %12.0f %12.0f\n", loop, kLoops / layer, kLoops / raw);
+        }
+        benchsupport::printSummaryHead("data-access layer / raw SQLite (medians of the rounds)");
+        benchsupport::printMedianRatio("seek + edit + update", "seek+edit+update layer", "seek+edit+update raw");
+        benchsupport::printMedianRatio("addNew", "addNew layer", "addNew raw");
+    });
 }

@@ -76,5 +76,16 @@ BENCHMARK(ViewerStartToFilledWindow)->UseManualTime()->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::runBenchmarks(argc, argv, {.platform = benchsupport::Platform::OffscreenUnlessSet});
+    return benchsupport::runBenchmarks(argc, argv, {.platform = benchsupport::Platform::OffscreenUnlessSet}, [] {
+        benchsupport::printSummaryHead("release notes (means of the iterations)");
+        if (benchsupport::reportedRun("WindowFilledWithOneProgramsNotes"))
+            benchsupport::printUnderLine("window filled with one program's notes (ms)",
+                                         benchsupport::reportedMs("WindowFilledWithOneProgramsNotes"), 100, "ms");
+        if (const auto* run = benchsupport::reportedRun("ViewerStartToFilledWindow")) {
+            benchsupport::printUnderLine("CHANGESETV95 start to its filled window (ms)",
+                                         benchsupport::reportedMs("ViewerStartToFilledWindow"), 1000, "ms");
+            benchsupport::printUnderLine("its peak resident memory (MB)", double(run->counters.at("peak_rss_MB")), 80,
+                                         "MB");
+        }
+    });
 }

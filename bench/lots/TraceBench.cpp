@@ -108,7 +108,6 @@ Firm& firm() {
     return f;
 }
 
-std::map<std::string, double> g_ms;
 std::map<std::string, long long> g_rows, g_orders;
 std::map<std::string, long> g_firstKb, g_repeatKb;
 
@@ -131,7 +130,7 @@ void measure(benchmark::State& state, const char* key, Search search, const lots
         const lots::TraceOutcome out = search();
         lots::TraceOutcome naming;
         lots::runSearch(naming, [&] { lots::namePartners(shell::DB_Local, partner); });
-        g_ms[key] = msSince(t);
+        benchsupport::addSample(key, msSince(t));
         if (out.failed() || naming.failed() || !out.messages.isEmpty()) return state.SkipWithError("the search failed");
         const long grown = benchsupport::rssKb() - before;
         if (run++ == 0) first = grown;
@@ -296,7 +295,7 @@ void floor(benchmark::State& state, const char* key, const QString& partnerPath,
         sqlite3_exec(raw.product, "COMMIT", nullptr, nullptr, nullptr);
         rawNaming(raw, table, keyField, name);
         sqlite3_exec(raw.local, "COMMIT", nullptr, nullptr, nullptr);
-        g_ms[key] = msSince(t);
+        benchsupport::addSample(key, msSince(t));
     }
     g_rows[key] = count("TMP_IMP_TRACE");
     g_orders[key] = count("TMP_OF");
@@ -364,14 +363,15 @@ int main(int argc, char** argv) {
         firm();  // the data is made before anything is timed
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
+        benchsupport::printSummaryHead("lot traceability (medians of the iterations, in ms)");
         const auto line = [](const char* what, const char* key, const char* floorKey) {
-            if (g_ms[key] <= 0 || g_ms[floorKey] <= 0) return;
-            const double ratio = g_ms[key] / g_ms[floorKey];
-            std::printf(
-                "%-10s %7.1f ms, floor %7.1f ms, ratio %.2f (target <= 2) %s; %lld orders, %lld rows (floor %lld, %lld); "
-                "memory %+ld kB over the first search (< 16 MB), %+ld kB over a repeat (< 1 MB)\n",
-                what, g_ms[key], g_ms[floorKey], ratio, ratio <= 2 ? "(met)" : "(NOT met)", g_orders[key], g_rows[key],
-                g_orders[floorKey], g_rows[floorKey], g_firstKb[key], g_repeatKb[key]);
+            benchsupport::printMedianRatio((std::string(what) + " search / floor").c_str(), key, floorKey);
+            std::printf("    %lld orders, %lld rows (floor %lld, %lld)\n", g_orders[key], g_rows[key], g_orders[floorKey],
+                        g_rows[floorKey]);
+            benchsupport::printMemoryLine((std::string(what) + ": memory over the first search (MB)").c_str(),
+                                          g_firstKb[key], 16);
+            benchsupport::printMemoryLine((std::string(what) + ": memory over a repeat (MB)").c_str(), g_repeatKb[key],
+                                          1);
         };
         line("downward", "down", "floor_down");
         line("upward", "up", "floor_up");

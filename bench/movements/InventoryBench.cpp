@@ -44,7 +44,6 @@ const QDate kToday(2025, 12, 31);
 const QDate kInventory = kToday.addMonths(-6);
 const QString kProductAlias = QStringLiteral("P");
 
-std::map<std::string, double> g_seconds;
 std::map<std::string, long> g_rss;
 
 double seconds(const std::chrono::steady_clock::time_point& t0) {
@@ -124,7 +123,7 @@ void SheetBuild(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         movements::buildCountingSheet({kInventory, QString(), QString(), false});
-        g_seconds["build"] = seconds(t0);
+        benchsupport::addSample("build", seconds(t0));
     }
     g_rss["build"] = benchsupport::rssKb();
     state.counters["lines"] = double(sheetLines());
@@ -181,7 +180,7 @@ void PlainSqlSheet(benchmark::State& state) {
             tx.commit();
         }
         local.detach(kProductAlias);
-        g_seconds["plain"] = seconds(t0);
+        benchsupport::addSample("plain", seconds(t0));
     }
     g_rss["plain"] = benchsupport::rssKb();
     state.counters["lines"] = double(sheetLines());
@@ -203,7 +202,7 @@ void Validation(benchmark::State& state) {
         script.answer(ui::vbYes).answer(ui::vbYes);
         const auto t0 = std::chrono::steady_clock::now();
         const movements::ValidationResult r = movements::validateCountingSheet(kInventory, QString());
-        g_seconds["validate"] = seconds(t0);
+        benchsupport::addSample("validate", seconds(t0));
         if (r != movements::ValidationResult::Done) state.SkipWithError("validation not done");
     }
     g_rss["validate"] = benchsupport::rssKb();
@@ -246,7 +245,7 @@ void RawValidationWrites(benchmark::State& state) {
         }
         p.execute(QStringLiteral("DELETE FROM TSAVEINV"));
         tx.commit();
-        g_seconds["rawvalidate"] = seconds(t0);
+        benchsupport::addSample("rawvalidate", seconds(t0));
     }
     g_rss["rawvalidate"] = benchsupport::rssKb();
 }
@@ -259,7 +258,7 @@ void Import(benchmark::State& state) {
         script.answer(ui::vbNo).answer(ui::vbOK).answer(ui::vbOK);  // the rows passed over are listed
         const auto t0 = std::chrono::steady_clock::now();
         movements::importCountedQuantities();
-        g_seconds["import"] = seconds(t0);
+        benchsupport::addSample("import", seconds(t0));
     }
     g_rss["import"] = benchsupport::rssKb();
     state.counters["counted"] =
@@ -280,7 +279,7 @@ void RawImport(benchmark::State& state) {
                           {book.cell(row, 0).toString(), QString::number(book.cell(row, 1).toDouble(), 'f', 3)});
         local.execute(QStringLiteral("UPDATE main.TMP_SAIINV SET QTENEW = C.q FROM temp.COUNTS C WHERE C.c = Codart"));
         tx.commit();
-        g_seconds["rawimport"] = seconds(t0);
+        benchsupport::addSample("rawimport", seconds(t0));
     }
     g_rss["rawimport"] = benchsupport::rssKb();
 }
@@ -291,7 +290,7 @@ void Labels(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         rows = movements::Prepare_Etiquettes({.classement = 3, .ligne = 2, .colonne = 2});
-        g_seconds["labels"] = seconds(t0);
+        benchsupport::addSample("labels", seconds(t0));
     }
     g_rss["labels"] = benchsupport::rssKb();
     state.counters["labels"] = double(rows);
@@ -313,37 +312,34 @@ void RawLabels(benchmark::State& state) {
             tx.commit();
         }
         local.detach(kProductAlias);
-        g_seconds["rawlabels"] = seconds(t0);
+        benchsupport::addSample("rawlabels", seconds(t0));
     }
     g_rss["rawlabels"] = benchsupport::rssKb();
 }
 
 }  // namespace
 
-BENCHMARK(Labels)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawLabels)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SheetBuild)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainSqlSheet)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Validation)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawValidationWrites)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(Import)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawImport)->Iterations(3)->Unit(benchmark::kMillisecond);
+// One iteration each, in three rounds: each run and its floor measured in turn.
+BENCHMARK(Labels)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLabels)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SheetBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSqlSheet)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Validation)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawValidationWrites)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Import)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawImport)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return benchsupport::runBenchmarks(argc, argv, {}, [] {
-        auto ratio = [](const char* a, const char* b) { return g_seconds[b] > 0 ? g_seconds[a] / g_seconds[b] : 0.0; };
-        std::printf("sheet build %.2f s, plain SQL %.2f s: %.2fx (target <= 2)\n", g_seconds["build"],
-                    g_seconds["plain"], ratio("build", "plain"));
-        std::printf("validation %.2f s, raw writes %.2f s: %.2fx (target <= 2)\n", g_seconds["validate"],
-                    g_seconds["rawvalidate"], ratio("validate", "rawvalidate"));
-        std::printf("import %.2f s, raw read and update %.2f s: %.2fx (target <= 2)\n", g_seconds["import"],
-                    g_seconds["rawimport"], ratio("import", "rawimport"));
-        std::printf("labels %.2f s, raw INSERT ... SELECT %.2f s: %.2fx (target <= 2); memory %ld kB, raw %ld kB\n",
-                    g_seconds["labels"], g_seconds["rawlabels"], ratio("labels", "rawlabels"), g_rss["labels"],
-                    g_rss["rawlabels"]);
+    return benchsupport::runBenchmarks(argc, argv, {.rounds = 3}, [] {
+        benchsupport::printSummaryHead("inventory (medians of the rounds, in s)");
+        benchsupport::printMedianRatio("counting sheet build / plain SQL", "build", "plain");
+        benchsupport::printMedianRatio("validation / raw writes", "validate", "rawvalidate");
+        benchsupport::printMedianRatio("import / raw read and update", "import", "rawimport");
+        benchsupport::printMedianRatio("labels / raw INSERT ... SELECT", "labels", "rawlabels");
         std::printf(
-            "resident memory after each (kB): build %ld, plain %ld, validate %ld, raw %ld, import %ld, raw %ld\n",
+            "resident memory after each (kB): build %ld, plain %ld, validate %ld, raw %ld, import %ld, raw %ld, "
+            "labels %ld, raw %ld\n",
             g_rss["build"], g_rss["plain"], g_rss["validate"], g_rss["rawvalidate"], g_rss["import"],
-            g_rss["rawimport"]);
+            g_rss["rawimport"], g_rss["labels"], g_rss["rawlabels"]);
     });
 }

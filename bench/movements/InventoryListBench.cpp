@@ -9,6 +9,7 @@
 // Targets: at most twice the floor, each way; memory flat from one run to
 // the next (no whole table held).
 #include "../support/BenchmarkMain.h"
+#include "../support/OwnBoxes.h"
 #include "MainWindowStart.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
@@ -62,7 +63,6 @@ Firm& firm() {
     return f;
 }
 
-std::map<std::string, double> g_ms;
 std::map<std::string, QString> g_totals;  // the list's total quantity and cost, to compare with the floor
 std::map<std::string, long> g_growthKb;
 long long g_rows = 0;
@@ -91,13 +91,14 @@ void listAtDate(benchmark::State& state, const char* key, const char* valuation)
         movements::InventoryList list;
         if (!movements::Prepare_Liste_Inventaire(choices, list) || !movements::Traiter_Inven(choices, kInventory))
             return state.SkipWithError("the list was not built");
-        g_ms[key] = msSince(t);
+        benchsupport::addSample(key, msSince(t));
     }
     g_growthKb[key] = benchsupport::rssKb() - before;
     g_rows = shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_INVENT")).toInt64();
     g_totals[key] = totals();
     for (const QString& text : f.script->texts())
-        if (!text.endsWith(QStringLiteral("Souhaitez-vous continuer ?"))) return state.SkipWithError("a message box was shown");
+        if (!text.endsWith(QStringLiteral("Souhaitez-vous continuer ?")))
+            return state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     state.counters["rows"] = double(g_rows);
     state.counters["rss_growth_kB"] = double(g_growthKb[key]);
 }
@@ -164,7 +165,7 @@ void floor(benchmark::State& state, const char* key, bool valued) {
         if (valued) ok = ok && raw.run(kLastEntry, {shell::ParamG.Par_LIBIMPINV1, nextDay});
         ok = ok && raw.run("COMMIT") && raw.run("BEGIN") && raw.run(kCarryBack, {nextDay}) && raw.run("COMMIT");
         if (!ok) return state.SkipWithError("the floor failed");
-        g_ms[key] = msSince(t);
+        benchsupport::addSample(key, msSince(t));
     }
     g_totals[key] = totals();
 }
@@ -174,27 +175,24 @@ void FloorListAtDateValued(benchmark::State& state) { floor(state, "floor_valued
 
 }  // namespace
 
-BENCHMARK(ListAtDate)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(FloorListAtDate)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ListAtDateValued)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(FloorListAtDateValued)->Unit(benchmark::kMillisecond)->Iterations(2);
+// One iteration each, in three rounds: each run and its floor measured in turn.
+BENCHMARK(ListAtDate)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FloorListAtDate)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ListAtDateValued)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FloorListAtDateValued)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    benchsupport::BenchmarkMain how{.rawCollation = true};
+    benchsupport::BenchmarkMain how{.rawCollation = true, .rounds = 3};
     how.before = [] {
         firm();  // the data is made before anything is timed
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
         std::printf("\n%lld rows at %s\n", g_rows, qPrintable(kInventory.toString(QStringLiteral("dd/MM/yyyy"))));
-        const auto line = [](const char* what, const char* key, const char* floorKey) {
-            if (g_ms[key] <= 0 || g_ms[floorKey] <= 0) return;
-            const double ratio = g_ms[key] / g_ms[floorKey];
-            std::printf(
-                "%-44s %9.0f ms, floor %7.0f ms, ratio %.2f (target <= 2) %s; memory %+ld kB over the last run\n", what,
-                g_ms[key], g_ms[floorKey], ratio, ratio <= 2 ? "(met)" : "(NOT met)", g_growthKb[key]);
-        };
-        line("build and carry-back", "list", "floor");
-        line("build, last entry price and carry-back", "valued", "floor_valued");
+        benchsupport::printSummaryHead("list at a date (medians of the rounds, in ms)");
+        benchsupport::printMedianRatio("build and carry-back / floor", "list", "floor");
+        benchsupport::printMedianRatio("build, last entry price and carry-back / floor", "valued", "floor_valued");
+        std::printf("memory over the last run: %+ld kB, valued %+ld kB (target: flat)\n", g_growthKb["list"],
+                    g_growthKb["valued"]);
         for (const auto& [key, text] : g_totals) std::printf("%-14s %s\n", key.c_str(), qPrintable(text));
         ui::forms().discardAll();
     });

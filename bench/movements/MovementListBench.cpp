@@ -33,7 +33,6 @@ const char* const kSources[] = {
 };
 const char* const kNames[] = {"opening", "entries", "exits", "every movement"};
 
-std::map<int, double> g_window, g_raw;
 long g_rssStart = 0, g_rssEnd = 0;
 
 struct Firm {
@@ -58,6 +57,9 @@ Firm& firm() {
     return f;
 }
 
+std::string windowKey(int k) { return std::string("window ") + kNames[k]; }
+std::string rawKey(int k) { return std::string("raw ") + kNames[k]; }
+
 double timedMs(const std::function<void()>& step) {
     QElapsedTimer t;
     t.start();
@@ -72,22 +74,21 @@ void MovementListWindow(benchmark::State& state) {
     for (auto _ : state) {
         ui::Script script;
         auto& w = ui::form<movements::FMVTLISTE>();
-        g_window[0] += timedMs([&w] { w.show(); });
-        g_window[1] += timedMs([&w] { w.OPT_TypeMvt_Click(0); });
-        g_window[2] += timedMs([&w] { w.OPT_TypeMvt_Click(1); });
-        g_window[3] += timedMs([&w] { w.OPT_Select_Click(); });
+        benchsupport::addSample(windowKey(0), timedMs([&w] { w.show(); }));
+        benchsupport::addSample(windowKey(1), timedMs([&w] { w.OPT_TypeMvt_Click(0); }));
+        benchsupport::addSample(windowKey(2), timedMs([&w] { w.OPT_TypeMvt_Click(1); }));
+        benchsupport::addSample(windowKey(3), timedMs([&w] { w.OPT_Select_Click(); }));
         w.unload();
         ui::DoEvents();
     }
     g_rssEnd = benchsupport::rssKb();
-    for (auto& [k, v] : g_window) v /= double(state.iterations());
 }
 
 void RawFirstRows(benchmark::State& state) {
     const QByteArray path = (shell::Path_Stock + shell::Nom_Base_Stock).toUtf8();
     for (auto _ : state) {
         for (int k = 0; k < 4; ++k) {
-            g_raw[k] += timedMs([&] {
+            benchsupport::addSample(rawKey(k), timedMs([&] {
                 sqlite3* h = nullptr;
                 sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
                 sqlite3_stmt* s = nullptr;
@@ -96,10 +97,9 @@ void RawFirstRows(benchmark::State& state) {
                     for (int c = 0; c < sqlite3_column_count(s); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
                 sqlite3_finalize(s);
                 sqlite3_close_v2(h);
-            });
+            }));
         }
     }
-    for (auto& [k, v] : g_raw) v /= double(state.iterations());
 }
 
 }  // namespace
@@ -109,9 +109,9 @@ BENCHMARK(RawFirstRows)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        benchsupport::printSummaryHead("movement list: window / raw first 40 rows (medians, in ms)");
         for (int k = 0; k < 4; ++k)
-            std::printf("%s: window %.1f ms, raw first 40 rows %.1f ms, ratio %.2f (target <= 2)\n", kNames[k],
-                        g_window[k], g_raw[k], g_raw[k] > 0 ? g_window[k] / g_raw[k] : 0.0);
-        std::printf("resident memory over the window runs: %ld kB -> %ld kB\n", g_rssStart, g_rssEnd);
+            benchsupport::printMedianRatio(kNames[k], windowKey(k), rawKey(k));
+        std::printf("resident memory over the window runs: %ld kB -> %ld kB (target: flat)\n", g_rssStart, g_rssEnd);
     });
 }

@@ -17,6 +17,7 @@
 // order per row) against the same work in raw SQLite. Targets: each at most
 // twice its floor, resident memory growing less than 16 MB.
 #include "../support/BenchmarkMain.h"
+#include "../support/OwnBoxes.h"
 #include "MainWindowStart.h"
 #include "RawCollation.h"
 #include "Rss.h"
@@ -78,7 +79,6 @@ Firm& firm() {
     return f;
 }
 
-std::map<std::string, double> g_ms;
 std::map<std::string, double> g_counts;
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -102,6 +102,7 @@ void windowRun(benchmark::State& state, const char* key) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the program did not start on the firm");
     W& w = windowWithDemand<W>();
+    const benchsupport::OwnBoxes boxes(*f.script);
     long firstEnd = 0, secondEnd = 0, growth = 0;
     for (auto _ : state) {
         for (int pass = 0; pass < 2; ++pass) {
@@ -110,16 +111,16 @@ void windowRun(benchmark::State& state, const char* key) {
             t.start();
             w.click(QStringLiteral("Cmd_OK"));
             ui::DoEvents();
-            g_ms[key] = msSince(t);
+            benchsupport::addSample(key, msSince(t));
             const long after = benchsupport::rssKb();
             growth = std::max(growth, after - before);
             (pass == 0 ? firstEnd : secondEnd) = after;
         }
     }
     ui::Grid& g = *w.template control<ui::Grid>(QStringLiteral("DBG_BESN"));
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (boxes.count() != 0) state.SkipWithError(boxes.refusal("a message box was shown").c_str());
     state.counters["shown_rows"] = g.maxRows();
-    state.counters["ms"] = g_ms[key];
+    state.counters["ms"] = benchsupport::medianOf(key);
     state.counters["rss_growth_kB"] = double(growth);
     state.counters["second_minus_first_kB"] = double(secondEnd - firstEnd);
     // The counts of the same run, made without the window.
@@ -159,6 +160,7 @@ void ListDestocking(benchmark::State& state) {
     if (!f.ready) return state.SkipWithError("the program did not start on the firm");
     grossListWindow();
     if (g_list.empty()) return state.SkipWithError("the gross list shows no article code to destock");
+    const benchsupport::OwnBoxes boxes(*f.script);
     long growth = 0;
     bool posted = false;
     for (auto _ : state) {
@@ -166,12 +168,12 @@ void ListDestocking(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         posted = mrp::destockList(g_list, QStringLiteral("BENCH"), QString());
-        g_ms["destock"] = msSince(t);
+        benchsupport::addSample("destock", msSince(t));
         growth = benchsupport::rssKb() - before;
     }
-    if (!posted || !f.script->shown().empty()) state.SkipWithError("the list was not posted");
+    if (!posted || boxes.count() != 0) state.SkipWithError(boxes.refusal("the list was not posted").c_str());
     state.counters["rows"] = double(g_list.size());
-    state.counters["ms"] = g_ms["destock"];
+    state.counters["ms"] = benchsupport::medianOf("destock");
     state.counters["rss_growth_kB"] = double(growth);
 }
 
@@ -183,6 +185,7 @@ void ListPrint(benchmark::State& state) {
     f.script->onModal(QStringLiteral("F_RPT"), [](ui::Form& viewer) {
         if (viewer.isVisible()) viewer.close();
     });
+    const benchsupport::OwnBoxes boxes(*f.script);
     long growth = 0;
     for (auto _ : state) {
         f.script->answer(ui::vbNo);  // the viewer's confirmation
@@ -190,13 +193,14 @@ void ListPrint(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         w.Imprimer_LstAservir();
-        g_ms["print"] = msSince(t);
+        benchsupport::addSample("print", msSince(t));
         growth = benchsupport::rssKb() - before;
     }
     const long long rows = shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_NOM")).toLong();
-    if (rows != (long long)g_list.size() || f.script->texts().size() != 1) state.SkipWithError("the print did not fill its rows");
+    if (rows != (long long)g_list.size() || boxes.count() != size_t(state.iterations()))
+        state.SkipWithError(boxes.refusal("the print did not fill its rows").c_str());
     state.counters["rows"] = double(rows);
-    state.counters["ms"] = g_ms["print"];
+    state.counters["ms"] = benchsupport::medianOf("print");
     state.counters["rss_growth_kB"] = double(growth);
 }
 
@@ -337,10 +341,10 @@ void rawRun(benchmark::State& state, const char* key, bool netting) {
         }
         sqlite3_reset(view);
         benchmark::DoNotOptimize(total);
-        g_ms[key] = msSince(t);
+        benchsupport::addSample(key, msSince(t));
     }
     for (sqlite3_stmt* s : {w.links, w.article, w.hasLinks, w.insert, w.find, w.update, view, shownArticle}) sqlite3_finalize(s);
-    state.counters["ms"] = g_ms[key];
+    state.counters["ms"] = benchsupport::medianOf(key);
     state.counters["links_visited"] = double(w.visited);
     state.counters["row_writes"] = double(w.writes);
     state.counters["shown_rows"] = double(shown);
@@ -393,10 +397,10 @@ void DestockFloor(benchmark::State& state) {
             sqlite3_reset(insert);
         }
         p.exec("COMMIT");
-        g_ms["destock_floor"] = msSince(t);
+        benchsupport::addSample("destock_floor", msSince(t));
     }
     for (sqlite3_stmt* s : {check, read, update, insert}) sqlite3_finalize(s);
-    state.counters["ms"] = g_ms["destock_floor"];
+    state.counters["ms"] = benchsupport::medianOf("destock_floor");
 }
 
 // The print's rows: one article read and one quantity on order per row,
@@ -443,20 +447,20 @@ void PrintFloor(benchmark::State& state) {
             sqlite3_reset(insert);
         }
         local.exec("COMMIT");
-        g_ms["print_floor"] = msSince(t);
+        benchsupport::addSample("print_floor", msSince(t));
     }
     for (sqlite3_stmt* s : {article, insert}) sqlite3_finalize(s);
     sqlite3_finalize(ordered);
-    state.counters["ms"] = g_ms["print_floor"];
+    state.counters["ms"] = benchsupport::medianOf("print_floor");
 }
 void NetFloor(benchmark::State& state) { rawRun(state, "net_floor", true); }
 
 }  // namespace
 
 BENCHMARK(GrossWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(GrossFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GrossFloor)->Unit(benchmark::kMillisecond)->Iterations(2);  // as often as the window's two passes
 BENCHMARK(NetWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(NetFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(NetFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ListDestocking)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DestockFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ListPrint)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -464,13 +468,10 @@ BENCHMARK(PrintFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, {.platform = benchsupport::Platform::OffscreenUnlessSet}, [] {
-        std::printf("\ngross: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["gross"], g_ms["gross_floor"],
-                    g_ms["gross"] / g_ms["gross_floor"]);
-        std::printf("net:   %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["net"], g_ms["net_floor"],
-                    g_ms["net"] / g_ms["net_floor"]);
-        std::printf("destocking: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["destock"],
-                    g_ms["destock_floor"], g_ms["destock"] / g_ms["destock_floor"]);
-        std::printf("print:      %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_ms["print"],
-                    g_ms["print_floor"], g_ms["print"] / g_ms["print_floor"]);
+        benchsupport::printSummaryHead("requirements (medians, in ms)");
+        benchsupport::printMedianRatio("gross requirements / floor", "gross", "gross_floor");
+        benchsupport::printMedianRatio("net requirements / floor", "net", "net_floor");
+        benchsupport::printMedianRatio("destocking / floor", "destock", "destock_floor");
+        benchsupport::printMedianRatio("materials-to-supply print / floor", "print", "print_floor");
     });
 }

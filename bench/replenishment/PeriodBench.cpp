@@ -31,7 +31,6 @@ namespace {
 const QDate kToday(2025, 12, 31);
 const QDate kFirst(2025, 1, 1), kLast(2025, 12, 31);
 
-std::map<std::string, double> g_seconds;
 long g_rssGrowthKb = 0;
 int g_processed = 0;
 
@@ -75,7 +74,7 @@ void PeriodRun(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         const replenishment::PeriodOutcome out =
             replenishment::runPeriodCalculation(product, kFirst, kLast, {}, {}, 3, [] { return true; });
-        g_seconds["run"] = seconds(t0);
+        benchsupport::addSample("run", seconds(t0));
         g_rssGrowthKb = std::max(g_rssGrowthKb, benchsupport::rssKb() - rss0);
         g_processed = out.processed;
     }
@@ -226,25 +225,26 @@ void RawSqlite(benchmark::State& state) {
         }
         sqlite3_finalize(s);
         sqlite3_exec(raw.h, "COMMIT", nullptr, nullptr, nullptr);
-        g_seconds["raw"] = seconds(t0);
+        benchsupport::addSample("raw", seconds(t0));
     }
 }
 
 }  // namespace
 
-BENCHMARK(PeriodRun)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawSqlite)->Iterations(3)->Unit(benchmark::kMillisecond);
+// One iteration each, in three rounds: the run and its floor measured in turn.
+BENCHMARK(PeriodRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchsupport::BenchmarkMain how{.app = benchsupport::App::Core, .rawCollation = true};
+    benchsupport::BenchmarkMain how{.app = benchsupport::App::Core, .rawCollation = true, .rounds = 3};
     how.before = [] {
         firm();  // the data is made before anything is timed
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
-        const double ratio = g_seconds["run"] / g_seconds["raw"];
-        std::printf("\nend-of-period run: %.3f s for %d articles, raw SQLite %.3f s\n", g_seconds["run"], g_processed,
-                    g_seconds["raw"]);
-        benchsupport::printRatioLine("run / raw", ratio);
+        std::printf("\nend-of-period run: %.3f s for %d articles, raw SQLite %.3f s (medians of the rounds)\n",
+                    benchsupport::medianOf("run"), g_processed, benchsupport::medianOf("raw"));
+        benchsupport::printSummaryHead("end of period");
+        benchsupport::printMedianRatio("run / raw", "run", "raw");
         benchsupport::printMemoryLine("resident memory growth over a run (MB)", g_rssGrowthKb, 64);
     });
 }

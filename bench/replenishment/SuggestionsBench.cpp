@@ -30,7 +30,6 @@
 
 namespace {
 
-std::map<std::string, double> g_seconds;
 long g_rssGrowthKb = 0;
 
 double seconds(const std::chrono::steady_clock::time_point& t0) {
@@ -141,7 +140,7 @@ void Suggestions(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         QString libelle;
         if (!replenishment::Calcul_Suggestions(firm().choices, libelle)) state.SkipWithError("no list");
-        g_seconds["calc"] = seconds(t0);
+        benchsupport::addSample("calc", seconds(t0));
         noteRss();
         rows = shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM RREAPLST")).toInt64();
     }
@@ -168,7 +167,7 @@ void transferRun(benchmark::State& state, const char* key, double extraNeed) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         out = replenishment::transferSuggestions(QDate::currentDate(), 3);
-        g_seconds[key] = seconds(t0);
+        benchsupport::addSample(key, seconds(t0));
         noteRss();
     }
     state.counters["created"] = out.creations;
@@ -256,7 +255,7 @@ void RawSuggestions(benchmark::State& state) {
                    "W.TARTI_CODART = A.TARTI_CODART WHERE W.QTESUG > 0");
         local.exec("COMMIT");
         local.exec("DETACH DATABASE PROD");
-        g_seconds["rawcalc"] = seconds(t0);
+        benchsupport::addSample("rawcalc", seconds(t0));
     }
 }
 
@@ -347,7 +346,7 @@ void rawTransfer(benchmark::State& state, const char* key, double extraNeed) {
         }
         for (sqlite3_stmt* st : {list, art, find, tariff, ins, upd}) sqlite3_finalize(st);
         buy.exec("COMMIT");
-        g_seconds[key] = seconds(t0);
+        benchsupport::addSample(key, seconds(t0));
     }
 }
 void RawTransferCreating(benchmark::State& state) { rawTransfer(state, "rawcreate", 0); }
@@ -355,27 +354,26 @@ void RawTransferUpdating(benchmark::State& state) { rawTransfer(state, "rawupdat
 
 }  // namespace
 
-BENCHMARK(Suggestions)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawSuggestions)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(TransferCreating)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawTransferCreating)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(TransferUpdating)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawTransferUpdating)->Iterations(3)->Unit(benchmark::kMillisecond);
+// One iteration each, in three rounds: each run and its floor measured in turn.
+BENCHMARK(Suggestions)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSuggestions)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransferCreating)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawTransferCreating)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransferUpdating)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawTransferUpdating)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet, .rawCollation = true};
+    benchsupport::BenchmarkMain how{
+        .platform = benchsupport::Platform::OffscreenUnlessSet, .rawCollation = true, .rounds = 3};
     how.before = [] {
         firm();  // the data is made before anything is timed
         rss0 = benchsupport::rssKb();
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
-        benchsupport::printRatioHead("reorder suggestions");
-        std::printf("Calcul_Suggestions %.3f s, raw %.3f s\n", g_seconds["calc"], g_seconds["rawcalc"]);
-        benchsupport::printRatioLine("Calcul_Suggestions / raw", g_seconds["calc"] / g_seconds["rawcalc"]);
-        std::printf("transfer creating %.3f s, raw %.3f s\n", g_seconds["create"], g_seconds["rawcreate"]);
-        benchsupport::printRatioLine("transfer creating / raw", g_seconds["create"] / g_seconds["rawcreate"]);
-        std::printf("transfer updating %.3f s, raw %.3f s\n", g_seconds["update"], g_seconds["rawupdate"]);
-        benchsupport::printRatioLine("transfer updating / raw", g_seconds["update"] / g_seconds["rawupdate"]);
+        benchsupport::printSummaryHead("reorder suggestions (medians of the rounds, in s)");
+        benchsupport::printMedianRatio("Calcul_Suggestions / raw", "calc", "rawcalc");
+        benchsupport::printMedianRatio("transfer creating / raw", "create", "rawcreate");
+        benchsupport::printMedianRatio("transfer updating / raw", "update", "rawupdate");
         benchsupport::printMemoryLine("resident memory growth (MB)", g_rssGrowthKb, 16);
     });
 }

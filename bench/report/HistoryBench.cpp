@@ -33,7 +33,6 @@ constexpr int kHistoryRows = 100000;
 const QDate kToday(2025, 12, 31);
 const QDate kMonthStart(2025, 11, 1), kMonthEnd(2025, 11, 30);
 
-std::map<std::string, double> g_seconds;
 std::map<std::string, int> g_pages;
 
 double seconds(const std::chrono::steady_clock::time_point& t0) {
@@ -121,7 +120,7 @@ void pdfRun(benchmark::State& state, const char* key, bool selected) {
         const auto t0 = std::chrono::steady_clock::now();
         const report::Document doc = runHistory(selected ? firm().product : firm().monthOnly, selected);
         report::writePdf(doc, pdf);
-        g_seconds[key] = seconds(t0);
+        benchsupport::addSample(key, seconds(t0));
         g_pages[key] = doc.pageCount();
     }
     state.counters["pages"] = g_pages[key];
@@ -137,7 +136,7 @@ void PlanHistoryCopy(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         copied = article::copyPlanHistory(local, firm().product, range);
-        g_seconds["copy"] = seconds(t0);
+        benchsupport::addSample("copy", seconds(t0));
     }
     state.counters["rows"] = static_cast<double>(copied);
 }
@@ -160,7 +159,7 @@ void rawCopy(benchmark::State& state, const char* key, bool all) {
                       all ? db::Params{} : params, db::Exec::FailOnError);
         tx.commit();
         local.detach(QStringLiteral("SRC"));
-        g_seconds[key] = seconds(t0);
+        benchsupport::addSample(key, seconds(t0));
     }
 }
 
@@ -169,26 +168,26 @@ void RawInsertSelectEveryRow(benchmark::State& state) { rawCopy(state, "every", 
 
 }  // namespace
 
-BENCHMARK(MonthOfExitsSelected)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(MonthOfExitsAlone)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlanHistoryCopy)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawInsertSelect)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawInsertSelectEveryRow)->Iterations(3)->Unit(benchmark::kMillisecond);
+// One iteration each, in three rounds: each run and its floor measured in turn.
+BENCHMARK(MonthOfExitsSelected)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MonthOfExitsAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlanHistoryCopy)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawInsertSelect)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawInsertSelectEveryRow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet};
+    benchsupport::BenchmarkMain how{.platform = benchsupport::Platform::OffscreenUnlessSet, .rounds = 3};
     how.before = [] {
         firm();  // the data is made before anything is timed
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
-        benchsupport::printRatioHead("history reports");
-        std::printf("month of exits: %.3f s selected (%d pages), %.3f s alone (%d pages)\n", g_seconds["selected"],
-                    g_pages["selected"], g_seconds["alone"], g_pages["alone"]);
-        benchsupport::printRatioLine("month of exits to PDF, selected / alone",
-                                     g_seconds["selected"] / g_seconds["alone"]);
-        std::printf("plan history: %.3f s copy, %.3f s raw, %.3f s every row without condition\n", g_seconds["copy"],
-                    g_seconds["raw"], g_seconds["every"]);
-        benchsupport::printRatioLine("plan-number history copy / raw INSERT ... SELECT",
-                                     g_seconds["copy"] / g_seconds["raw"]);
+        benchsupport::printSummaryHead("history reports (medians of the rounds, in s)");
+        std::printf("month of exits: %.3f s selected (%d pages), %.3f s alone (%d pages)\n",
+                    benchsupport::medianOf("selected"), g_pages["selected"], benchsupport::medianOf("alone"),
+                    g_pages["alone"]);
+        benchsupport::printMedianRatio("month of exits to PDF, selected / alone", "selected", "alone");
+        std::printf("plan history: %.3f s copy, %.3f s raw, %.3f s every row without condition\n",
+                    benchsupport::medianOf("copy"), benchsupport::medianOf("raw"), benchsupport::medianOf("every"));
+        benchsupport::printMedianRatio("plan-number history copy / raw INSERT ... SELECT", "copy", "raw");
     });
 }

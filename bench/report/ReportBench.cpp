@@ -23,8 +23,6 @@ namespace {
 constexpr int kRows = 10000;
 constexpr int kArticles = 200;
 
-std::map<std::string, double> g_seconds;
-
 const char* kTemplate = R"(page A4 portrait
 margins 10 10 10 12
 table TMVTS
@@ -113,7 +111,7 @@ void Pdf10000Rows(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         const report::Document doc = run();
         report::writePdf(doc, pdf);
-        g_seconds["pdf"] = seconds(t0);
+        benchsupport::addSample("pdf", seconds(t0));
         pages = doc.pageCount();
     }
     state.counters["pages"] = pages;
@@ -125,7 +123,7 @@ void FirstPreviewPage(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         preview.setDocument(std::make_shared<const report::Document>(run()));
-        g_seconds["preview"] = seconds(t0);
+        benchsupport::addSample("preview", seconds(t0));
     }
 }
 
@@ -140,11 +138,9 @@ int main(int argc, char** argv) {
         history();  // the data is made before anything is timed
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
-        std::printf("\n%-44s %10s %10s\n", "report of 10 000 rows", "seconds", "target");
-        const auto line = [](const char* what, double s, double target) {
-            std::printf("%-44s %10.3f %10.3f %s\n", what, s, target, s < target ? "(met)" : "(NOT met)");
-        };
-        line("to PDF, from the template", g_seconds["pdf"], 2.0);
-        line("first preview page, from the template", g_seconds["preview"], 0.3);
+        benchsupport::printSummaryHead("report of 10 000 rows (medians of the iterations)");
+        benchsupport::printUnderLine("to PDF, from the template (s)", benchsupport::medianOf("pdf"), 2, "s");
+        benchsupport::printUnderLine("first preview page, from the template (ms)",
+                                     benchsupport::medianOf("preview") * 1000, 300, "ms");
     });
 }

@@ -211,5 +211,19 @@ int main(int argc, char** argv) {
     how.before = [] {
         firm();  // made before anything is timed
     };
-    return benchsupport::runBenchmarks(argc, argv, how, [] { ui::forms().discardAll(); });
+    return benchsupport::runBenchmarks(argc, argv, how, [] {
+        benchsupport::printSummaryHead("list operations on 1 000 000 movements (ms, mean of the iterations)");
+        const struct {
+            const char* name;
+            double boundMs;
+        } targets[] = {{"Select_Exits_IndexedOrder", 300},     {"Select_RefBeginsWith_IndexedOrder", 300},
+                       {"Select_QtyAbove_IndexedOrder", 300},  {"Select_Article_OtherOrder", 2000},
+                       {"Select_Exits_OtherOrder", 2000},      {"Select_RefContains_OtherOrder", 2000},
+                       {"SearchNext_SparseArticle", 100},      {"SearchNext_ArticleGroup", 100},
+                       {"SearchNext_DenseNature", 100},        {"SearchNext_Quantity", 100}};
+        for (const auto& t : targets)
+            if (benchsupport::reportedRun(t.name))
+                benchsupport::printUnderLine(t.name, benchsupport::reportedMs(t.name), t.boundMs, "ms");
+        ui::forms().discardAll();
+    });
 }

@@ -107,4 +107,11 @@ void Qte_En_Commande(benchmark::State& state) {
 BENCHMARK(Dernier_Prix_Entree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Qte_En_Commande)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, {}); }
+int main(int argc, char** argv) {
+    return benchsupport::runBenchmarks(argc, argv, {}, [] {
+        benchsupport::printSummaryHead("look-ups of a list row (microseconds a call)");
+        for (const char* lookup : {"Dernier_Prix_Entree", "Qte_En_Commande"})
+            if (benchsupport::reportedRun(lookup))
+                benchsupport::printUnderLine(lookup, benchsupport::reportedMs(lookup) * 1000, 50, "us");
+    });
+}

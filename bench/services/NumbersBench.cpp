@@ -1,5 +1,6 @@
 // List windows call the number helpers once per cell: each must reach at
 // least 5 million calls per second.
+#include "../support/BenchmarkMain.h"
 #include "services/Numbers.h"
 
 #include <benchmark/benchmark.h>
@@ -36,4 +37,14 @@ void Format_Qte(benchmark::State& state) {
 BENCHMARK(Arrondi);
 BENCHMARK(Val_Num);
 BENCHMARK(Format_Qte);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return benchsupport::runBenchmarks(argc, argv, {.app = benchsupport::App::Core}, [] {
+        benchsupport::printSummaryHead("number helpers (millions of calls a second)");
+        for (const char* helper : {"Arrondi", "Val_Num", "Format_Qte"})
+            if (const auto* run = benchsupport::reportedRun(helper)) {
+                const double millions = double(run->counters.at("items_per_second")) / 1e6;
+                benchsupport::printTargetLine(helper, millions, ">= 5", millions >= 5);
+            }
+    });
+}

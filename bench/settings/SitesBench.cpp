@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
         rss0 = benchsupport::rssKb();
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
-        benchsupport::printRatioHead("sites");
+        benchsupport::printSummaryHead("sites");
         std::printf("passage to one site %.3f s, raw %.3f s\n", g_seconds["passage"], g_seconds["rawpassage"]);
         benchsupport::printRatioLine("passage / raw", g_seconds["passage"] / g_seconds["rawpassage"]);
         std::printf("deletion of the last site %.3f s, raw %.3f s\n", g_seconds["deletion"], g_seconds["rawdeletion"]);

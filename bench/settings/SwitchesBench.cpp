@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         rss0 = benchsupport::rssKb();
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
-        benchsupport::printRatioHead("switches");
+        benchsupport::printSummaryHead("switches");
         std::printf("lots off %.3f s, raw %.3f s\n", g_seconds["lotsoff"], g_seconds["rawlotsoff"]);
         benchsupport::printRatioLine("lots off / raw", g_seconds["lotsoff"] / g_seconds["rawlotsoff"]);
         std::printf("locations on %.3f s, raw %.3f s\n", g_seconds["locationson"], g_seconds["rawlocationson"]);

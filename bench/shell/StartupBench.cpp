@@ -72,4 +72,10 @@ void StartupSteps2To9(benchmark::State& state) {
 
 BENCHMARK(StartupSteps2To9)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, {}); }
+int main(int argc, char** argv) {
+    return benchsupport::runBenchmarks(argc, argv, {}, [] {
+        benchsupport::printSummaryHead("start-up on the demo firm (mean of the iterations)");
+        if (benchsupport::reportedRun("StartupSteps2To9"))
+            benchsupport::printUnderLine("steps 2 to 9 (ms)", benchsupport::reportedMs("StartupSteps2To9"), 300, "ms");
+    });
+}

@@ -4,9 +4,13 @@
 // taken as it stands, without the window), a third held in location rows,
 // a third held at their default place. The same writes are then replayed as
 // plain SQL statements on a second copy of the database, one transaction
-// per exit; the engine must stay within twice the plain time.
+// per exit, in slices taken in turn with the engine's so that both meet the
+// same load of the machine; the median of the slices' ratios must stay
+// within 2.
 //
-//   bench_stock_exits [--exits=N]   (100 000 by default)
+//   bench_stock_exits [--exits=N]   (100 000 by default: several minutes, over
+//                                    10 on a loaded machine; 10 000 for a short run)
+#include "../support/OwnBoxes.h"
 #include "StockBenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Workspace.h"
@@ -67,19 +71,10 @@ ExitOf exitOf(long i) { return {int((i * 7919) % kArticles), double(2 + i % 3)};
 
 const QDateTime kDate(QDate(2026, 5, 1), QTime(0, 0));
 
-double engineRun(const QString& path, long& spread) {
-    if (!stockbench::openEngine(path)) return -1;
-    stock::setLotChoiceHandler([&spread] {
-        const auto take = stock::firstInFirstOut(stock::MvtParams.Mvt_Qte);
-        int parts = 0;
-        for (int i = 1; i <= stock::lotCount(); ++i) {
-            stock::Lots_Choix[i].Lot_Qte = take[i];
-            if (take[i] != 0) ++parts;
-        }
-        if (parts > 1) ++spread;
-    });
+// The exits [from, to) posted by the engine, in seconds; -1 when one is refused.
+double engineSlice(long from, long to) {
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < g_exits; ++i) {
+    for (long i = from; i < to; ++i) {
         const ExitOf e = exitOf(i);
         auto& m = stock::MvtParams;
         m.Mvt_Codart = code(e.article);
@@ -94,18 +89,14 @@ double engineRun(const QString& path, long& spread) {
         stock::useSharedRecordsets(m.Mvt_Codart);
         if (!stock::ST_OUTO()) return -1;
     }
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    stock::setLotChoiceHandler({});
-    stock::resetStockTables();
-    return s;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The same rows written by hand: article, lots taken first in first out,
 // location row and movement rows.
-double rawRun(const QString& path) {
-    db::Database d = db::Database::open(path);
+double rawSlice(db::Database& d, long from, long to) {
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < g_exits; ++i) {
+    for (long i = from; i < to; ++i) {
         const ExitOf e = exitOf(i);
         const QString c = code(e.article);
         const QString imp1 = QStringLiteral("CDE%1").arg(i % 100);
@@ -159,20 +150,44 @@ void StockExits(benchmark::State& state) {
         const QString enginePath = makeFirm(dir.path() + QStringLiteral("/engine"));
         const QString rawPath = makeFirm(dir.path() + QStringLiteral("/raw"));
         ui::Script script;  // any box fails the run
+        const benchsupport::OwnBoxes boxes(script);
+        if (!stockbench::openEngine(enginePath)) return state.SkipWithError("the engine did not open its tables");
         long spread = 0;
-        const double engine = engineRun(enginePath, spread);
-        if (engine < 0) {
-            state.SkipWithError("an exit was refused");
-            return;
+        stock::setLotChoiceHandler([&spread] {
+            const auto take = stock::firstInFirstOut(stock::MvtParams.Mvt_Qte);
+            int parts = 0;
+            for (int i = 1; i <= stock::lotCount(); ++i) {
+                stock::Lots_Choix[i].Lot_Qte = take[i];
+                if (take[i] != 0) ++parts;
+            }
+            if (parts > 1) ++spread;
+        });
+        db::Database raw = db::Database::open(rawPath);
+        double engineTotal = 0, rawTotal = 0;
+        for (int slice = 0; slice < stockbench::kSlices; ++slice) {
+            const long from = g_exits * slice / stockbench::kSlices, to = g_exits * (slice + 1) / stockbench::kSlices;
+            double engine = -1;
+            try {
+                engine = engineSlice(from, to);
+            } catch (const ui::ScriptError&) {  // the box that told the refusal
+            }
+            if (engine < 0) {
+                stock::setLotChoiceHandler({});
+                return state.SkipWithError(boxes.refusal("an exit was refused").c_str());
+            }
+            const double plain = rawSlice(raw, from, to);
+            benchsupport::addSample("engine", engine);
+            benchsupport::addSample("raw", plain);
+            engineTotal += engine;
+            rawTotal += plain;
         }
-        const double raw = rawRun(rawPath);
-        const double ratio = engine / raw;
-        state.counters["engine_s"] = engine;
-        state.counters["raw_s"] = raw;
-        state.counters["ratio"] = ratio;
+        stock::setLotChoiceHandler({});
+        stock::resetStockTables();
+        state.counters["engine_s"] = engineTotal;
+        state.counters["raw_s"] = rawTotal;
         state.counters["spread"] = double(spread);
-        std::printf("%ld exits (%ld spread over several lots): engine %.2f s, raw SQL %.2f s, ratio %.2f (%s)\n",
-                    g_exits, spread, engine, raw, ratio, ratio <= 2.0 ? "within 2x" : "OVER 2x");
+        std::printf("%ld exits (%ld spread over several lots) in %d slices: engine %.2f s, raw SQL %.2f s\n", g_exits,
+                    spread, stockbench::kSlices, engineTotal, rawTotal);
     }
 }
 
@@ -180,4 +195,7 @@ void StockExits(benchmark::State& state) {
 
 BENCHMARK(StockExits)->Unit(benchmark::kSecond)->Iterations(1);
 
-int main(int argc, char** argv) { return stockbench::runMain(argc, argv, "exits", g_exits); }
+int main(int argc, char** argv) {
+    return stockbench::runMain(argc, argv, "exits", g_exits,
+                               [] { benchsupport::printMedianRatio("exits: engine / raw SQL", "engine", "raw"); });
+}

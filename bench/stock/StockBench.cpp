@@ -1,10 +1,13 @@
 // Stock entries as users post them: each entry committed on its own, over
 // 1 000 articles (a third lot-managed, a third with location rows). The same
 // writes are then replayed as plain SQL statements on a second copy of the
-// database, one transaction per entry; the engine must stay within twice the
-// plain time, and its memory must stay flat over the run.
+// database, one transaction per entry, in slices taken in turn with the
+// engine's so that both meet the same load of the machine; the median of the
+// slices' ratios must stay within 2, and the engine's memory flat over the run.
 //
-//   bench_stock [--entries=N]   (100 000 by default)
+//   bench_stock [--entries=N]   (100 000 by default: several minutes, over
+//                                10 on a loaded machine; 10 000 for a short run)
+#include "../support/OwnBoxes.h"
 #include "../support/Rss.h"
 #include "StockBenchSupport.h"
 #include "platform/db/Database.h"
@@ -64,11 +67,10 @@ EntryOf entryOf(long i) {
     return {a, (i % 10 == 9) ? -1.0 : double(1 + i % 4), 1.0 + double(i % 5), (i % 4 == 1) ? QStringLiteral("BL%1").arg(a) : QString()};
 }
 
-double engineRun(const QString& path, long& rssStart, long& rssEnd) {
-    if (!stockbench::openEngine(path)) return -1;
+// The entries [from, to) posted by the engine, in seconds; -1 when one is refused.
+double engineSlice(long from, long to) {
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < g_entries; ++i) {
-        if (i == g_entries / 10) rssStart = rssKb();
+    for (long i = from; i < to; ++i) {
         const EntryOf e = entryOf(i);
         auto& m = stock::MvtParams;
         m.Mvt_Codart = code(e.article);
@@ -83,17 +85,13 @@ double engineRun(const QString& path, long& rssStart, long& rssEnd) {
         stock::useSharedRecordsets(m.Mvt_Codart);
         if (!stock::ST_IN()) return -1;
     }
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rssEnd = rssKb();
-    stock::resetStockTables();
-    return s;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The same rows written by hand: article, lot, location and movement.
-double rawRun(const QString& path) {
-    db::Database d = db::Database::open(path);
+double rawSlice(db::Database& d, long from, long to) {
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < g_entries; ++i) {
+    for (long i = from; i < to; ++i) {
         const EntryOf e = entryOf(i);
         const QString c = code(e.article);
         db::Transaction tx;
@@ -127,20 +125,34 @@ void StockEntries(benchmark::State& state) {
         const QString enginePath = makeFirm(dir.path() + QStringLiteral("/engine"));
         const QString rawPath = makeFirm(dir.path() + QStringLiteral("/raw"));
         ui::Script script;  // any box fails the run
-        long rssStart = 0, rssEnd = 0;
-        const double engine = engineRun(enginePath, rssStart, rssEnd);
-        if (engine < 0) {
-            state.SkipWithError("an entry was refused");
-            return;
+        const benchsupport::OwnBoxes boxes(script);
+        if (!stockbench::openEngine(enginePath)) return state.SkipWithError("the engine did not open its tables");
+        db::Database raw = db::Database::open(rawPath);
+        long rssStart = 0;
+        double engineTotal = 0, rawTotal = 0;
+        for (int slice = 0; slice < stockbench::kSlices; ++slice) {
+            const long from = g_entries * slice / stockbench::kSlices, to = g_entries * (slice + 1) / stockbench::kSlices;
+            if (slice == 1) rssStart = rssKb();
+            double engine = -1;
+            try {
+                engine = engineSlice(from, to);
+            } catch (const ui::ScriptError&) {  // the box that told the refusal
+            }
+            if (engine < 0) return state.SkipWithError(boxes.refusal("an entry was refused").c_str());
+            const double plain = rawSlice(raw, from, to);
+            benchsupport::addSample("engine", engine);
+            benchsupport::addSample("raw", plain);
+            engineTotal += engine;
+            rawTotal += plain;
         }
-        const double raw = rawRun(rawPath);
-        const double ratio = engine / raw;
-        state.counters["engine_s"] = engine;
-        state.counters["raw_s"] = raw;
-        state.counters["ratio"] = ratio;
+        const long rssEnd = rssKb();
+        stock::resetStockTables();
+        state.counters["engine_s"] = engineTotal;
+        state.counters["raw_s"] = rawTotal;
         state.counters["rss_growth_kb"] = double(rssEnd - rssStart);
-        std::printf("%ld entries: engine %.2f s, raw SQL %.2f s, ratio %.2f (%s); memory %ld kB -> %ld kB\n",
-                    g_entries, engine, raw, ratio, ratio <= 2.0 ? "within 2x" : "OVER 2x", rssStart, rssEnd);
+        std::printf("%ld entries in %d slices: engine %.2f s, raw SQL %.2f s; memory from the second slice to the "
+                    "end %ld kB -> %ld kB (%+ld kB, target: flat)\n",
+                    g_entries, stockbench::kSlices, engineTotal, rawTotal, rssStart, rssEnd, rssEnd - rssStart);
     }
 }
 
@@ -148,4 +160,7 @@ void StockEntries(benchmark::State& state) {
 
 BENCHMARK(StockEntries)->Unit(benchmark::kSecond)->Iterations(1);
 
-int main(int argc, char** argv) { return stockbench::runMain(argc, argv, "entries", g_entries); }
+int main(int argc, char** argv) {
+    return stockbench::runMain(argc, argv, "entries", g_entries,
+                               [] { benchsupport::printMedianRatio("entries: engine / raw SQL", "engine", "raw"); });
+}

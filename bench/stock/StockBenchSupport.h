@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace stockbench {
 
@@ -33,12 +35,19 @@ inline bool openEngine(const QString& productPath) {
     return stock::Ouvre_Tables_Stock();
 }
 
-// Runs the registered benchmarks; `--<name>=N` sets `count`.
-inline int runMain(int argc, char** argv, const char* name, long& count) {
+// The movements of a run are posted in slices, the engine's and the raw
+// ones in turn, so that both meet the same load of the machine.
+inline constexpr int kSlices = 10;
+
+// Runs the registered benchmarks, then `summary`; `--<name>=N` sets `count`.
+inline int runMain(int argc, char** argv, const char* name, long& count, const std::function<void()>& summary) {
     const std::string flag = std::string("--") + name + "=";
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) count = std::atol(argv[i] + flag.size());
-    return benchsupport::runBenchmarks(argc, argv, {});
+    return benchsupport::runBenchmarks(argc, argv, {}, [&summary] {
+        benchsupport::printSummaryHead("stock movements (median of the slices)");
+        summary();
+    });
 }
 
 }  // namespace stockbench

@@ -7,6 +7,7 @@
 // Targets: time per confirmation at most twice the engine call alone,
 // memory flat.
 #include "../support/BenchmarkMain.h"
+#include "../support/OwnBoxes.h"
 #include "MainWindowStart.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
@@ -123,7 +124,8 @@ void PanelConfirmations(benchmark::State& state) {
     }
     const QString reached = card.data()->recordset()->value(QStringLiteral("TARTI_CODART")).str();
     if (reached != articleCode(kFirst + kArticles - 1)) state.SkipWithError("the card left the article posted on");
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!f.script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     card.unload();
     ui::DoEvents();
     state.counters["ms_per_confirmation"] = g_panel.totalMs / g_panel.count;
@@ -156,7 +158,8 @@ void EngineAlone(benchmark::State& state) {
         for (int i = 0; i < kArticles; ++i) {
             const QString code = articleCode(kFirst + i);
             const double in = post(code, 2, true), out = post(code, 1, false);
-            if (in < 0 || out < 0) return state.SkipWithError("the engine refused a movement");
+            if (in < 0 || out < 0)
+                return state.SkipWithError(benchsupport::refusal("the engine refused a movement", *f.script).c_str());
             fig.add(in);
             fig.add(out);
         }

@@ -13,6 +13,7 @@
 // program's own readers of each window are measured without the window
 // (target: at most twice). Memory flat.
 #include "../support/BenchmarkMain.h"
+#include "../support/OwnBoxes.h"
 #include "MainWindowStart.h"
 #include "Rss.h"
 #include "SuiteFolder.h"
@@ -317,7 +318,8 @@ void ListMoves(benchmark::State& state) {
     const QString reached = list->control<ui::DataControl>(QStringLiteral("DBD_TARTI"))
                                 ->recordset()->value(QStringLiteral("TARTI_CODART")).str();
     if (reached != articleCode(kFirstReserved + kMoves)) state.SkipWithError("the list did not reach the expected article");
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!f.script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     list->unload();
     ui::DoEvents();
     state.counters["ms_per_move"] = g_list.perMove();
@@ -378,7 +380,8 @@ void SituationOpenings(benchmark::State& state) {
         g_situation = fig;
     }
     if (shownRows == 0) state.SkipWithError("no reservation was shown");
-    if (!f.script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!f.script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *f.script).c_str());
     card.unload();
     ui::DoEvents();
     state.counters["ms_per_opening"] = g_situation.perMove();

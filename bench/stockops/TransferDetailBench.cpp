@@ -14,6 +14,7 @@
 // replayed in one transaction; the same UPDATE statements in one transaction.
 // Targets: each at most twice its floor.
 #include "MainWindowStart.h"
+#include "OwnBoxes.h"
 #include "BenchmarkMain.h"
 #include "RawSqlite.h"
 #include "SuiteFolder.h"
@@ -125,19 +126,17 @@ article::FARTI0& cardOnArticle() {
     return card;
 }
 
-// Mean milliseconds of each side, for the ratios printed at the end.
+// The times of each side, for the ratios printed at the end.
 struct Side {
-    double totalMs = 0;
-    int count = 0;
-    void add(benchmark::State& state, double ms) {
+    const char* key;  // its iterations' times, kept under this name (Summary.h)
+    void add(benchmark::State& state, double ms) const {
         state.SetIterationTime(ms / 1000);
-        totalMs += ms;
-        ++count;
+        benchsupport::addSample(key, ms);
     }
-    double mean() const { return count ? totalMs / count : 0; }
 };
 
-Side g_rawOpen, g_panelOpen, g_rawTransfer, g_panelTransfer, g_rawRename, g_panelRename;
+const Side g_rawOpen{"raw open"}, g_panelOpen{"panel open"}, g_rawTransfer{"raw transfer"},
+    g_panelTransfer{"panel transfer"}, g_rawRename{"raw rename"}, g_panelRename{"panel rename"};
 
 bool skipIfNotReady(benchmark::State& state) {
     if (firm().ready) return false;
@@ -229,7 +228,8 @@ void PanelDetailOpen(benchmark::State& state) {
     if (card.control<ui::Grid>(QStringLiteral("DBG_DetLots"))->maxRows() != kLots ||
         card.control<ui::Grid>(QStringLiteral("DBG_DetailLOC"))->maxRows() != kLots)
         state.SkipWithError("the grids do not show every lot and place");
-    if (!firm().script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!firm().script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *firm().script).c_str());
 }
 
 // ---- A transfer of 500 lines ------------------------------------------------------------------
@@ -326,7 +326,8 @@ void PanelTransfer(benchmark::State& state) {
                                .num() -
                            before;
     if (written != double(kLines) * double(state.iterations())) state.SkipWithError("not every line was moved");
-    if (!firm().script->shown().empty()) state.SkipWithError("a message box was shown");
+    if (!firm().script->shown().empty())
+        state.SkipWithError(benchsupport::refusal("a message box was shown", *firm().script).c_str());
 }
 
 // ---- A rename ---------------------------------------------------------------------------------
@@ -415,10 +416,9 @@ BENCHMARK(PanelRename)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManual
 
 int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
+        benchsupport::printSummaryHead("detailed stock, transfer, rename: panel / raw (medians, in ms)");
         auto ratio = [](const char* what, const Side& panel, const Side& raw) {
-            if (panel.count && raw.count)
-                std::printf("%s: %.2f ms against %.2f ms raw, ratio %.2f (target <= 2)\n", what, panel.mean(), raw.mean(),
-                            panel.mean() / raw.mean());
+            benchsupport::printMedianRatio(what, panel.key, raw.key);
         };
         ratio("opening the detailed stock", g_panelOpen, g_rawOpen);
         ratio("transfer of 500 lines", g_panelTransfer, g_rawTransfer);

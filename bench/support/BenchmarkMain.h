@@ -1,22 +1,31 @@
 #pragma once
 // The frame of a benchmark program: the Qt platform and application, what
 // is made before anything is timed, the benchmarks asked for on the command
-// line (Google Benchmark's flags), then the program's own summary; and the
-// lines of a summary table that compares a run with its floor.
+// line (Google Benchmark's flags), run once or in rounds, then the
+// program's own summary (Summary.h). A benchmark that ends in error
+// (SkipWithError, with the reason printed) makes the program fail.
 //
 //     int main(int argc, char** argv) {
 //         return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true, .before = [] { firm(); }},
-//                                            [] { benchsupport::printRatioLine("run / raw", ratio); });
+//                                            [] { benchsupport::printMedianRatio("run / raw", "run", "raw"); });
 //     }
+//
+//     --rounds=N   runs the benchmarks N times in turn (BenchmarkMain::rounds)
 
 #include "RawCollation.h"
+#include "Summary.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace benchsupport {
 
@@ -38,7 +47,58 @@ struct BenchmarkMain {
     Platform platform = Platform::Offscreen;  // for App::Widgets
     bool rawCollation = false;                // the layer's text functions on raw connections (RawCollation.h)
     std::function<void()> before;             // once the application exists, before the first benchmark
+    // How many times the benchmarks are run one after the other, each
+    // registered for one iteration: a run and its floor are then measured
+    // alternately, and the summary takes the median of the rounds.
+    int rounds = 1;
 };
+
+// The display reporter of the library in front of which it stands: it shows
+// the context once for all rounds, notes whether a run ended in error, and
+// keeps the last run of each benchmark for the summary.
+class NotingReporter : public benchmark::BenchmarkReporter {
+public:
+    explicit NotingReporter(benchmark::BenchmarkReporter* shown) : shown_(shown) {}
+    bool ReportContext(const Context& context) override {
+        if (contextShown_) return true;
+        contextShown_ = true;
+        return shown_->ReportContext(context);
+    }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) failed = true;
+            if (run.run_type == Run::RT_Iteration) lastRuns()[run.run_name.function_name] = run;
+        }
+        shown_->ReportRuns(runs);
+    }
+    void Finalize() override { shown_->Finalize(); }
+
+    // The last run of each benchmark, by the name it was registered under.
+    static std::map<std::string, Run>& lastRuns() {
+        static std::map<std::string, Run> runs;
+        return runs;
+    }
+
+    bool failed = false;
+
+private:
+    benchmark::BenchmarkReporter* shown_;
+    bool contextShown_ = false;
+};
+
+// The last run of a benchmark, or null when it did not run.
+inline const benchmark::BenchmarkReporter::Run* reportedRun(const std::string& name) {
+    const auto it = NotingReporter::lastRuns().find(name);
+    return it == NotingReporter::lastRuns().end() ? nullptr : &it->second;
+}
+
+// The wall time of an iteration of a benchmark's last run as the library
+// reports it (the manual time where the benchmark sets it), in
+// milliseconds; 0 when it did not run.
+inline double reportedMs(const std::string& name) {
+    const benchmark::BenchmarkReporter::Run* run = reportedRun(name);
+    return run && run->iterations > 0 ? run->real_accumulated_time / double(run->iterations) * 1000 : 0;
+}
 
 // Runs the benchmarks named on the command line, then `summary`; returns
 // main's exit code.
@@ -53,26 +113,24 @@ inline int runBenchmarks(int argc, char** argv, const BenchmarkMain& how, const 
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     if (how.rawCollation) static RawCollation collation;
+    int rounds = how.rounds;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
     if (how.before) how.before();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    NotingReporter reporter(benchmark::CreateDefaultDisplayReporter());
+    for (int round = 1; round <= rounds; ++round) {
+        if (rounds > 1) std::printf("round %d of %d\n", round, rounds);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     benchmark::Shutdown();
     if (summary) summary();
+    std::fflush(stdout);
+    if (reporter.failed) {
+        std::fprintf(stderr, "a benchmark failed (ERROR OCCURRED above): its figures measure nothing\n");
+        return 1;
+    }
     return 0;
-}
-
-// The head of a summary table: its title, then the ratio and target columns.
-inline void printRatioHead(const char* title) { std::printf("\n%-52s %10s %10s\n", title, "ratio", "target"); }
-
-// One ratio of the table against its target of 2.
-inline void printRatioLine(const char* what, double ratio) {
-    std::printf("%-52s %10.2f %10.2f %s\n", what, ratio, 2.0, ratio <= 2.0 ? "(met)" : "(NOT met)");
-}
-
-// The resident memory a run kept, against its target in MB.
-inline void printMemoryLine(const char* what, long growthKb, int targetMb) {
-    std::printf("%-52s %10.1f %10.1f %s\n", what, growthKb / 1024.0, double(targetMb),
-                growthKb < targetMb * 1024 ? "(met)" : "(NOT met)");
 }
 
 }  // namespace benchsupport

@@ -1,6 +1,8 @@
 // Opening a list window's grid bound to a data control on a 100 000-record
 // article table and showing its first screen, against reading the same first
-// rows with raw SQLite statements. Prints both times and their ratio.
+// rows with raw SQLite statements. Targets: the rows read at most twice the
+// raw reads (median of the ratios); the first screen drawn under 300 ms, as
+// a list window's first screen.
 #include "../support/BenchmarkMain.h"
 #include "platform/db/Database.h"
 #include "platform/db/TextCompare.h"
@@ -28,7 +30,6 @@ const char* const kQuery = "select * from TARTI order by TARTI_CODART";
 const char* const kFields[] = {"TARTI_CODART", "TARTI_LIB", "TARTI_TYPE", "TARTI_QTEDISP", "TARTI_PMP", "TARTI_DatDernInv"};
 constexpr int kColumns = 6;
 
-std::map<std::string, double> g_seconds;
 int g_screenRows = 0;
 
 db::TableDef articles() {
@@ -71,7 +72,6 @@ double seconds(const std::chrono::steady_clock::time_point& t0) {
 // first screen is drawn, otherwise only its rows are read into the grid.
 void openBoundGrid(benchmark::State& state, bool draw, const char* key) {
     const QString path = firm().path;
-    double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         ui::DataControl data;
@@ -89,13 +89,12 @@ void openBoundGrid(benchmark::State& state, bool draw, const char* key) {
         } else {
             benchmark::DoNotOptimize(grid.text(1, g_screenRows > 0 ? g_screenRows : 30));
         }
-        total += seconds(t0);
+        benchsupport::addSample(key, seconds(t0) * 1000);
         if (draw) g_screenRows = grid.view()->rowAt(grid.view()->viewport()->height() - 1) + 1;
         if (grid.text(1, 1) != QStringLiteral("ART000000") || grid.storedRows() >= kArticles)
             state.SkipWithError("the first screen is not what it should be");
         state.counters["rows read"] = grid.storedRows();
     }
-    g_seconds[key] = total / double(state.iterations());
 }
 
 void Layer_BoundGridFirstScreen(benchmark::State& state) { openBoundGrid(state, true, "layer drawn"); }
@@ -105,7 +104,6 @@ void Layer_BoundGridFirstRows(benchmark::State& state) { openBoundGrid(state, fa
 void Raw_FirstRows(benchmark::State& state) {
     const QByteArray path = firm().path.toUtf8();
     const int rows = g_screenRows > 0 ? g_screenRows : 30;
-    double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3* h = nullptr;
@@ -122,11 +120,10 @@ void Raw_FirstRows(benchmark::State& state) {
         }
         sqlite3_finalize(s);
         sqlite3_close(h);
-        total += seconds(t0);
+        benchsupport::addSample("raw", seconds(t0) * 1000);
         if (read != rows) state.SkipWithError("rows missing");
     }
     state.counters["rows read"] = rows;
-    g_seconds["raw"] = total / double(state.iterations());
 }
 
 }  // namespace
@@ -141,14 +138,11 @@ int main(int argc, char** argv) {
         firm();  // made before anything is timed
     };
     return benchsupport::runBenchmarks(argc, argv, how, [] {
-        const double drawn = g_seconds["layer drawn"], rows = g_seconds["layer rows"], raw = g_seconds["raw"];
-        if (drawn > 0 && rows > 0 && raw > 0) {
-            std::printf("\nfirst screen of a bound grid over %d records (%d rows shown)\n", kArticles, g_screenRows);
-            std::printf("%-40s %10.3f ms   ratio %6.1f\n", "data control + grid, screen drawn", drawn * 1000,
-                        drawn / raw);
-            std::printf("%-40s %10.3f ms   ratio %6.1f\n", "data control + grid, rows read only", rows * 1000,
-                        rows / raw);
-            std::printf("%-40s %10.3f ms\n", "raw SQLite, the same first rows", raw * 1000);
-        }
+        std::printf("\nfirst screen of a bound grid over %d records (%d rows shown)\n", kArticles, g_screenRows);
+        benchsupport::printSummaryHead("bound grid / raw SQLite, the same first rows (medians, in ms)");
+        benchsupport::printMedianRatio("data control + grid, rows read only", "layer rows", "raw");
+        // Drawn, it has no raw floor: it is held to a list window's first screen.
+        benchsupport::printUnderLine("data control + grid, first screen drawn (ms)", benchsupport::medianOf("layer drawn"),
+                                     300, "ms");
     });
 }

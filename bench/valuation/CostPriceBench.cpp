@@ -19,6 +19,7 @@
 // memory grows < 16 MB.
 #include "../support/BenchmarkMain.h"
 #include "MainWindowStart.h"
+#include "OwnBoxes.h"
 #include "RawSqlite.h"
 #include "Rss.h"
 #include "SyntheticFirm.h"
@@ -173,6 +174,7 @@ RunFigures programRun(Firm& f) {
 void WholeFileUpdate(benchmark::State& state) {
     Firm& f = firm();
     if (!f.ready) return state.SkipWithError("the program did not start on the completed firm");
+    const benchsupport::OwnBoxes boxes(*f.script);  // the script is shared by every benchmark of the program
     for (auto _ : state) {
         resetMade();
         g_first = programRun(f);
@@ -180,7 +182,8 @@ void WholeFileUpdate(benchmark::State& state) {
         resetMade();
         g_second = programRun(f);
     }
-    if (f.script->shown().size() != 2) state.SkipWithError("a message box other than the confirmation was shown");
+    if (boxes.count() != 2 * size_t(state.iterations()))
+        state.SkipWithError(boxes.refusal("a message box other than the confirmation was shown").c_str());
     state.counters["first_ms"] = g_first.ms;
     state.counters["second_ms"] = g_second.ms;
     state.counters["rss_growth_kB"] = double(g_first.rssAfterKb - g_first.rssBeforeKb);

@@ -50,7 +50,6 @@ Firm& firm() {
     return f;
 }
 
-double g_openMs = 0, g_printMs = 0, g_floorMs = 0;
 long g_rows = 0, g_lookups = 0, g_visible = 0, g_copied = 0;
 long g_rssBefore = 0, g_rssAfter = 0;
 
@@ -70,10 +69,10 @@ void NotableValuesWindow(benchmark::State& state) {
         ui::Grid* grid = w.control<ui::Grid>(QStringLiteral("DBG_ListeArti"));
         long filled = 0;
         QObject::connect(grid, &ui::Grid::dataFill, grid, [&filled](int) { ++filled; });
-        g_openMs = timedMs([&] {
+        benchsupport::addSample("open", timedMs([&] {
             w.show();
             ui::DoEvents();
-        });
+        }));
         g_lookups = filled;
         g_rows = grid->storedRows();
         g_visible = grid->view()->rowAt(grid->view()->viewport()->height() - 1) + 1;
@@ -82,21 +81,21 @@ void NotableValuesWindow(benchmark::State& state) {
         script.onModal(QStringLiteral("F_RPT"), [](ui::Form& v) {
             if (v.isVisible()) v.close();
         });
-        g_printMs = timedMs([&] { w.Imprimer_Liste(); });
+        benchsupport::addSample("print", timedMs([&] { w.Imprimer_Liste(); }));
         g_copied = static_cast<long>(shell::DB_Local.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_NOM")).num());
         w.unload();
         ui::DoEvents();
     }
     g_rssAfter = benchsupport::rssKb();
-    state.counters["open_ms"] = g_openMs;
-    state.counters["print_ms"] = g_printMs;
+    state.counters["open_ms"] = benchsupport::medianOf("open");
+    state.counters["print_ms"] = benchsupport::medianOf("print");
 }
 
 void CopyFloor(benchmark::State& state) {
     for (auto _ : state) {
         benchsupport::Raw product(shell::Path_Stock + shell::Nom_Base_Stock);
         benchsupport::Raw local(shell::DB_Local.path());
-        g_floorMs = timedMs([&] {
+        benchsupport::addSample("floor", timedMs([&] {
             std::vector<std::string> codes;
             sqlite3_stmt* read = product.prepare("SELECT TARTI_CODART FROM TARTI ORDER BY TARTI_CODART");
             while (sqlite3_step(read) == SQLITE_ROW) codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
@@ -111,9 +110,9 @@ void CopyFloor(benchmark::State& state) {
             }
             sqlite3_finalize(ins);
             local.exec("COMMIT");
-        });
+        }));
     }
-    state.counters["ms"] = g_floorMs;
+    state.counters["ms"] = benchsupport::medianOf("floor");
 }
 
 }  // namespace
@@ -123,11 +122,12 @@ BENCHMARK(CopyFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, {.rawCollation = true}, [] {
-        std::printf("FGVALEUR first screen: %.1f ms (target < 300 ms); rows read %ld, unit look-ups %ld, rows visible %ld\n",
-                    g_openMs, g_rows, g_lookups, g_visible);
-        std::printf("Imprimer_Liste, %ld codes: %.0f ms, floor %.0f ms, ratio %.2f (target <= 2)\n", g_copied, g_printMs,
-                    g_floorMs, g_floorMs > 0 ? g_printMs / g_floorMs : 0.0);
-        std::printf("resident memory over the window runs: %+ld kB (target < 16 MB)\n", g_rssAfter - g_rssBefore);
+        benchsupport::printSummaryHead("notable values (medians of the iterations)");
+        benchsupport::printUnderLine("FGVALEUR first screen (ms)", benchsupport::medianOf("open"), 300, "ms");
+        std::printf("    rows read %ld, unit look-ups %ld, rows visible %ld\n", g_rows, g_lookups, g_visible);
+        benchsupport::printMedianRatio("Imprimer_Liste / floor", "print", "floor");
+        std::printf("    %ld codes copied\n", g_copied);
+        benchsupport::printMemoryLine("resident memory over the window runs (MB)", g_rssAfter - g_rssBefore, 16);
         ui::forms().discardAll();
     });
 }
