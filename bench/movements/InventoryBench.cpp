@@ -319,19 +319,21 @@ void RawLabels(benchmark::State& state) {
 
 }  // namespace
 
-// One iteration each, in three rounds: each run and its floor measured in turn.
-BENCHMARK(Labels)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawLabels)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SheetBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainSqlSheet)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Validation)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawValidationWrites)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Import)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawImport)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Not in rounds: a validation dates the articles' inventory, after which the
+// sheet of that date has no line left to build; the medians of the
+// iterations are taken instead.
+BENCHMARK(Labels)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLabels)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SheetBuild)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSqlSheet)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Validation)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawValidationWrites)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Import)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawImport)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return benchsupport::runBenchmarks(argc, argv, {.rounds = 3}, [] {
-        benchsupport::printSummaryHead("inventory (medians of the rounds, in s)");
+    return benchsupport::runBenchmarks(argc, argv, {}, [] {
+        benchsupport::printSummaryHead("inventory (medians of the iterations, in s)");
         benchsupport::printMedianRatio("counting sheet build / plain SQL", "build", "plain");
         benchsupport::printMedianRatio("validation / raw writes", "validate", "rawvalidate");
         benchsupport::printMedianRatio("import / raw read and update", "import", "rawimport");

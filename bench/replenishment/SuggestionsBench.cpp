@@ -132,9 +132,18 @@ Firm& firm() {
 long rss0 = 0;
 void noteRss() { g_rssGrowthKb = std::max(g_rssGrowthKb, benchsupport::rssKb() - rss0); }
 
+// The state the firm was made in: no request of origin "S", each bought
+// article 10 units under its minimum stock. The transfers of a round leave
+// their requests and needs behind; the next round starts from here again.
+void backToTheMadeFirm() {
+    shell::DB_Achat.execute(QStringLiteral("DELETE FROM TDEM WHERE TDEM_ORI = 'S'"));
+    shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_STKMIN = TARTI_QTEDISP + 10 WHERE TARTI_TYPE = 'A'"));
+}
+
 // ---- ours ---------------------------------------------------------------------
 
 void Suggestions(benchmark::State& state) {
+    backToTheMadeFirm();
     long long rows = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -179,6 +188,7 @@ void TransferUpdating(benchmark::State& state) { transferRun(state, "update", 20
 // ---- the same reads and writes in raw SQLite ----------------------------------
 
 void RawSuggestions(benchmark::State& state) {
+    backToTheMadeFirm();
     const QString product = shell::Path_Stock + shell::Nom_Base_Stock;
     Raw local(shell::DB_Local.path());
     Raw buy(shell::Path_Achat + shell::Nom_Base_Achat);
