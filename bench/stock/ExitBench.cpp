@@ -8,8 +8,8 @@
 // same load of the machine; the median of the slices' ratios must stay
 // within 2.
 //
-//   bench_stock_exits [--exits=N]   (100 000 by default: several minutes, over
-//                                    10 on a loaded machine; 10 000 for a short run)
+//   bench_stock_exits [--exits=N]   (100 000 by default: over 10 minutes on a
+//                                    loaded machine; --exits=10000 for a shorter run)
 #include "../support/OwnBoxes.h"
 #include "StockBenchSupport.h"
 #include "platform/db/Database.h"

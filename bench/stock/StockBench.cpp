@@ -5,8 +5,8 @@
 // engine's so that both meet the same load of the machine; the median of the
 // slices' ratios must stay within 2, and the engine's memory flat over the run.
 //
-//   bench_stock [--entries=N]   (100 000 by default: several minutes, over
-//                                10 on a loaded machine; 10 000 for a short run)
+//   bench_stock [--entries=N]   (100 000 by default: over 10 minutes on a
+//                                loaded machine; --entries=10000 for a shorter run)
 #include "../support/OwnBoxes.h"
 #include "../support/Rss.h"
 #include "StockBenchSupport.h"
