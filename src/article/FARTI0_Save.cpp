@@ -424,7 +424,7 @@ void FARTI0::writeSave(SaveWork& work) {
             rescaleUnits(stock, work.siblings, UnitChange(unitRescale_.mode), code, unitRescale_.r,
                          unitRescale_.purchaseUnit, step);
         } catch (const std::exception& e) {
-            // A lock not obtained is waited for by the save (see save()).
+            // A lock not obtained is waited for by the save (see saveCard()).
             if (const auto* d = dynamic_cast<const db::Error*>(&e); d && d->number() == db::err::Locked) throw;
             throw WordedFailure{QStringLiteral("Procedure Repercut_UnachCoef (%1), err. : %2  %3")
                                     .arg(step)
