@@ -52,7 +52,19 @@ bool posting(const QString& product) {
     }
 }
 
-class WorkstationTurn : public SaveTest {};
+// The stock engine's tables opened afresh by the start-up, whatever a test
+// before left open, and closed after.
+class WorkstationTurn : public SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        stock::resetStockTables();
+    }
+    void TearDown() override {
+        stock::resetStockTables();
+        SaveTest::TearDown();
+    }
+};
 
 }  // namespace
 
