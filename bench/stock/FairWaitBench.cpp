@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     const double ratio = sum(alone) > 0 ? sum(with) / sum(alone) : 0;
     const double perSecAlone = rateAlone.seconds > 0 ? entries / rateAlone.seconds : 0;
     const double perSecWith = rateWith.seconds > 0 ? entries / rateWith.seconds : 0;
-    const double fall = perSecAlone > 0 ? 100.0 * (perSecAlone - perSecWith) / perSecAlone : 0;
+    const double change = perSecAlone > 0 ? 100.0 * (perSecWith - perSecAlone) / perSecAlone : 0;
     std::printf("one entry of this workstation while a peer posts %ld entries back to back:\n", entries);
     std::printf("  median %8.1f ms   (target <= 100 ms; alone %.1f ms)\n", median(with), median(alone));
     std::printf("  slowest %7.1f ms   (target <= 2000 ms; alone %.1f ms)\n",
@@ -168,9 +168,9 @@ int main(int argc, char** argv) {
     std::printf("  failures %d with the peer, %d alone   (target 0)\n", failedWith, failedAlone);
     std::printf("  %d entries: %.1f ms with the peer, %.1f ms alone = %.1f x   (target <= 5 x)%s\n", kWrites,
                 sum(with), sum(alone), ratio, overlapped ? "" : "   [the peer ended before the last entry]");
-    std::printf("the peer's rate: %.0f entries/s alone, %.0f with this workstation writing = %.1f %% down   "
-                "(target <= 10 %%); refused %d and %d\n",
-                perSecAlone, perSecWith, fall, rateAlone.refused, rateWith.refused);
+    std::printf("the peer's rate: %.0f entries/s alone, %.0f with this workstation writing = %+.1f %%   "
+                "(target >= -10 %%); refused %d and %d\n",
+                perSecAlone, perSecWith, change, rateAlone.refused, rateWith.refused);
     for (const QString& t : script.texts()) std::printf("message: %s\n", t.toLocal8Bit().constData());
     return 0;
 }
