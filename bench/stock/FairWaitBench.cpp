@@ -4,7 +4,8 @@
 //   - each of 20 entries of this workstation while the peer posts (one every
 //     50 ms): median and slowest time, failures; and the 20 together against
 //     the same 20 with no peer;
-//   - the peer's own rate, alone and while this workstation writes.
+//   - the peer's own rate, alone (the mean of a run before and one after)
+//     and while this workstation writes.
 // Targets: median <= 100 ms, slowest <= 2 s, no failure, the 20 within 5 x
 // their time alone, the peer's rate down by 10 % at most.
 //
@@ -144,10 +145,15 @@ int main(int argc, char** argv) {
     int failedAlone = 0, failedWith = 0;
     const std::vector<double> alone = writes(script, failedAlone, 0);
 
-    Peer peerAlone;
-    if (!peerAlone.start(app.applicationFilePath(), path, entries)) return 4;
-    peerAlone.go();
-    const PeerRun rateAlone = peerAlone.finish();
+    // The peer alone, before and after the run with this workstation, so
+    // that a load of the machine that drifts weighs on both alike.
+    auto alonePeer = [&]() -> PeerRun {
+        Peer p;
+        if (!p.start(app.applicationFilePath(), path, entries)) return {};
+        p.go();
+        return p.finish();
+    };
+    const PeerRun aloneBefore = alonePeer();
 
     Peer peerWith;
     if (!peerWith.start(app.applicationFilePath(), path, entries)) return 4;
@@ -156,6 +162,10 @@ int main(int argc, char** argv) {
     const std::vector<double> with = writes(script, failedWith, kSpacingMs);
     const bool overlapped = peerWith.running();
     const PeerRun rateWith = peerWith.finish();
+    const PeerRun aloneAfter = alonePeer();
+    const PeerRun rateAlone{(aloneBefore.seconds + aloneAfter.seconds) / 2,
+                            aloneBefore.refused < 0 || aloneAfter.refused < 0 ? -1
+                                                                              : aloneBefore.refused + aloneAfter.refused};
 
     const double ratio = sum(alone) > 0 ? sum(with) / sum(alone) : 0;
     const double perSecAlone = rateAlone.seconds > 0 ? entries / rateAlone.seconds : 0;
@@ -168,9 +178,11 @@ int main(int argc, char** argv) {
     std::printf("  failures %d with the peer, %d alone   (target 0)\n", failedWith, failedAlone);
     std::printf("  %d entries: %.1f ms with the peer, %.1f ms alone = %.1f x   (target <= 5 x)%s\n", kWrites,
                 sum(with), sum(alone), ratio, overlapped ? "" : "   [the peer ended before the last entry]");
-    std::printf("the peer's rate: %.0f entries/s alone, %.0f with this workstation writing = %+.1f %%   "
-                "(target >= -10 %%); refused %d and %d\n",
-                perSecAlone, perSecWith, change, rateAlone.refused, rateWith.refused);
+    auto rate = [entries](const PeerRun& r) { return r.seconds > 0 ? entries / r.seconds : 0; };
+    std::printf("the peer's rate: %.0f entries/s alone (%.0f before, %.0f after), %.0f with this workstation "
+                "writing = %+.1f %%   (target >= -10 %%); refused %d and %d\n",
+                perSecAlone, rate(aloneBefore), rate(aloneAfter), perSecWith, change, rateAlone.refused,
+                rateWith.refused);
     for (const QString& t : script.texts()) std::printf("message: %s\n", t.toLocal8Bit().constData());
     return 0;
 }
