@@ -17,6 +17,7 @@
 #include "shell/Globals.h"
 #include "shell/ParamG.h"
 #include "shell/Translation.h"
+#include "stock/OneTransaction.h"
 
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
@@ -208,7 +209,18 @@ void FARTI0::saveCard() {
     std::optional<QString> failure;
     const bool unitChanged = unitRescale_.mode != 0;
     try {
-        writeSave(work);
+        // Another workstation's lock is waited for as a stock operation
+        // waits: the save tried again whole, nothing of a refused try kept,
+        // for about 20 seconds in all; then the message below says so.
+        stock::LockedWait lockedWait;
+        for (;;) {
+            try {
+                writeSave(work);
+                break;
+            } catch (const db::Error& e) {
+                if (e.number() != db::err::Locked || !lockedWait.tryAgain()) throw;
+            }
+        }
     } catch (const WordedFailure& f) {
         failure = f.text;
     } catch (const db::Error& e) {
@@ -412,6 +424,8 @@ void FARTI0::writeSave(SaveWork& work) {
             rescaleUnits(stock, work.siblings, UnitChange(unitRescale_.mode), code, unitRescale_.r,
                          unitRescale_.purchaseUnit, step);
         } catch (const std::exception& e) {
+            // A lock not obtained is waited for by the save (see saveCard()).
+            if (const auto* d = dynamic_cast<const db::Error*>(&e); d && d->number() == db::err::Locked) throw;
             throw WordedFailure{QStringLiteral("Procedure Repercut_UnachCoef (%1), err. : %2  %3")
                                     .arg(step)
                                     .arg(shell::errorNumber(e))

@@ -6,6 +6,7 @@
 #include "SaveFixture.h"
 
 #include "OtherConnection.h"
+#include "WritingPeer.h"
 #include "platform/os/NumberSettings.h"
 
 #include <QProcess>
@@ -471,6 +472,32 @@ TEST_F(CardPropagation, another_workstation_posting_between_load_and_save) {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TARTI")), 1);
         endCase();
     }
+}
+
+// Another workstation holds the product database's write lock for longer
+// than one try waits: the save waits and tries again, as a stock operation
+// does, and goes through once the lock is free, with no message but its
+// question. (A lock held for good ends with the message that says so: see
+// a_failure_at_any_write_leaves_every_database_and_the_card_as_before.)
+TEST_F(CardPropagation, a_save_meeting_another_workstations_lock_waits_and_tries_again) {
+    start();
+    addInSacks("A1", {{"TARTI_QTEDISP", 6.0}});
+    addSaveable("Z1");
+    openCard();
+    shell::DB_Stock.setBusyTimeout(300);  // one try's wait, shorter than the other's hold
+    show(QStringLiteral("A1"));
+    type("CTX_TARTI_UNST_LIB", QStringLiteral("G"));
+    type("CTX_TARTI_UNACH_COEF", QStringLiteral("20"));
+    testsupport::LaterCommit other;
+    ASSERT_TRUE(other.start(shell::DB_Stock.path(), 600,
+                            {QStringLiteral("UPDATE TARTI SET TARTI_LIBART = 'Autre poste' WHERE TARTI_CODART = 'Z1'")}));
+    script->answer(ui::vbYes);
+    save();
+    ASSERT_TRUE(other.finish());
+    EXPECT_EQ(script->texts().size(), 1) << script->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(field(QStringLiteral("A1"), "TARTI_UNST_LIB").str(), QStringLiteral("G"));
+    EXPECT_DOUBLE_EQ(field(QStringLiteral("A1"), "TARTI_QTEDISP").num(), 12);
+    EXPECT_EQ(field(QStringLiteral("Z1"), "TARTI_LIBART").str(), QStringLiteral("Autre poste"));
 }
 
 // Another workstation's entry of 1 on C0 that read the article just before

@@ -1,8 +1,10 @@
 #include "Connection.h"
 
+#include "FileWait.h"
 #include "TextCompare.h"
 #include "Workspace.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 namespace db {
 
@@ -70,11 +73,66 @@ bool attachedTo(const Connection& writer, const QString& file) {
     }
 }
 
+// The files of a connection: its own and those attached to it.
+std::vector<QString> filesOf(sqlite3* h) {
+    std::vector<QString> files;
+    for (int i = 0;; ++i) {
+        if (i == 1) continue;  // the temporary one
+        const char* name = sqlite3_db_name(h, i);
+        if (!name) return files;
+        const char* file = sqlite3_db_filename(h, name);
+        if (file && *file) files.push_back(QString::fromUtf8(file));
+    }
+}
+
+// The wait of the statement running (one at a time in a thread): which
+// connection waits, since when, and the notices that say so to the other
+// workstations (FileWait.h), on every file of the connection, as SQLite
+// does not say which of them it waits for.
+struct Wait {
+    const Connection* who = nullptr;
+    QElapsedTimer clock;
+    std::vector<std::unique_ptr<WaitNotice>> notices;
+};
+thread_local Wait t_wait;
+
+// Milliseconds the connection's statement has waited, the wait announced at its first call.
+qint64 noteWaiting(const Connection& c) {
+    if (t_wait.who != &c) {
+        t_wait.notices.clear();
+        t_wait.who = &c;
+        t_wait.clock.start();
+        for (const QString& file : filesOf(c.handle())) t_wait.notices.push_back(std::make_unique<WaitNotice>(file));
+    }
+    return t_wait.clock.elapsed();
+}
+
+void endWaiting(const Connection& c) {
+    if (t_wait.who != &c) return;
+    t_wait.who = nullptr;
+    t_wait.notices.clear();
+}
+
+// Ends the connection's wait when a statement returns, however it returns.
+class WaitEnd {
+public:
+    explicit WaitEnd(const Connection& c) : c_(c) {}
+    ~WaitEnd() { endWaiting(c_); }
+    WaitEnd(const WaitEnd&) = delete;
+    WaitEnd& operator=(const WaitEnd&) = delete;
+
+private:
+    const Connection& c_;
+};
+
 // SQLite's busy handler of every connection. A file that the program's
 // transaction holds as an attached file of another connection is not waited
 // for: that transaction cannot go on while this connection waits, and no
-// other workstation is involved. Any other lock is waited for with growing
-// pauses up to the busy timeout, as SQLite's own busy wait does.
+// other workstation is involved. Any other lock is waited for up to the busy
+// timeout, counted on the clock from the statement's first wait, announced
+// to the other workstations (see letWaitersIn) and tried again every
+// millisecond or few, so that the short gap a writer leaves between two
+// transactions is not missed.
 int waitForLock(void* self, int count) {
     const auto* c = static_cast<const Connection*>(self);
     if (count == 0 && g_heldHere == c) g_heldHere = nullptr;
@@ -83,17 +141,38 @@ int waitForLock(void* self, int count) {
         g_heldHere = c;
         return 0;
     }
-    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
-    constexpr int kLast = int(std::size(kDelays)) - 1;
-    int delay = kDelays[std::min(count, kLast)];
-    const int prior = count <= kLast ? kTotals[count] : kTotals[kLast] + delay * (count - kLast);
-    if (prior + delay > c->busyTimeout()) {
-        delay = c->busyTimeout() - prior;
-        if (delay <= 0) return 0;
-    }
-    sqlite3_sleep(delay);
+    if (c->busyTimeout() <= 0) return 0;
+    const qint64 waited = noteWaiting(*c);
+    const qint64 left = c->busyTimeout() - waited;
+    if (left <= 0) return 0;
+    const int pause = waited < 50 ? 1 : waited < 500 ? 2 : 5;
+    sqlite3_sleep(int(std::min<qint64>(pause, left)));
     return 1;
+}
+
+// How long a writer about to begin lets announced waiters in at most: a
+// waiter tries again within a few milliseconds; the bound keeps a waiter
+// that waits for something else (another file of its connection, a third
+// workstation) from holding writers back for long.
+constexpr int kLetInMs = 100;
+
+// A writer that begins at once after its last commit would take the lock
+// again before a waiter's next try, for as long as it has work to post: one
+// that finds a waiter announced on the files it may write lets it in first,
+// until the waiter has had its lock (its notice gone) or kLetInMs has gone
+// by. The waiter's turn begun, the writer waits for it like any other, its
+// own wait announced in turn.
+void letWaitersIn(sqlite3* h) {
+    const std::vector<QString> files = filesOf(h);
+    auto announced = [&files] {
+        return std::any_of(files.begin(), files.end(), [](const QString& f) { return othersWaiting(f); });
+    };
+    if (!announced()) return;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        sqlite3_sleep(1);
+    } while (clock.elapsed() < kLetInMs && announced());
 }
 
 }  // namespace
@@ -174,6 +253,7 @@ Connection::~Connection() { close(); }
 
 void Connection::close() {
     if (!h_) return;
+    endWaiting(*this);
     workspace().detach(this);
     for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
     statements_.clear();
@@ -244,6 +324,7 @@ sqlite3_stmt* Connection::prepareUncached(const QString& sql, QString* tail) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* s = nullptr;
     const char* rest = nullptr;
+    WaitEnd waitEnd(*this);  // reading the schema may wait
     const int rc = sqlite3_prepare_v3(h_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s, &rest);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);
@@ -269,6 +350,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql) {
 }
 
 bool Connection::step(sqlite3_stmt* s, const QString& context) {
+    WaitEnd waitEnd(*this);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -280,6 +362,7 @@ bool Connection::step(sqlite3_stmt* s, const QString& context) {
 void Connection::execSimple(const char* sql) {
     checkOpen();
     char* msg = nullptr;
+    WaitEnd waitEnd(*this);
     const int rc = sqlite3_exec(h_, sql, nullptr, nullptr, &msg);
     sqlite3_free(msg);
     if (rc != SQLITE_OK) fail(rc);
@@ -289,7 +372,10 @@ void Connection::beforeWrite() {
     checkOpen();
     endReadScope();  // a write is never held back by a read scope
     const int level = workspace().level();
-    if (level == 0) return;
+    if (level == 0) {
+        if (sqlite3_get_autocommit(h_)) letWaitersIn(h_);  // a write committed on its own
+        return;
+    }
     if (levels_.empty()) {
         // One transaction, one file: SQLite commits several files as one
         // only through one connection (see Workspace.h). A second connection
@@ -300,6 +386,7 @@ void Connection::beforeWrite() {
                               QStringLiteral("la transaction écrit déjà dans %1 ; %2 doit être attachée à cette base "
                                              "pour être changée dans la même transaction")
                                   .arg(QFileInfo(other->path()).fileName(), QFileInfo(path_).fileName()));
+        letWaitersIn(h_);
         execSimple("BEGIN IMMEDIATE");
         ++epoch_;
         levels_.push_back({level, {}});

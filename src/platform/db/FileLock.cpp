@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include "FileWait.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -23,7 +25,12 @@ namespace {
 struct OpenFile {
     int holders = 0;
     std::vector<int> waiting;
+    int noticeFd = -1;  // the descriptor that says this process waits (FileWait.h)
+    int notices = 0;
 };
+
+// The byte whose shared locks say who waits for the file.
+constexpr off_t kWaitingByte = FileLock::LockedByte + 1;
 
 using FileKey = std::pair<dev_t, ino_t>;
 
@@ -48,20 +55,79 @@ void retire(int fd, const FileKey& key) {
         return;
     }
     for (int w : file.waiting) ::close(w);
+    if (file.noticeFd >= 0) ::close(file.noticeFd);
     ::close(fd);
     files.erase(key);
 }
 
-bool setLock(int fd, short type) {
+bool setLock(int fd, short type, off_t byte = FileLock::LockedByte) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = FileLock::LockedByte;
+    fl.l_start = byte;
     fl.l_len = 1;
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+bool keyOf(const QString& path, FileKey& key) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    key = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// The file's entry while this process holds it through a FileLock, its
+// notice descriptor open; null otherwise. Called with the mutex held.
+OpenFile* heldFile(const QString& path, const FileKey& key) {
+    auto& files = openFiles().files;
+    const auto it = files.find(key);
+    if (it == files.end() || it->second.holders <= 0) return nullptr;
+    OpenFile& file = it->second;
+    if (file.noticeFd < 0) file.noticeFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    return file.noticeFd >= 0 ? &file : nullptr;
+}
+
 }  // namespace
+
+namespace detail {
+
+WaitNotice::WaitNotice(const QString& path) {
+    if (!keyOf(path, file_)) return;
+    std::lock_guard guard(openFiles().mutex);
+    OpenFile* file = heldFile(path, file_);
+    if (!file) return;
+    // Shared: the waits of several processes overlap.
+    if (file->notices == 0 && !setLock(file->noticeFd, F_RDLCK, kWaitingByte)) return;
+    ++file->notices;
+    said_ = true;
+}
+
+WaitNotice::~WaitNotice() {
+    if (!said_) return;
+    std::lock_guard guard(openFiles().mutex);
+    auto& files = openFiles().files;
+    const auto it = files.find(file_);
+    // A file closed meanwhile took its descriptor, and the lock, with it.
+    if (it == files.end() || it->second.notices <= 0) return;
+    if (--it->second.notices == 0) setLock(it->second.noticeFd, F_UNLCK, kWaitingByte);
+}
+
+bool othersWaiting(const QString& path) {
+    FileKey key;
+    if (!keyOf(path, key)) return false;
+    std::lock_guard guard(openFiles().mutex);
+    const OpenFile* file = heldFile(path, key);
+    if (!file) return false;
+    // A descriptor's own lock never conflicts with itself: only others' show.
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWaitingByte;
+    fl.l_len = 1;
+    return ::fcntl(file->noticeFd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+}  // namespace detail
 
 FileLock::~FileLock() { release(); }
 

@@ -10,6 +10,7 @@
 // reading or writing the file ignores it. The locks are open-file-description
 // locks: two openings in one process conflict just as two processes do, and
 // they are no part of the process's own POSIX locks, which SQLite uses.
+// The byte after it says who waits for SQLite's locks of the file (FileWait.h).
 
 #include <QString>
 

@@ -1,8 +1,10 @@
 #include "DbFixture.h"
+#include "platform/db/FileWait.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 using namespace db;
 using dbtest::errorOf;
@@ -33,6 +35,11 @@ public:
     void release() {
         p_.write("go\n");
         p_.waitForBytesWritten();
+        p_.waitForFinished(10000);
+    }
+    // kill -9, as a workstation switched off or a program killed.
+    void kill() {
+        p_.kill();
         p_.waitForFinished(10000);
     }
 
@@ -439,4 +446,74 @@ TEST_F(Concurrency, ReadOnlyAttachmentIsNotHeldBackByTheOtherFilesWriters) {
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'A1'")).toDouble(), 7.0);
     Database seen = Database::open(file(name));
     EXPECT_EQ(seen.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI WHERE TARTI_CODART = 'B1'")).toDouble(), 10.0);
+}
+
+// Another workstation posts back to back, each change its own transaction,
+// taking the lock again within a moment of its commit: the writes and reads
+// of this workstation still get their turn, none refused for a lock waited
+// for in vain (3260), and nothing of the other's is lost.
+TEST_F(Concurrency, WritesAndReadsGetTheirTurnWhileAnotherPostsBackToBack) {
+    rs.reset();
+    Peer poster({QStringLiteral("post"), file()});
+    ASSERT_EQ(poster.line(), QStringLiteral("posting"));
+    QStringList refused;
+    for (int i = 0; i < 20; ++i) {
+        const int written = errorOf([&] {
+            Transaction tx;
+            d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTERES = TARTI_QTERES + 1 WHERE TARTI_CODART = 'A2'"), {},
+                      Exec::FailOnError);
+            tx.commit();
+        });
+        const int read = errorOf([&] { qte("A1"); });
+        if (written) refused << QStringLiteral("write %1: %2").arg(i).arg(written);
+        if (read) refused << QStringLiteral("read %1: %2").arg(i).arg(read);
+    }
+    poster.release();
+    const QStringList done = poster.line().split(QLatin1Char(' '));
+    ASSERT_EQ(done.size(), 3);
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(done[2], QStringLiteral("0")) << "refused to the poster";
+    EXPECT_EQ(qte("A1"), 10.0 + done[1].toInt());
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT TARTI_QTERES FROM TARTI WHERE TARTI_CODART = 'A2'")).toDouble(), 20.0);
+}
+
+// A kill -9 leaves nothing that holds anyone back: the word of a workstation
+// killed while it waits dies with it, and a workstation killed in the middle
+// of posting leaves the file whole and free at once.
+TEST_F(Concurrency, AKilledWaiterOrPosterLeavesNothingStuck) {
+    d.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    d.execute(QStringLiteral("UPDATE TARTI SET TARTI_LIB = 'tenu'"));
+    EXPECT_FALSE(detail::othersWaiting(file()));
+    {
+        Peer waiter({QStringLiteral("update"), file(), QStringLiteral("A1"), QStringLiteral("7"), QStringLiteral("60000")});
+        bool announced = false;
+        for (int i = 0; i < 4000 && !announced; ++i) {
+            announced = detail::othersWaiting(file());
+            if (!announced) QThread::msleep(5);
+        }
+        EXPECT_TRUE(announced);
+        waiter.kill();
+        EXPECT_FALSE(detail::othersWaiting(file()));
+    }
+    d.execute(QStringLiteral("COMMIT"));
+
+    for (const int after : {0, 3, 11, 29}) {
+        SCOPED_TRACE(after);
+        Peer poster({QStringLiteral("post"), file()});
+        ASSERT_EQ(poster.line(), QStringLiteral("posting"));
+        QThread::msleep(after);
+        poster.kill();
+        const double before = qte("A1");
+        EXPECT_EQ(errorOf([&] {
+                      Transaction tx;
+                      d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP + 1000 "
+                                               "WHERE TARTI_CODART = 'A1'"),
+                                {}, Exec::FailOnError);
+                      tx.commit();
+                  }),
+                  0);
+        EXPECT_EQ(qte("A1"), before + 1000);
+        EXPECT_EQ(d.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_FALSE(detail::othersWaiting(file()));
+    }
 }

@@ -1,17 +1,23 @@
 // A second workstation for the concurrency tests: a separate process that
 // opens the same file and does one thing, talking over stdin/stdout.
-//   update FILE CODE QTE    change an article's quantity
+//   update FILE CODE QTE [MS]  change an article's quantity, waiting MS ms for a lock (3 000 by default)
 //   delete FILE CODE        delete an article
 //   hold FILE               keep a write transaction open until a line is read
 //   open FILE MODE          open (shared|exclusive|readonly), say "ok" or "error N", then wait for a line
 //   read FILE               keep reading the file (its shared lock held) until a line is read
 //   keep FILE               open into a program-wide variable, write, say "kept" and end with it still open
 //   exec FILE STATEMENT     run one statement of the test's own text
+//   post FILE               add 1 to A1's quantity, each time its own transaction holding the lock
+//                           about 2 ms (the work of a stock entry), back to back,
+//                           saying "posting" after the first, until a line is read; then says
+//                           "done N R" (N posted, R refused)
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QStringList>
 
 #include <cstdio>
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
     const QString cmd = a[1], file = a[2];
     try {
         if (cmd == QLatin1String("update")) {
+            if (a.size() > 5) db::setDefaultBusyTimeout(a[5].toInt());
             db::Database d = db::Database::open(file);
             d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = ? WHERE TARTI_CODART = ?"), {a[4].toDouble(), a[3]},
                       db::Exec::FailOnError);
@@ -71,6 +78,28 @@ int main(int argc, char** argv) {
             db::Database d = db::Database::open(file);
             d.execute(a[3], {}, db::Exec::FailOnError);
             say(QStringLiteral("done"));
+        } else if (cmd == QLatin1String("post")) {
+            db::Database d = db::Database::open(file);
+            // A line on the input ends the run: watched between two transactions.
+            bool stop = false;
+            QSocketNotifier input(0, QSocketNotifier::Read);
+            QObject::connect(&input, &QSocketNotifier::activated, [&stop] { stop = true; });
+            int posted = 0, refused = 0;
+            while (!stop) {
+                try {
+                    db::Transaction tx;
+                    d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP + 1 "
+                                             "WHERE TARTI_CODART = 'A1'"),
+                              {}, db::Exec::FailOnError);
+                    QThread::usleep(2000);
+                    tx.commit();
+                    if (++posted == 1) say(QStringLiteral("posting"));
+                } catch (const db::Error&) {
+                    ++refused;
+                }
+                QCoreApplication::processEvents();
+            }
+            say(QStringLiteral("done %1 %2").arg(posted).arg(refused));
         } else if (cmd == QLatin1String("keep")) {
             kept = db::Database::open(file);
             db::Transaction tx;
