@@ -415,10 +415,11 @@ void FARTI0::buildDetailPages() {
     CTL_TARTI_NatureMvt = label(p4, "CTL_TARTI_NatureMvt", QStringLiteral("Nature"), QRect(2600, 520, 900, 285));
     DBC_TARTI_NatureMvt = named(new QComboBox(p4), "DBC_TARTI_NatureMvt");
     ui::setTwipsGeometry(DBC_TARTI_NatureMvt, QRect(3500, 500, 1800, 315));
-    CTL2_MVTS_Imput1 = label(p4, "CTL2_MVTS_Imput1", QString(), QRect(120, 920, 1400, 285));
-    CTX2_TMVTS_IMP1 = box(p4, "CTX2_TMVTS_IMP1", QRect(1600, 900, 2000, 315));
-    CTL2_MVTS_Imput2 = label(p4, "CTL2_MVTS_Imput2", QString(), QRect(3800, 920, 1400, 285));
-    CTX2_TMVTS_IMP2 = box(p4, "CTX2_TMVTS_IMP2", QRect(5300, 900, 2000, 315));
+    // The captions are the firm's own (general parameters): room for about 20 characters.
+    CTL2_MVTS_Imput1 = label(p4, "CTL2_MVTS_Imput1", QString(), QRect(120, 920, 1900, 285));
+    CTX2_TMVTS_IMP1 = box(p4, "CTX2_TMVTS_IMP1", QRect(2100, 900, 2000, 315));
+    CTL2_MVTS_Imput2 = label(p4, "CTL2_MVTS_Imput2", QString(), QRect(4300, 920, 1900, 285));
+    CTX2_TMVTS_IMP2 = box(p4, "CTX2_TMVTS_IMP2", QRect(6300, 900, 2000, 315));
     Pic_Entree = frame(p4, "Pic_Entree", QRect(120, 1320, 5200, 500), false);
     CTL_ARTI_36 = label(Pic_Entree, "CTL_ARTI", QStringLiteral("Site"), QRect(60, 100, 700, 285), 36);
     DBC_Entree_Site = named(new QComboBox(Pic_Entree), "DBC_Entree_Site");

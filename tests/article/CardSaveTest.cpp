@@ -12,10 +12,14 @@
 
 #include "platform/ui/Render.h"
 
+#include "GridClicks.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QTableView>
+#include <QTest>
 
 using namespace cardtest;
 
@@ -525,5 +529,89 @@ TEST_F(CardSave, a_new_article_saved_shows_in_the_list_in_its_place_and_the_firs
         EXPECT_EQ(currentCode(), QString::fromLatin1(c.expected));
         EXPECT_EQ(g->text(1, g->activeRow()), QString::fromLatin1(c.expected));
     }
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The user saves new articles one after the other and looks at the list each
+// time, the card holding the next new article meanwhile (never given up):
+// every article shows in its place, "Relire" keeps them, the first-letter
+// jump finds the new ones, and the card still holds the next new article.
+TEST_F(CardSave, new_articles_saved_in_a_row_show_in_the_list_while_the_card_holds_the_next_one) {
+    start();
+    addSaveable("A1");
+    addSaveable("Z1");
+    openCard();
+    card->activateWindow();
+    settle();
+    ui::Grid* g = card->list();
+    auto click = [this](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton);  // in its middle
+        settle();
+    };
+    auto clickTab = [this](int tab) {
+        QTabBar* bar = card->onglets()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        settle();
+    };
+    auto backToCard = [&] {  // Enter in the list opens the card
+        QTest::keyClick(g->view(), Qt::Key_Return);
+        settle();
+        ASSERT_EQ(card->onglets()->tab(), 1);
+    };
+    auto typeInto = [&](const char* box, const QString& keys) {
+        click(ctl(box));
+        ui::sendKeys(keys);
+        settle();
+    };
+    auto shownCodes = [&] {
+        QStringList out;
+        for (int r = 1; r <= g->maxRows(); ++r) out << g->text(1, r);
+        return out;
+    };
+    click(ctl("Cmd_ADD"));
+    ASSERT_EQ(card->onglets()->tab(), 1);
+    struct Step {
+        const char* code;
+        QStringList list;
+    };
+    const Step steps[] = {{"M1", {"A1", "M1", "Z1"}}, {"B1", {"A1", "B1", "M1", "Z1"}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.code);
+        const QString code = QString::fromLatin1(step.code);
+        typeInto("CTX_TARTI_CODART", code);
+        typeInto("CTX_TARTI_LIBART", QStringLiteral("Nouveau"));
+        typeInto("CTX_TARTI_TYPE", QStringLiteral("A"));
+        typeInto("CTX_TARTI_UNST_LIB", QStringLiteral("U"));
+        typeInto("CTX_TARTI_UNACH_LIB", QStringLiteral("U"));
+        click(ctl("Cmd_Update"));
+        ASSERT_EQ(field(code, "TARTI_LIBART").str(), QStringLiteral("Nouveau"));
+        ASSERT_EQ(card->data()->editMode(), db::EditMode::Adding);  // the next new article, not given up
+        clickTab(0);
+        ASSERT_EQ(card->onglets()->tab(), 0);
+        EXPECT_EQ(shownCodes(), step.list);
+        EXPECT_EQ(g->text(1, g->activeRow()), code);  // the list stands on the article saved
+        backToCard();
+    }
+    clickTab(0);
+    click(ctl("CMD_REFRESH"));  // refused while a new article is held: a beep
+    EXPECT_EQ(shownCodes(), (QStringList{"A1", "B1", "M1", "Z1"}));
+    struct Jump {
+        int key;
+        const char* expected;
+    };
+    for (const Jump& j : {Jump{Qt::Key_M, "M1"}, Jump{Qt::Key_B, "B1"}, Jump{Qt::Key_Z, "Z1"}, Jump{Qt::Key_C, "M1"}}) {
+        SCOPED_TRACE(j.expected);
+        testsupport::clickCell(g, 1, 1);
+        settle();
+        QTest::keyClick(g->view(), Qt::Key(j.key));
+        settle();
+        EXPECT_EQ(g->text(1, g->activeRow()), QString::fromLatin1(j.expected));
+    }
+    EXPECT_EQ(shownCodes(), (QStringList{"A1", "B1", "M1", "Z1"}));
+    // The card still holds the next new article, blank.
+    backToCard();
+    EXPECT_TRUE(card->Nouvel_Article);
+    EXPECT_EQ(card->data()->editMode(), db::EditMode::Adding);
+    EXPECT_EQ(text("CTX_TARTI_CODART"), QString());
     EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
 }
