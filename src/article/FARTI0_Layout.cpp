@@ -218,7 +218,7 @@ void FARTI0::buildListTab() {
                       {"TARTI_PMP", "PMP", 9, Num},
                       {"", "Stock phys.", 9, Num},
                       {"", "Disponible", 9, Num},
-                      {"TARTI_ALLEE", "All.", 4, Txt},
+                      {"TARTI_ALLEE", "All.", 5, Txt},
                       {"TARTI_POSTE", "Post.", 4, Txt},
                       {"TARTI_FOURN", "Fourn.", 9, Txt},
                       {"TARTI_TYPE", "Type", 4, Txt},
@@ -271,7 +271,7 @@ void FARTI0::buildCard() {
     label(page, nullptr, QStringLiteral("Désignation"), QRect(4100, 120, 1200, 285));
     CTX_TARTI_LIBART = bound(page, "CTX_TARTI_LIBART", "TARTI_LIBART", DBD_TARTI, QRect(5300, 100, 5000, 315));
     CTX_TARTI_LIBART->setMaxLength(50);
-    IMG_PLAN = label(page, "IMG_PLAN", QString(), QRect(10400, 100, 1300, 900));
+    IMG_PLAN = label(page, "IMG_PLAN", QString(), QRect(10400, 100, 1300, 700));
     IMG_PLAN->setFrameShape(QFrame::Box);
     IMG_PLAN->setScaledContents(true);
 
@@ -462,8 +462,9 @@ void FARTI0::buildRecordFields() {
                              1300, 850, 1200);
     for (QLineEdit* e : {static_cast<QLineEdit*>(CTX_TARTI_DATCREA), static_cast<QLineEdit*>(CTX_TARTI_DATMAJ)})
         e->setReadOnly(true);
-    CMD_Nomenc = button(card, "CMD_Nomenc", QStringLiteral("Nomenclature"), QRect(9330, 1280, 1200, 360));
-    Cmd_DetStk = button(card, "Cmd_DetStk", QStringLiteral("Stock détaillé"), QRect(10580, 1280, 1200, 360));
+    // The card's buttons, one above the other at its right edge, under the picture.
+    CMD_Nomenc = button(card, "CMD_Nomenc", QStringLiteral("Nomenclature"), QRect(10180, 880, 1600, 360));
+    Cmd_DetStk = button(card, "Cmd_DetStk", QStringLiteral("Stock détaillé"), QRect(10180, 1280, 1600, 360));
 
     // Page 0: purchases (left) and sales (right).
     QWidget* p0 = SST_DETAIL->page(0);

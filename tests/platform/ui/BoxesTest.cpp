@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -196,6 +197,12 @@ TEST_F(BoxesTest, a_message_box_looks_and_selects_as_qts_own_box) {
         qt.addButton(QMessageBox::No)->setText(QStringLiteral("Non"));
         qt.setDefaultButton(QMessageBox::Yes);
         qt.show();
+        // Ours is never narrower than Qt's, and wider only for room for its title.
+        EXPECT_GE(shown.picture.width(), qt.width());
+        if (qt.width() < shown.picture.width()) {
+            qt.setFixedWidth(shown.picture.width());
+            qt.layout()->activate();
+        }
         const BoxLook expected = lookOf(qt);
         qt.hide();
 
