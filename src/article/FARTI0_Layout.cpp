@@ -680,7 +680,7 @@ void FARTI0::buildPanels() {
     Frm_Boutons_Indq = frame(FRM_INDQ, "Frm_Boutons_Indq", QRect(0, 2520, 6000, 480));
     Cmd_Fermer_Indq = button(Frm_Boutons_Indq, "Cmd_Fermer_Indq", QStringLiteral("Fermer"), QRect(4500, 60, 1300, 360));
     DBG_INDQ = grid(FRM_INDQ, "DBG_INDQ", QRect(60, 360, 5880, 2120),
-                    {{"TINDQ_CodIndq", "Code", 5, Stat}, {"TINDQ_Texte", "Texte", 40, Stat}}, DBD_TINDQ);
+                    {{"TINDQ_CodIndq", "Code", 5, Stat}, {"TINDQ_Texte", "Texte", 50, Stat}}, DBD_TINDQ);  // the whole width
     DBG_INDQ->setEnterAction(ui::EnterAction::None);
     for (ui::Grid* g : {DBG_TMVTS, DBG_Tarifs, DBG_TFOU, DBG_INDQ}) {
         g->setRow(-1);

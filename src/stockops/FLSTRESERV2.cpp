@@ -41,22 +41,21 @@ FLSTRESERV2::FLSTRESERV2() : ui::Form(QStringLiteral("FLSTRESERV2")) {
     DBD_TARTI = new ui::DataControl(this);
     ui::setControlName(DBD_TARTI, QStringLiteral("DBD_TARTI"));
     DBD_TARTI->hide();
-    // The label takes what the codes and figures leave of the article grid.
-    DBG_ARTICLES = readOnlyGrid(this, "DBG_ARTICLES", QRect(60, 60, 5780, 6100),
-                                {{"Code article", 13, ui::CellType::Edit, 0, "TARTI_CODART"},
-                                 {"Libellé", 14, ui::CellType::Edit, 0, "TARTI_LIBART"},
-                                 {"Dispo.", 8, ui::CellType::Float, 3},
-                                 {"Réservé", 8, ui::CellType::Float, 3},
-                                 {"En Cmde", 7, ui::CellType::Float, 2}});
+    DBG_ARTICLES = readOnlyGrid(this, "DBG_ARTICLES", QRect(60, 60, 5600, 6100),
+                                {{"Code article", 12, ui::CellType::Edit, 0, "TARTI_CODART"},
+                                 {"Libellé", 10, ui::CellType::Edit, 0, "TARTI_LIBART"},
+                                 {"Dispo.", 9, ui::CellType::Float, 3},
+                                 {"Réservé", 9, ui::CellType::Float, 3},
+                                 {"En Cmde", 8, ui::CellType::Float, 2}});
     DBG_ARTICLES->setDataSource(DBD_TARTI);
     auto* detail = new QLabel(QStringLiteral("Détail réservations"), this);
-    ui::setTwipsGeometry(detail, QRect(5900, 60, 3000, 285));
-    DBG_RESERVE = readOnlyGrid(this, "DBG_RESERVE", QRect(5900, 360, 6140, 5800),
+    ui::setTwipsGeometry(detail, QRect(5720, 60, 3000, 285));
+    DBG_RESERVE = readOnlyGrid(this, "DBG_RESERVE", QRect(5720, 360, 6320, 5800),
                                {{"Affaire/OF", 9},
                                 {"Réservé", 8, ui::CellType::Float, 3},
                                 {"Client / OF", 10},
-                                {"Besoin au", 11, ui::CellType::Date},
-                                {"Déposé le", 11, ui::CellType::Date},
+                                {"Besoin au", 12, ui::CellType::Date},
+                                {"Déposé le", 12, ui::CellType::Date},
                                 {"Affecté", 6, ui::CellType::CheckBox}});
     Cmd_Close_Situation = closeStrip(this, 6250, 11980);
 
