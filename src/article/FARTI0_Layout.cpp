@@ -459,7 +459,7 @@ void FARTI0::buildRecordFields() {
     CTX_TARTI_DATCREA =
         field(card, "CTX_TARTI_DATCREA", "TARTI_DATCREA", DBD_TARTI, QStringLiteral("Créé le "), 5140, 1300, 650, 1200);
     CTX_TARTI_DATMAJ = field(card, "CTX_TARTI_DATMAJ", "TARTI_DATMAJ", DBD_TARTI, QStringLiteral("Modifié le "), 7150,
-                             1300, 850, 1200);
+                             1300, 920, 1200);
     for (QLineEdit* e : {static_cast<QLineEdit*>(CTX_TARTI_DATCREA), static_cast<QLineEdit*>(CTX_TARTI_DATMAJ)})
         e->setReadOnly(true);
     // The card's buttons, one above the other at its right edge, under the picture.

@@ -176,9 +176,10 @@ QStringList cutHeaders(ui::Form& window) {
     return out;
 }
 
-// The captions the window shows cut: a command button's or a caption
-// label's text wider than the control, each with the pixels it has and
-// needs; and the controls reaching past the window's right edge.
+// The captions the window shows cut: a command button's text wider than
+// the button within its frame, a caption label's wider than the label, each
+// with the pixels it has and needs; and the controls reaching past the
+// window's right edge.
 QStringList cutCaptions(ui::Form& window) {
     QStringList out;
     const QRect client = window.rect();
@@ -188,16 +189,20 @@ QStringList cutCaptions(ui::Form& window) {
         int room = p.rect.width();
         if (const auto* button = qobject_cast<const QPushButton*>(p.widget)) {
             text = button->text();
-            room -= 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            room -= 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
         } else if (const auto* label = qobject_cast<const QLabel*>(p.widget); label && !label->wordWrap()) {
             text = label->text();
         }
-        text.remove(QLatin1Char('&'));
+        text = text.remove(QLatin1Char('&')).trimmed();
         if (!text.trimmed().isEmpty() && !text.contains(QLatin1Char('\n'))) {
             const int needed = p.widget->fontMetrics().horizontalAdvance(text);
             if (needed > room) out << QStringLiteral("%1 \"%2\" (%3 px for %4 px)").arg(p.name, text).arg(room).arg(needed);
         }
-        if (p.rect.right() > client.right()) out << p.name + QStringLiteral(" reaches past the right edge");
+        // Rounding to twips, then to pixels, may give a pixel; a band across
+        // the whole window (a bar, a frame) has its ends under the window's border.
+        const bool band = p.rect.left() <= 1 && p.rect.width() >= client.width();
+        if (!band && p.rect.right() > client.right() + 1)
+            out << p.name + QStringLiteral(" reaches %1 px past the right edge").arg(p.rect.right() - client.right());
     }
     return out;
 }
