@@ -155,6 +155,16 @@ void FARTI0::DBG_Liste_KeyDown(int& key, Qt::KeyboardModifiers) {
     ui::Hourglass wait;
     try {
         if (!DBD_TARTI->recordset()) return;
+        if (DBD_TARTI->editMode() == db::EditMode::Adding) {
+            // The card keeps the new article it holds: only the list goes
+            // to the article found.
+            const db::Bookmark found = services::firstMatch(*DBD_TARTI, QStringLiteral("TARTI_CODART >= ?"), {first});
+            if (found.valid)
+                services::showRecord(*DBG_Liste, found, 1);
+            else if (DBG_Liste->maxRows() > 0)
+                DBG_Liste->setActiveCell(1, DBG_Liste->maxRows());
+            return;
+        }
         DBD_TARTI->findFirst(QStringLiteral("TARTI_CODART >= ?"), {first});
         if (DBD_TARTI->recordset()->noMatch()) DBD_TARTI->moveLast();
         services::showCurrentRecord(*DBG_Liste, *DBD_TARTI, 1);

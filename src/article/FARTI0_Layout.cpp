@@ -218,7 +218,7 @@ void FARTI0::buildListTab() {
                       {"TARTI_PMP", "PMP", 9, Num},
                       {"", "Stock phys.", 9, Num},
                       {"", "Disponible", 9, Num},
-                      {"TARTI_ALLEE", "All.", 4, Txt},
+                      {"TARTI_ALLEE", "All.", 5, Txt},
                       {"TARTI_POSTE", "Post.", 4, Txt},
                       {"TARTI_FOURN", "Fourn.", 9, Txt},
                       {"TARTI_TYPE", "Type", 4, Txt},
@@ -271,7 +271,7 @@ void FARTI0::buildCard() {
     label(page, nullptr, QStringLiteral("Désignation"), QRect(4100, 120, 1200, 285));
     CTX_TARTI_LIBART = bound(page, "CTX_TARTI_LIBART", "TARTI_LIBART", DBD_TARTI, QRect(5300, 100, 5000, 315));
     CTX_TARTI_LIBART->setMaxLength(50);
-    IMG_PLAN = label(page, "IMG_PLAN", QString(), QRect(10400, 100, 1300, 900));
+    IMG_PLAN = label(page, "IMG_PLAN", QString(), QRect(10400, 100, 1300, 700));
     IMG_PLAN->setFrameShape(QFrame::Box);
     IMG_PLAN->setScaledContents(true);
 
@@ -415,10 +415,11 @@ void FARTI0::buildDetailPages() {
     CTL_TARTI_NatureMvt = label(p4, "CTL_TARTI_NatureMvt", QStringLiteral("Nature"), QRect(2600, 520, 900, 285));
     DBC_TARTI_NatureMvt = named(new QComboBox(p4), "DBC_TARTI_NatureMvt");
     ui::setTwipsGeometry(DBC_TARTI_NatureMvt, QRect(3500, 500, 1800, 315));
-    CTL2_MVTS_Imput1 = label(p4, "CTL2_MVTS_Imput1", QString(), QRect(120, 920, 1400, 285));
-    CTX2_TMVTS_IMP1 = box(p4, "CTX2_TMVTS_IMP1", QRect(1600, 900, 2000, 315));
-    CTL2_MVTS_Imput2 = label(p4, "CTL2_MVTS_Imput2", QString(), QRect(3800, 920, 1400, 285));
-    CTX2_TMVTS_IMP2 = box(p4, "CTX2_TMVTS_IMP2", QRect(5300, 900, 2000, 315));
+    // The captions are the firm's own (general parameters): room for about 20 characters.
+    CTL2_MVTS_Imput1 = label(p4, "CTL2_MVTS_Imput1", QString(), QRect(120, 920, 1900, 285));
+    CTX2_TMVTS_IMP1 = box(p4, "CTX2_TMVTS_IMP1", QRect(2100, 900, 2000, 315));
+    CTL2_MVTS_Imput2 = label(p4, "CTL2_MVTS_Imput2", QString(), QRect(4300, 920, 1900, 285));
+    CTX2_TMVTS_IMP2 = box(p4, "CTX2_TMVTS_IMP2", QRect(6300, 900, 2000, 315));
     Pic_Entree = frame(p4, "Pic_Entree", QRect(120, 1320, 5200, 500), false);
     CTL_ARTI_36 = label(Pic_Entree, "CTL_ARTI", QStringLiteral("Site"), QRect(60, 100, 700, 285), 36);
     DBC_Entree_Site = named(new QComboBox(Pic_Entree), "DBC_Entree_Site");
@@ -458,11 +459,12 @@ void FARTI0::buildRecordFields() {
     CTX_TARTI_DATCREA =
         field(card, "CTX_TARTI_DATCREA", "TARTI_DATCREA", DBD_TARTI, QStringLiteral("Créé le "), 5140, 1300, 650, 1200);
     CTX_TARTI_DATMAJ = field(card, "CTX_TARTI_DATMAJ", "TARTI_DATMAJ", DBD_TARTI, QStringLiteral("Modifié le "), 7150,
-                             1300, 850, 1200);
+                             1300, 920, 1200);
     for (QLineEdit* e : {static_cast<QLineEdit*>(CTX_TARTI_DATCREA), static_cast<QLineEdit*>(CTX_TARTI_DATMAJ)})
         e->setReadOnly(true);
-    CMD_Nomenc = button(card, "CMD_Nomenc", QStringLiteral("Nomenclature"), QRect(9330, 1280, 1200, 360));
-    Cmd_DetStk = button(card, "Cmd_DetStk", QStringLiteral("Stock détaillé"), QRect(10580, 1280, 1200, 360));
+    // The card's buttons, one above the other at its right edge, under the picture.
+    CMD_Nomenc = button(card, "CMD_Nomenc", QStringLiteral("Nomenclature"), QRect(10180, 880, 1600, 360));
+    Cmd_DetStk = button(card, "Cmd_DetStk", QStringLiteral("Stock détaillé"), QRect(10180, 1280, 1600, 360));
 
     // Page 0: purchases (left) and sales (right).
     QWidget* p0 = SST_DETAIL->page(0);
@@ -678,7 +680,7 @@ void FARTI0::buildPanels() {
     Frm_Boutons_Indq = frame(FRM_INDQ, "Frm_Boutons_Indq", QRect(0, 2520, 6000, 480));
     Cmd_Fermer_Indq = button(Frm_Boutons_Indq, "Cmd_Fermer_Indq", QStringLiteral("Fermer"), QRect(4500, 60, 1300, 360));
     DBG_INDQ = grid(FRM_INDQ, "DBG_INDQ", QRect(60, 360, 5880, 2120),
-                    {{"TINDQ_CodIndq", "Code", 5, Stat}, {"TINDQ_Texte", "Texte", 40, Stat}}, DBD_TINDQ);
+                    {{"TINDQ_CodIndq", "Code", 5, Stat}, {"TINDQ_Texte", "Texte", 50, Stat}}, DBD_TINDQ);  // the whole width
     DBG_INDQ->setEnterAction(ui::EnterAction::None);
     for (ui::Grid* g : {DBG_TMVTS, DBG_Tarifs, DBG_TFOU, DBG_INDQ}) {
         g->setRow(-1);

@@ -12,6 +12,7 @@
 #include "article/ArticlePropagation.h"
 #include "bom/BillLinks.h"
 #include "services/Emplacements.h"
+#include "services/ListHelpers.h"
 #include "services/Numbers.h"
 #include "shell/Failures.h"
 #include "shell/Globals.h"
@@ -533,11 +534,14 @@ void FARTI0::writeArticleRow() {
 }
 
 // A new article saved takes its place in the list (and in the finds of the
-// list) at once: the list's query is read again, standing on the article.
+// list) at once: the list's query is read again, the list and the card
+// standing on the article. The list keeps showing every article while the
+// card holds the next new one.
 void FARTI0::showInList(const QString& code) {
     DBD_TARTI->refresh();
     db::Recordset* rs = DBD_TARTI->recordset();
-    if (rs && !(rs->bof() && rs->eof())) DBD_TARTI->findFirst(QStringLiteral("TARTI_CODART = ?"), {code});
+    if (rs && !(rs->bof() && rs->eof()) && DBD_TARTI->findFirst(QStringLiteral("TARTI_CODART = ?"), {code}))
+        services::showCurrentRecord(*DBG_Liste, *DBD_TARTI, 1);
 }
 
 // The card after a save: its figures read again, then either the article
@@ -559,10 +563,14 @@ void FARTI0::afterSave(bool unitChanged) {
         setCaption(Titre_Fenetre);
         Nouvel_Article = false;
     } else if (Nouvel_Article) {
+        DBG_Liste->setChangeMade(false);
+        // The computed boxes of the next new article are those of a blank
+        // article, not the figures and unit captions of the one saved.
+        Nouvel_Article = false;
+        DBD_TARTI->addNew();
+        Init_Detail_Fiche();
         CTX3_QTEPHYS->setText(QStringLiteral("0"));
         CTX3_PMP->setText(QStringLiteral("0"));
-        DBG_Liste->setChangeMade(false);
-        DBD_TARTI->addNew();
         Nouvel_Article = true;
         CTX_TARTI_STKNEG->setChecked(shell::ParamG.Par_STNEG);
         CTX_TARTI_TYPE->setText(shell::ParamG.Par_TYPDEF);

@@ -136,11 +136,13 @@ void FLIEN::build() {
                         {&Cmd_Annul_, "Cmd_Annul", "Annuler", "Annuler les modifications"},
                         {&Cmd_Imprimer_, "Cmd_Imprimer", "Imprimer", "Impression fiche de travaux"},
                         {&Cmd_Quitter, "Cmd_Quitter", "Quitter", "Quitter"}};
+    // From the left, Quitter alone at the right end, inside the window.
     int left = 120;
     for (const Def& d : defs) {
+        if (d.target == &Cmd_Quitter) left = 11940 - 120 - 1700;
         *d.target = button(Frm_Boutons_Barre, QString::fromUtf8(d.text), d.name, QRect(left, 150, 1700, 495),
                            QString::fromUtf8(d.hint));
-        left += d.target == &Cmd_Imprimer_ ? 3060 : 1800;
+        left += 1800;
     }
 
     Pic_Boutons_Macro = ui::placed(new QFrame(this), "Pic_Boutons_Macro", QRect(11280, 60, 600, 400));

@@ -16,6 +16,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Twips.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,23 @@ QString templatePath(const QString& file) {
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         if (name.compare(file, Qt::CaseInsensitive) == 0) return folder + QLatin1Char('/') + name;
     return exact;
+}
+
+// The whole free area under the main window, frame included: a window
+// manager would maximise the viewer over the main window's menu bar.
+void placeUnderMenu(ui::Form& viewer) {
+    const ui::Form* main = shell::mainWindow();
+    if (main == &viewer) main = nullptr;
+    int width = main ? main->widthTwips() : ui::Screen::width();
+    int height = shell::Haut_Zone > 0 ? shell::Haut_Zone : ui::Screen::height() - shell::Bas_Menu;
+    // Until the viewer is shown, a window manager has not told its frame:
+    // it takes the main window's.
+    if (main && viewer.frameGeometry().size() == viewer.size()) {
+        const QSize frame = main->frameGeometry().size() - main->size();
+        width -= ui::toTwips(frame.width());
+        height -= ui::toTwips(frame.height());
+    }
+    viewer.setGeometryTwips(0, shell::Bas_Menu, width, height);
 }
 
 }  // namespace
@@ -59,13 +77,7 @@ F_RPT::F_RPT() : ui::Form(QStringLiteral("F_RPT")) {
 F_RPT::~F_RPT() { restorePointer(); }
 
 void F_RPT::onLoad() {
-    // The free area under the main window, which a window manager then
-    // maximises it over; without one, that is the size it keeps.
-    const ui::Form* main = shell::mainWindow();
-    const int width = main && main != this ? main->widthTwips() : ui::Screen::width();
-    const int height = shell::Haut_Zone > 0 ? shell::Haut_Zone : ui::Screen::height() - shell::Bas_Menu;
-    setGeometryTwips(0, shell::Bas_Menu, width, height);
-    setWindowState(Qt::WindowMaximized);
+    placeUnderMenu(*this);
     requestTaken_ = false;
 }
 
@@ -74,6 +86,7 @@ void F_RPT::onActivate() {
     // back from the printer dialog changes nothing.
     if (requestTaken_) return;
     requestTaken_ = true;
+    placeUnderMenu(*this);  // a window manager's frame is known by now
 
     if (!pointerSet_) {  // the normal pointer while the viewer is open
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);

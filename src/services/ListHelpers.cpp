@@ -4,6 +4,7 @@
 #include "services/Numbers.h"
 
 #include "platform/db/Error.h"
+#include "platform/ui/AdditionAside.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Grid.h"
@@ -236,7 +237,11 @@ void rereadList(ui::Grid& grid, ui::DataControl& data, const QString& sql, const
 void showCurrentRecord(ui::Grid& grid, ui::DataControl& data, int col) {
     const db::Recordset* rs = data.recordset();
     if (!rs || !rs->hasCurrent()) return;
-    const db::Bookmark mark = rs->bookmark();
+    showRecord(grid, rs->bookmark(), col);
+}
+
+void showRecord(ui::Grid& grid, const db::Bookmark& mark, int col) {
+    if (!mark.valid) return;
     // Rows come in the order of the records, so the record's place in its
     // set is tried first; otherwise the rows read so far are looked through.
     int row = mark.id >= 0 && mark.id < grid.maxRows() ? int(mark.id) + 1 : 0;
@@ -244,6 +249,23 @@ void showCurrentRecord(ui::Grid& grid, ui::DataControl& data, int col) {
     for (int r = 1; row == 0 && r <= grid.storedRows(); ++r)
         if (grid.rowBookmark(r) == mark) row = r;
     if (row > 0) grid.setActiveCell(col, row);
+}
+
+db::Bookmark firstMatch(ui::DataControl& data, const QString& criteria, const db::Params& params) {
+    db::Recordset* rs = data.recordset();
+    if (!rs || !rs->hasCurrent() || rs->editMode() == db::EditMode::Editing) return {};
+    const ui::AdditionAside addition(*rs);  // made first, taken up once the set is back in place
+    const db::Bookmark here = rs->bookmark();
+    db::Bookmark found;
+    try {
+        rs->findFirst(criteria, params);
+        if (!rs->noMatch() && rs->hasCurrent()) found = rs->bookmark();
+    } catch (const db::Error&) {
+        rs->setBookmark(here);
+        throw;
+    }
+    rs->setBookmark(here);
+    return found;
 }
 
 QString cleanFileName(const QString& text) {

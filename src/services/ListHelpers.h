@@ -93,6 +93,13 @@ void rereadList(ui::Grid& grid, ui::DataControl& data, const QString& sql, const
 // Makes the row of the data control's current record the grid's active row,
 // in column col; nothing when there is no current record or no such row.
 void showCurrentRecord(ui::Grid& grid, ui::DataControl& data, int col);
+// The same for the record at a bookmark of the grid's data control.
+void showRecord(ui::Grid& grid, const db::Bookmark& mark, int col);
+// The bookmark of the first record of the data control's set that the
+// criteria holds for, found without moving its current record (a new record
+// being added stays pending); not valid when none does, or when the set has
+// no current record to come back to (or is editing it).
+db::Bookmark firstMatch(ui::DataControl& data, const QString& criteria, const db::Params& params);
 
 // A text made fit to be a file name: characters that no file name may hold
 // (path separators, control characters, and : * ? " < > |) become "_".

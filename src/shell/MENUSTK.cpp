@@ -24,6 +24,7 @@
 #include "shell/WindowOpeners.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -149,9 +150,45 @@ const char* const kArticleLinkContext = "NOLU-ARTICLES";
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
+// Under a window manager, the frame around the main window is known only
+// once the window is shown: the window, placed at the top of the screen
+// before, has its client area there and its title bar above the screen.
+// Once the frame is known, the frame's top goes to the top of the screen,
+// and the free area under the main window (and the welcome window in it)
+// follows the main window's outer height.
+class FramePlacer : public QObject {
+public:
+    explicit FramePlacer(MENUSTK& menu) : QObject(&menu), menu_(menu) { menu.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Expose) place();
+        return false;
+    }
+
+private:
+    void place() {
+        const QRect frame = menu_.frameGeometry();
+        if (frame.size() == menu_.size()) return;  // no frame (yet)
+        menu_.removeEventFilter(this);
+        if (frame.top() >= 0 || menu_.state() != ui::vbNormal) return;
+        menu_.move(frame.left(), 0);
+        if (ui::Screen::height() == 9000) return;
+        Bas_Menu = menu_.heightTwips() + 1;
+        auto* welcome = ui::forms().existing<FAcceuil>();
+        if (!welcome || !welcome->isVisible()) return;
+        welcome->setGeometryTwips(menu_.leftTwips(), Bas_Menu, menu_.widthTwips(),
+                                  ui::Screen::height() - menu_.heightTwips());
+        Haut_Zone = welcome->heightTwips();
+    }
+
+    MENUSTK& menu_;
+};
+
 }  // namespace
 
 MENUSTK::MENUSTK() : ui::Form(QStringLiteral("MENUSTK")) {
+    new FramePlacer(*this);
     // Fixed border, no maximise button: F12 maximises.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

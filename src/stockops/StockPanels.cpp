@@ -25,7 +25,7 @@ void installStockPanels() {
         auto* situation = new QPushButton(QStringLiteral("Situation"), card.onglets()->page(1));
         ui::setControlName(situation, QStringLiteral("CMD_Situ"));
         situation->setToolTip(QStringLiteral("Réservations et commandes en cours"));
-        ui::setTwipsGeometry(situation, QRect(10580, 1680, 1200, 360));
+        ui::setTwipsGeometry(situation, QRect(10180, 1680, 1600, 360));
         QObject::connect(situation, &QPushButton::clicked, &card, [&card] { CMD_Situ_Click(card); });
     };
 }

@@ -79,12 +79,12 @@ FGVALEUR::FGVALEUR() : ui::Form(QStringLiteral("FGVALEUR")) {
 }
 
 void FGVALEUR::build() {
-    ui::placedLabel(this, QStringLiteral("Fermer :"), QRect(120, 130, 700, 300));
-    Cmd_FermerSai = button(this, QStringLiteral("Colonne"), "Cmd_FermerSai", QRect(820, 100, 1000, 360));
-    Cmd_FermerTous = button(this, QStringLiteral("&Tout"), "Cmd_FermerTous", QRect(1860, 100, 800, 360));
-    ui::placedLabel(this, QStringLiteral("Ouvrir :"), QRect(2860, 130, 700, 300));
-    Cmd_OuvrirSai = button(this, QStringLiteral("Colonne"), "Cmd_OuvrirSai", QRect(3560, 100, 1000, 360));
-    Cmd_OuvrirTous = button(this, QStringLiteral("&Tout"), "Cmd_OuvrirTous", QRect(4600, 100, 800, 360));
+    ui::placedLabel(this, QStringLiteral("Fermer :"), QRect(120, 130, 840, 300));
+    Cmd_FermerSai = button(this, QStringLiteral("Colonne"), "Cmd_FermerSai", QRect(990, 100, 1000, 360));
+    Cmd_FermerTous = button(this, QStringLiteral("&Tout"), "Cmd_FermerTous", QRect(2030, 100, 700, 360));
+    ui::placedLabel(this, QStringLiteral("Ouvrir :"), QRect(2860, 130, 840, 300));
+    Cmd_OuvrirSai = button(this, QStringLiteral("Colonne"), "Cmd_OuvrirSai", QRect(3730, 100, 1000, 360));
+    Cmd_OuvrirTous = button(this, QStringLiteral("&Tout"), "Cmd_OuvrirTous", QRect(4770, 100, 700, 360));
     Cmd_FermerSai->setToolTip(QStringLiteral("Fermer la colonne courante à la saisie"));
     Cmd_OuvrirSai->setToolTip(QStringLiteral("Ouvrir la colonne courante à la saisie"));
     Cmd_FermerTous->setToolTip(QStringLiteral("Fermer toutes les colonne à la saisie"));

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -174,6 +176,37 @@ QStringList cutHeaders(ui::Form& window) {
     return out;
 }
 
+// The captions the window shows cut: a command button's text wider than
+// the button within its frame, a caption label's wider than the label, each
+// with the pixels it has and needs; and the controls reaching past the
+// window's right edge.
+QStringList cutCaptions(ui::Form& window) {
+    QStringList out;
+    const QRect client = window.rect();
+    for (const Placed& p : snapshot(window)) {
+        if (!p.shown) continue;
+        QString text;
+        int room = p.rect.width();
+        if (const auto* button = qobject_cast<const QPushButton*>(p.widget)) {
+            text = button->text();
+            room -= 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        } else if (const auto* label = qobject_cast<const QLabel*>(p.widget); label && !label->wordWrap()) {
+            text = label->text();
+        }
+        text = text.remove(QLatin1Char('&')).trimmed();
+        if (!text.trimmed().isEmpty() && !text.contains(QLatin1Char('\n'))) {
+            const int needed = p.widget->fontMetrics().horizontalAdvance(text);
+            if (needed > room) out << QStringLiteral("%1 \"%2\" (%3 px for %4 px)").arg(p.name, text).arg(room).arg(needed);
+        }
+        // Rounding to twips, then to pixels, may give a pixel; a band across
+        // the whole window (a bar, a frame) has its ends under the window's border.
+        const bool band = p.rect.left() <= 1 && p.rect.width() >= client.width();
+        if (!band && p.rect.right() > client.right() + 1)
+            out << p.name + QStringLiteral(" reaches %1 px past the right edge").arg(p.rect.right() - client.right());
+    }
+    return out;
+}
+
 class WindowFit : public MainWindowTest {
 protected:
     // The program started on a screen of that size, then the window opened as its menu opens it.
@@ -247,6 +280,34 @@ TEST_F(WindowFit, EveryGridHeaderShowsItsWholeText) {
             ui::Form* window = open(name, screen);
             ASSERT_NE(window, nullptr);
             EXPECT_EQ(cutHeaders(*window).join(QLatin1String("; ")).toStdString(), "")
+                << name.toStdString() << " at " << screen.width << " x " << screen.height;
+        }
+    }
+}
+
+
+// The captions of the fitted windows show whole, on the design screen and
+// once fitted, and nothing reaches past their right edge.
+TEST_F(WindowFit, EveryCaptionShowsWholeInsideTheWindow) {
+    const QStringList windows = {"FARTI0", "FBESB", "FBESN", "FLIEN", "FEXPL", "FSAIINV", "FGVALEUR", "FMVTLISTE"};
+    const Screen screens[] = {{800, 600}, {1024, 768}, {1600, 1000}};
+    for (const QString& name : windows) {
+        for (const Screen& screen : screens) {
+            ui::Form* window = open(name, screen);
+            ASSERT_NE(window, nullptr);
+            QStringList cut;
+            for (auto* stack : window->findChildren<QStackedWidget*>()) {
+                const int current = stack->currentIndex();
+                for (int page = 0; page < stack->count(); ++page) {
+                    stack->setCurrentIndex(page);
+                    settle();
+                    cut << cutCaptions(*window);
+                }
+                stack->setCurrentIndex(current);
+            }
+            cut << cutCaptions(*window);
+            cut.removeDuplicates();
+            EXPECT_EQ(cut.join(QLatin1String("; ")).toStdString(), "")
                 << name.toStdString() << " at " << screen.width << " x " << screen.height;
         }
     }

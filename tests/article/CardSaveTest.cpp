@@ -9,13 +9,18 @@
 #include "access/ProfileAdmin.h"
 
 #include "services/InputHelpers.h"
+#include "services/Numbers.h"
 
 #include "platform/ui/Render.h"
+
+#include "GridClicks.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QTableView>
+#include <QTest>
 
 using namespace cardtest;
 
@@ -49,7 +54,28 @@ std::vector<std::pair<long long, double>> lotsOf(const QString& code) {
 
 }  // namespace
 
-class CardSave : public SaveTest {};
+class CardSave : public SaveTest {
+protected:
+    // The user's mouse and keys on the card.
+    void clickOn(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton);  // in its middle
+        settle();
+    }
+    void typeInto(const char* box, const QString& keys) {
+        clickOn(ctl(box));
+        ui::sendKeys(keys);
+        settle();
+    }
+    // A new article typed as the user types it: code, label, type A and units.
+    void typeArticle(const QString& code, const QString& stockUnit = QStringLiteral("U"),
+                     const QString& purchaseUnit = QStringLiteral("U")) {
+        typeInto("CTX_TARTI_CODART", code);
+        typeInto("CTX_TARTI_LIBART", QStringLiteral("Nouveau"));
+        typeInto("CTX_TARTI_TYPE", QStringLiteral("A"));
+        typeInto("CTX_TARTI_UNST_LIB", stockUnit);
+        typeInto("CTX_TARTI_UNACH_LIB", purchaseUnit);
+    }
+};
 
 TEST_F(CardSave, refusals_come_before_anything_is_written) {
     struct Case {
@@ -524,6 +550,102 @@ TEST_F(CardSave, a_new_article_saved_shows_in_the_list_in_its_place_and_the_firs
         settle();
         EXPECT_EQ(currentCode(), QString::fromLatin1(c.expected));
         EXPECT_EQ(g->text(1, g->activeRow()), QString::fromLatin1(c.expected));
+    }
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The user saves new articles one after the other and looks at the list each
+// time, the card holding the next new article meanwhile (never given up):
+// every article shows in its place, "Relire" keeps them, the first-letter
+// jump finds the new ones, and the card still holds the next new article.
+TEST_F(CardSave, new_articles_saved_in_a_row_show_in_the_list_while_the_card_holds_the_next_one) {
+    start();
+    addSaveable("A1");
+    addSaveable("Z1");
+    openCard();
+    card->activateWindow();
+    settle();
+    ui::Grid* g = card->list();
+    auto clickTab = [this](int tab) {
+        QTabBar* bar = card->onglets()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        settle();
+    };
+    auto backToCard = [&] {  // Enter in the list opens the card
+        QTest::keyClick(g->view(), Qt::Key_Return);
+        settle();
+        ASSERT_EQ(card->onglets()->tab(), 1);
+    };
+    auto shownCodes = [&] {
+        QStringList out;
+        for (int r = 1; r <= g->maxRows(); ++r) out << g->text(1, r);
+        return out;
+    };
+    clickOn(ctl("Cmd_ADD"));
+    ASSERT_EQ(card->onglets()->tab(), 1);
+    struct Step {
+        const char* code;
+        QStringList list;
+    };
+    const Step steps[] = {{"M1", {"A1", "M1", "Z1"}}, {"B1", {"A1", "B1", "M1", "Z1"}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.code);
+        const QString code = QString::fromLatin1(step.code);
+        typeArticle(code);
+        clickOn(ctl("Cmd_Update"));
+        ASSERT_EQ(field(code, "TARTI_LIBART").str(), QStringLiteral("Nouveau"));
+        ASSERT_EQ(card->data()->editMode(), db::EditMode::Adding);  // the next new article, not given up
+        clickTab(0);
+        ASSERT_EQ(card->onglets()->tab(), 0);
+        EXPECT_EQ(shownCodes(), step.list);
+        EXPECT_EQ(g->text(1, g->activeRow()), code);  // the list stands on the article saved
+        backToCard();
+    }
+    clickTab(0);
+    clickOn(ctl("CMD_REFRESH"));  // refused while a new article is held: a beep
+    EXPECT_EQ(shownCodes(), (QStringList{"A1", "B1", "M1", "Z1"}));
+    struct Jump {
+        int key;
+        const char* expected;
+    };
+    for (const Jump& j : {Jump{Qt::Key_M, "M1"}, Jump{Qt::Key_B, "B1"}, Jump{Qt::Key_Z, "Z1"}, Jump{Qt::Key_C, "M1"}}) {
+        SCOPED_TRACE(j.expected);
+        testsupport::clickCell(g, 1, 1);
+        settle();
+        QTest::keyClick(g->view(), Qt::Key(j.key));
+        settle();
+        EXPECT_EQ(g->text(1, g->activeRow()), QString::fromLatin1(j.expected));
+    }
+    EXPECT_EQ(shownCodes(), (QStringList{"A1", "B1", "M1", "Z1"}));
+    // The card still holds the next new article, blank.
+    backToCard();
+    EXPECT_TRUE(card->Nouvel_Article);
+    EXPECT_EQ(card->data()->editMode(), db::EditMode::Adding);
+    EXPECT_EQ(text("CTX_TARTI_CODART"), QString());
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// After a new article is saved, the next new one begins on a blank card: no
+// unit caption nor figure of the article saved is left on it.
+TEST_F(CardSave, the_next_new_article_shows_nothing_of_the_article_saved) {
+    start();
+    addSaveable("A1");
+    openCard();
+    card->activateWindow();
+    settle();
+    clickOn(ctl("Cmd_ADD"));
+    typeArticle(QStringLiteral("N1"), QStringLiteral("KG"), QStringLiteral("KG"));
+    typeInto("CTX3_QTEPHYS", QStringLiteral("{END}+{HOME}12"));  // an initial stock
+    ASSERT_EQ(ctl<QLabel>("CTL_UnitPoids")->text(), QStringLiteral("Poids par KG"));  // the card follows the units typed
+    clickOn(ctl("Cmd_Update"));
+    ASSERT_EQ(field(QStringLiteral("N1"), "TARTI_QTEDISP").num(), 12);
+    ASSERT_EQ(card->data()->editMode(), db::EditMode::Adding);
+    EXPECT_EQ(ctl<QLabel>("CTL_COEFAV1")->text(), QStringLiteral("1  ="));
+    EXPECT_EQ(ctl<QLabel>("CTL_COEFAV2")->text(), QString());
+    EXPECT_EQ(ctl<QLabel>("CTL_UnitPoids")->text(), QStringLiteral("Poids par "));
+    for (const char* box : {"CTX3_QTEPHYS", "CTX3_QTEDISP", "CTX3_QTERES", "CTX3_PMP", "CTX_QTECDE", "CTX3_U", "CTX3_S"}) {
+        SCOPED_TRACE(box);
+        EXPECT_EQ(services::Val_Num(text(box)), 0);
     }
     EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('\n')).toStdString();
 }

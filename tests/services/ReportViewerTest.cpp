@@ -10,6 +10,7 @@
 #include "platform/ui/Script.h"
 #include "services/Choix_Modele.h"
 #include "services/F_RPT.h"
+#include "shell/ScreenFit.h"
 
 #include <QToolButton>
 
@@ -119,16 +120,17 @@ TEST_F(ReportViewerTest, previews_and_prints_from_the_preview_on_the_printer_cho
     script.answer(ui::vbYes);
     script.onModal(QStringLiteral("PrinterChoice"), [](ui::Form& f) { f.click(QStringLiteral("cmdOk")); });
     QString shown;
-    bool maximised = false;
+    bool underMenu = false;
     showViewer(script, [&](ui::Form& f) {
-        maximised = f.state() == ui::vbMaximized;
+        // The free area under the main window, its menu bar left in sight.
+        underMenu = f.state() == ui::vbNormal && f.topTwips() == shell::Bas_Menu;
         ASSERT_NE(shownDocument(f), nullptr);
         shown = pageTexts(*shownDocument(f));
         EXPECT_FALSE(QFile::exists(printed()));
         f.control<report::PreviewWidget>(QStringLiteral("CRViewer91"))->findChild<QToolButton*>(QStringLiteral("cmdPrint"))->click();
         EXPECT_TRUE(f.isVisible());  // the preview stays until the user closes it
     });
-    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(underMenu);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("NOMENCLATURE 1er NIVEAU       Article PERE1  Vélo d'enfant     Var. 00\n")));
     EXPECT_TRUE(shown.contains(QStringLiteral("VIS-M6")));
     EXPECT_TRUE(pdfText(printed()).contains(QStringLiteral("CADRE-ENFANT-ALU-20X")));

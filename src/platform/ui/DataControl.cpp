@@ -1,5 +1,6 @@
 #include "DataControl.h"
 
+#include "AdditionAside.h"
 #include "BoundControls.h"
 #include "Controls.h"
 #include "Form.h"
@@ -390,10 +391,11 @@ std::vector<DataControl::Record> DataControl::readRecords(const db::Bookmark& fr
                                                           db::Bookmark* next) {
     std::vector<Record> out;
     if (next) *next = from;
-    if (!rs_ || rs_->editMode() != db::EditMode::None) return out;
+    if (!rs_ || rs_->editMode() == db::EditMode::Editing) return out;
     std::vector<int> columns;
     for (const QString& f : fields) columns.push_back(f.isEmpty() ? -1 : rs_->fieldIndex(f));
 
+    const AdditionAside addition(*rs_);  // made first, taken up once the set is back in place
     PositionKeeper keep(*rs_);
     rs_->moveFirst();
     if (from.valid && !rs_->eof()) {
@@ -419,14 +421,15 @@ std::vector<DataControl::Record> DataControl::readRecords(const db::Bookmark& fr
 }
 
 std::vector<db::Bookmark> DataControl::recordBookmarks(const db::Bookmark& from, int count, int skip) {
-    if (!rs_ || rs_->editMode() != db::EditMode::None || !rs_->canSkipRows()) return {};
+    if (!rs_ || rs_->editMode() == db::EditMode::Editing || !rs_->canSkipRows()) return {};
     return rs_->bookmarksFrom(from, count, skip);
 }
 
 std::vector<db::Value> DataControl::readRecord(const db::Bookmark& bookmark, const QStringList& fields) {
     requireRecordset();
     std::vector<db::Value> values;
-    if (rs_->editMode() != db::EditMode::None) return values;
+    if (rs_->editMode() == db::EditMode::Editing) return values;
+    const AdditionAside addition(*rs_);  // made first, taken up once the set is back in place
     PositionKeeper keep(*rs_);
     rs_->setBookmark(bookmark);
     for (const QString& f : fields) {

@@ -146,9 +146,9 @@ public:
     // first when it is not valid; from the next one when it was deleted by
     // someone else), with the values of `fields` (unknown names give Null).
     // `next` receives the bookmark of the record after the last one read,
-    // not valid when the end was reached. Nothing is read while an edit is
-    // pending. Throws db::Error 3167 when `from` was deleted through this
-    // data control.
+    // not valid when the end was reached. Nothing is read while the current
+    // record is edited (a new record being added stays pending). Throws
+    // db::Error 3167 when `from` was deleted through this data control.
     struct Record {
         db::Bookmark bookmark;
         std::vector<db::Value> values;
@@ -156,8 +156,8 @@ public:
     std::vector<Record> readRecords(const db::Bookmark& from, int count, const QStringList& fields, db::Bookmark* next);
     // The bookmarks of at most `count` records from the one `skip` records
     // after `from` on (`from` not valid: the first), without reading their fields;
-    // nothing when the record set cannot pass over records (or an edit is
-    // pending). Throws db::Error 3167 when `from` was deleted through this
+    // nothing when the record set cannot pass over records (or the current
+    // record is edited). Throws db::Error 3167 when `from` was deleted through this
     // data control.
     std::vector<db::Bookmark> recordBookmarks(const db::Bookmark& from, int count, int skip = 0);
     // Writes fields into the record at `bookmark`, or into a new record when

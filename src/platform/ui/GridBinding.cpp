@@ -300,7 +300,7 @@ void GridBinding::fetch(int upto) {
         ended();
         return;
     }
-    if (source_->editMode() != db::EditMode::None) return;  // read once the edit is over
+    if (source_->editMode() == db::EditMode::Editing) return;  // read once the edit is over
     const bool limited = grid_.virtualMode() && grid_.virtualMaxRows() >= 0;
     if (!limited && upto - model.storedRows() > PassOverFrom && passOver(upto - model.storedRows() - FetchAtLeast) &&
         done_)
@@ -380,7 +380,7 @@ void GridBinding::load(int r) {
         if (!row->unread) break;
         run.push_back(i);
     }
-    if (run.empty() || source_->editMode() != db::EditMode::None) return;
+    if (run.empty() || source_->editMode() == db::EditMode::Editing) return;
     int above = 0;
     for (int i = r - 1; i >= 1 && int(run.size()) + above < LoadRun; --i, ++above) {
         const GridRow* row = model.peekRow(i);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -73,10 +74,24 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
+        // Qt sizes the box by its text and buttons; a box is never narrower
+        // than its title, which the window system would cut short.
+        const int room = std::min(titleRoom(), screen()->availableGeometry().width());
+        if (width() < room) setFixedWidth(room);
         if (selectable_) label_->setTextInteractionFlags(*std::exchange(selectable_, std::nullopt));
     }
 
 private:
+    // The width the window system needs to show the whole title in the
+    // box's frame, beside its icon and buttons: the title in bold, and room
+    // for those. Pixels.
+    int titleRoom() const {
+        QFont bold = font();
+        bold.setBold(true);
+        constexpr int kFrameButtons = 160;
+        return QFontMetrics(bold).horizontalAdvance(windowTitle()) + kFrameButtons;
+    }
+
     bool hasWideWord(const QString& text) const {
         // Qt wraps inside words only for a box wider than the screen or than
         // 545 pixels at the least; a word of 300 with the icon and margins stays below.

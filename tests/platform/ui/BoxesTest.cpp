@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -196,6 +197,12 @@ TEST_F(BoxesTest, a_message_box_looks_and_selects_as_qts_own_box) {
         qt.addButton(QMessageBox::No)->setText(QStringLiteral("Non"));
         qt.setDefaultButton(QMessageBox::Yes);
         qt.show();
+        // Ours is never narrower than Qt's, and wider only for room for its title.
+        EXPECT_GE(shown.picture.width(), qt.width());
+        if (qt.width() < shown.picture.width()) {
+            qt.setFixedWidth(shown.picture.width());
+            qt.layout()->activate();
+        }
         const BoxLook expected = lookOf(qt);
         qt.hide();
 
@@ -204,5 +211,28 @@ TEST_F(BoxesTest, a_message_box_looks_and_selects_as_qts_own_box) {
         EXPECT_EQ(shown.textFlags, expected.textFlags);
         EXPECT_EQ(shown.textFocus, expected.textFocus);
         EXPECT_NE(shown.textFlags & Qt::TextSelectableByMouse, 0);
+    }
+}
+
+// The window system shows a box's title in its frame, beside its icon and
+// buttons, and cuts a title that does not fit: a box is at least as wide as
+// its title in bold with room for those, however short its text.
+TEST_F(BoxesTest, a_message_box_is_wide_enough_for_its_whole_title) {
+    for (const char* title : {"NOLURANK", "NOLURANK: Gestion des liens                    DEMO"}) {
+        SCOPED_TRACE(title);
+        ui::Script script;
+        script.answer(ui::vbOK);
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {  // once the box is shown, before the script answers it
+            const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QFont bold = box->font();
+            bold.setBold(true);
+            width = box->width();
+            needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 120;
+        });
+        EXPECT_EQ(ui::MsgBox(QStringLiteral("Fin"), ui::vbOKOnly, QString::fromLatin1(title)), ui::vbOK);
+        EXPECT_GT(needed, 120);
+        EXPECT_GE(width, needed);
     }
 }
