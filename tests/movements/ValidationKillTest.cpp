@@ -18,7 +18,7 @@ namespace inventorytest {
 namespace {
 
 constexpr int kArticles = 150;
-constexpr int kKills = 12;
+constexpr int kKills = 20;
 
 class ValidationKill : public InventoryTest {
 protected:
