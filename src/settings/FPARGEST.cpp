@@ -269,7 +269,6 @@ void FPARGEST::save() {
     try {
         ui::Hourglass wait;
         db::Transaction tx;
-        shell::DB_Stock.lockForWrite();  // the sites and articles read by the rewrites stay as read
         applySwitches(plan);
         if (DBD_TPARA->editMode() == db::EditMode::None) DBD_TPARA->edit();
         DBD_TPARA->updateRecord();
