@@ -130,28 +130,34 @@ bool F_INIMDP::commitPassword(int row) {
     };
 
     const QString hash = hashPassword(word);  // slow: before the transaction holds anything
-    db::Transaction tx;
-    if (profileHoldsPassword(shell::DB_Stock, Profil_Selection, word, replacing)) {
-        restore();
-        ui::MsgBox(shell::TRAD(QStringLiteral("Ce mot de passe existe déjà pour ce profil !")), ui::vbOKOnly);
-        return false;
+    {
+        // Checked and given its key under the write lock: no other workstation
+        // gives the profile the same password or key meanwhile.
+        db::Transaction tx;
+        shell::DB_Stock.lockForWrite();
+        if (!profileHoldsPassword(shell::DB_Stock, Profil_Selection, word, replacing)) {
+            DBG_MDP->setValue(kColKey, row, static_cast<double>(newHashedKey(shell::DB_Stock, Profil_Selection)));
+            DBG_MDP->setText(kColHash, row, hash);
+            DBG_MDP->setCellChanged(kColKey, row);
+            DBG_MDP->setCellChanged(kColHash, row);
+            if (DBG_MDP->text(kColProfile, row).isEmpty()) {
+                DBG_MDP->setText(kColProfile, row, Profil_Selection);
+                DBG_MDP->setCellChanged(kColProfile, row);
+            }
+            DBG_MDP->setText(kColMask, row, kMask);
+            DBG_MDP->setCellChanged(kColMask, row, false);
+            if (!DBG_MDP->saveChanges()) {  // the data control has shown why
+                restore();
+                return false;
+            }
+            tx.commit();
+            return true;
+        }
     }
-    DBG_MDP->setValue(kColKey, row, static_cast<double>(newHashedKey(shell::DB_Stock, Profil_Selection)));
-    DBG_MDP->setText(kColHash, row, hash);
-    DBG_MDP->setCellChanged(kColKey, row);
-    DBG_MDP->setCellChanged(kColHash, row);
-    if (DBG_MDP->text(kColProfile, row).isEmpty()) {
-        DBG_MDP->setText(kColProfile, row, Profil_Selection);
-        DBG_MDP->setCellChanged(kColProfile, row);
-    }
-    DBG_MDP->setText(kColMask, row, kMask);
-    DBG_MDP->setCellChanged(kColMask, row, false);
-    if (!DBG_MDP->saveChanges()) {  // the data control has shown why
-        restore();
-        return false;
-    }
-    tx.commit();
-    return true;
+    // Told once the transaction is over.
+    restore();
+    ui::MsgBox(shell::TRAD(QStringLiteral("Ce mot de passe existe déjà pour ce profil !")), ui::vbOKOnly);
+    return false;
 }
 
 // The grid is about to be emptied: a password typed and not yet stored is

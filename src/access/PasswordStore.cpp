@@ -51,6 +51,7 @@ PasswordWrite writePassword(db::Database& base, const QString& profile, const QS
     if (Code_MDP(word) == -1) return PasswordWrite::NotFourLetters;
     const QString hash = hashPassword(word);  // slow: done before the transaction holds anything
     db::Transaction tx;
+    base.lockForWrite();  // no other workstation gives the profile the same password or key meanwhile
     if (profileHoldsPassword(base, profile, word, replacing)) return PasswordWrite::AlreadyHeld;
     const std::int32_t key = newHashedKey(base, profile);
     if (replacing) {

@@ -449,6 +449,7 @@ void FARTI0::writeSave(SaveWork& work) {
     // Lot management switched on or off for an existing article.
     if (work.lotsChanged && !Nouvel_Article) {
         if (Chk_TARTI_GestLots->isChecked()) {
+            stock.lockForWrite();  // lot 0 holds the physical stock as the last commit left it
             const bool hasLot = !stock
                                      .scalar(QStringLiteral("SELECT 1 FROM TARTIS WHERE TARTIS_CODART = ? "
                                                             "AND TARTIS_LOT >= 0 LIMIT 1"),

@@ -161,7 +161,7 @@ bool writeBill(db::Database& base, const QString& pere, const QString& varPere, 
     db::Transaction tx;
     // The write lock first: a bill another workstation saves at the same
     // time is seen by the loop check, or waits for this one.
-    base.execute(QStringLiteral("UPDATE TLIEN SET TLIEN_QTEUNI = TLIEN_QTEUNI WHERE 0"), {}, db::Exec::FailOnError);
+    base.lockForWrite();
     QStringList components;
     for (const LinkRow& r : rows) components << r.fils;
     if (std::optional<QString> looping = loopingComponent(base, pere, components)) throw LoopingBill{*looping};

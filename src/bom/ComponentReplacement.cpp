@@ -38,7 +38,7 @@ ReplacementResult replaceComponent(db::Database& base, const QString& oldCode, c
     // The write lock first: the links are read and the loops and existing
     // links checked as they stand when the run writes, with no other
     // workstation's change in between.
-    base.execute(QStringLiteral("UPDATE TLIEN SET TLIEN_QTEUNI = TLIEN_QTEUNI WHERE 0"), {}, db::Exec::FailOnError);
+    base.lockForWrite();
     std::vector<OldLink> old;
     for (const auto& r : base.rows(QStringLiteral("SELECT TLIEN_PERE, TLIEN_VARPERE, TLIEN_FILS, TLIEN_VARFILS, TLIEN_NUMORD, "
                                                   "TLIEN_QTEUNI, TLIEN_FinApplic FROM TLIEN WHERE TLIEN_FILS = ?"),

@@ -18,7 +18,7 @@ LotSwitchOutcome switchLots(db::Database& stock, const valuation::ArticleSelecti
         db::Transaction tx;
         // The write lock first: no other workstation changes the articles
         // or their lots between their reading and this run's writes.
-        stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_GESTLOTS = TARTI_GESTLOTS WHERE 0"), {}, db::Exec::FailOnError);
+        stock.lockForWrite();
         QString sql = selection.sql;
         sql.replace(QStringLiteral("select * from TARTI"),
                     QStringLiteral("select TARTI_CODART, TARTI_QTEDISP, TARTI_QTERES, "

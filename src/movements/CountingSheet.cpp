@@ -2,6 +2,7 @@
 
 #include "movements/AttachedProduct.h"
 
+#include "platform/db/Error.h"
 #include "platform/db/Workspace.h"
 #include "services/Numbers.h"
 #include "shell/Globals.h"
@@ -31,12 +32,12 @@ QString inventoried(const QString& lastInventory) {
 
 // What the entries and exits dated after the inventory day (from ?4, the
 // next day, on) added to the line's quantity, among the article's movements
-// that `match` selects.
-QString laterEntriesExits(const QString& match) {
+// of the product database `product` that `match` selects.
+QString laterEntriesExits(const QString& product, const QString& match) {
     return QStringLiteral(
                "IFNULL((SELECT SUM(CASE M.TMVTS_CODMVT WHEN 'E' THEN M.TMVTS_QTE WHEN 'S' THEN -M.TMVTS_QTE ELSE 0 END) "
                "FROM %1.TMVTS AS M WHERE M.TMVTS_CODART = A.TARTI_CODART AND M.TMVTS_DATE >= ?4%2), 0)")
-        .arg(kProduct, match);
+        .arg(product, match);
 }
 
 // A location code's aisle and position as Decode_Emplacement gives them.
@@ -53,13 +54,29 @@ QString atRow(const QString& site, const QString& mag) {
 
 // The later transfers of a location row: one out of it is added back, one
 // into it taken back.
-QString laterTransfers() {
+QString laterTransfers(const QString& product) {
     return QStringLiteral(
                "IFNULL((SELECT SUM(CASE WHEN 1 %1 THEN -M.TMVTS_QTE ELSE 0 END + CASE WHEN 1 %2 THEN M.TMVTS_QTE ELSE 0 END) "
                "FROM %3.TMVTS AS M WHERE M.TMVTS_CODART = A.TARTI_CODART AND M.TMVTS_DATE >= ?4 "
                "AND M.TMVTS_CODMVT = 'D'), 0)")
         .arg(atRow(QStringLiteral("TMVTS_site1"), QStringLiteral("TMVTS_MAG1")),
-             atRow(QStringLiteral("TMVTS_Site2"), QStringLiteral("TMVTS_MAG2")), kProduct);
+             atRow(QStringLiteral("TMVTS_Site2"), QStringLiteral("TMVTS_MAG2")), product);
+}
+
+// The book quantity at the inventory date of a location row L, a lot S and
+// an article A: the quantity now less what the later movements brought.
+QString locationBook(const QString& product) {
+    return QStringLiteral("L.TARTI_LOC_QTE - %1 - %2")
+        .arg(laterEntriesExits(product, QStringLiteral(" AND M.TMVTS_CODMVT IN ('E', 'S')") +
+                                            atRow(QStringLiteral("TMVTS_site1"), QStringLiteral("TMVTS_MAG1"))),
+             laterTransfers(product));
+}
+QString lotBook(const QString& product) {
+    return QStringLiteral("S.TARTIS_QTE - %1").arg(laterEntriesExits(product, QStringLiteral(" AND M.TMVTS_LOT = S.TARTIS_LOT")));
+}
+QString articleBook(const QString& product) {
+    return QStringLiteral("IFNULL(A.TARTI_QTEDISP, 0) + IFNULL(A.TARTI_QTERES, 0) - %1")
+        .arg(laterEntriesExits(product, QString()));
 }
 
 const QString kArticleFields = QStringLiteral(
@@ -70,14 +87,11 @@ const QString kUserFields = QStringLiteral("IFNULL(A.TARTI_USER1, ''), IFNULL(A.
 QString locationLines(bool siteChosen) {
     return QStringLiteral(
                "INSERT INTO main.TMP_SAIINV (%1) SELECT %2 IFNULL(L.TARTI_LOC_Allee, ''), IFNULL(L.TARTI_LOC_Poste, ''), "
-               "L.TARTI_LOC_lot, L.TARTI_LOC_QTE - %3 - %4, NULL, %5, 1, %6 "
-               "FROM %7.TARTI AS A INNER JOIN %7.TARTI_LOC AS L ON L.TARTI_LOC_Codart = A.TARTI_CODART "
-               "WHERE %8 AND %9%10 ORDER BY A.TARTI_CODART")
-        .arg(kColumns, kArticleFields,
-             laterEntriesExits(QStringLiteral(" AND M.TMVTS_CODMVT IN ('E', 'S')") +
-                               atRow(QStringLiteral("TMVTS_site1"), QStringLiteral("TMVTS_MAG1"))),
-             laterTransfers(), inventoried(QStringLiteral("L.TARTI_LOC_DatDernInv")), kUserFields, kProduct,
-             kTypeFilter, keep(QStringLiteral("L.TARTI_LOC_DatDernInv")),
+               "L.TARTI_LOC_lot, %3, NULL, %4, 1, %5 "
+               "FROM %6.TARTI AS A INNER JOIN %6.TARTI_LOC AS L ON L.TARTI_LOC_Codart = A.TARTI_CODART "
+               "WHERE %7 AND %8%9 ORDER BY A.TARTI_CODART")
+        .arg(kColumns, kArticleFields, locationBook(kProduct), inventoried(QStringLiteral("L.TARTI_LOC_DatDernInv")),
+             kUserFields, kProduct, kTypeFilter, keep(QStringLiteral("L.TARTI_LOC_DatDernInv")),
              siteChosen ? QStringLiteral(" AND L.TARTI_LOC_Site = ?5") : QString());
 }
 
@@ -89,10 +103,10 @@ const QString kNoLocation = QStringLiteral(
 QString lotLines() {
     return QStringLiteral(
                "INSERT INTO main.TMP_SAIINV (%1) SELECT %2 IFNULL(A.TARTI_ALLEE, ''), IFNULL(A.TARTI_POSTE, ''), "
-               "S.TARTIS_LOT, S.TARTIS_QTE - %3, NULL, %4, 2, %5 "
+               "S.TARTIS_LOT, %3, NULL, %4, 2, %5 "
                "FROM %6.TARTI AS A INNER JOIN %6.TARTIS AS S ON S.TARTIS_CODART = A.TARTI_CODART "
                "WHERE S.TARTIS_LOT >= 0 AND %7 AND %8 AND %9 ORDER BY A.TARTI_CODART, S.TARTIS_LOT")
-        .arg(kColumns, kArticleFields, laterEntriesExits(QStringLiteral(" AND M.TMVTS_LOT = S.TARTIS_LOT")),
+        .arg(kColumns, kArticleFields, lotBook(kProduct),
              inventoried(QStringLiteral("A.TARTI_DatDernInv")), kUserFields, kProduct, kTypeFilter,
              kNoLocation.arg(kProduct), keep(QStringLiteral("A.TARTI_DatDernInv")));
 }
@@ -105,9 +119,9 @@ QString articleLines(bool lots) {
                                 : QString();
     return QStringLiteral(
                "INSERT INTO main.TMP_SAIINV (%1) SELECT %2 IFNULL(A.TARTI_ALLEE, ''), IFNULL(A.TARTI_POSTE, ''), 0, "
-               "IFNULL(A.TARTI_QTEDISP, 0) + IFNULL(A.TARTI_QTERES, 0) - %3, NULL, %4, 0, %5 FROM %6.TARTI AS A "
+               "%3, NULL, %4, 0, %5 FROM %6.TARTI AS A "
                "WHERE %7 AND %8%9 AND %10 ORDER BY A.TARTI_CODART")
-        .arg(kColumns, kArticleFields, laterEntriesExits(QString()), inventoried(QStringLiteral("A.TARTI_DatDernInv")),
+        .arg(kColumns, kArticleFields, articleBook(kProduct), inventoried(QStringLiteral("A.TARTI_DatDernInv")),
              kUserFields, kProduct, kTypeFilter, kNoLocation.arg(kProduct), noLots,
              keep(QStringLiteral("A.TARTI_DatDernInv")));
 }
@@ -138,6 +152,35 @@ long long buildCountingSheet(const SheetChoices& c) {
                                             params).num();
     tx.commit();
     return examined;
+}
+
+double bookQuantityAt(const QDate& date, const QString& siteCode, SheetLineKind kind, const QString& codart, int lot,
+                      const db::Value& locationRow) {
+    const QString main = QStringLiteral("main");
+    // The parameters of the sheet's build, the article and the row's key after them.
+    db::Params params{db::Value::null(), db::Value::null(), db::Value(date), db::Value(date.addDays(1)), siteCode,
+                      codart};
+    if (kind != ArticleLine) params.push_back(kind == LocationLine ? locationRow : db::Value(lot));
+    QString sql;
+    switch (kind) {
+    case LocationLine:
+        sql = QStringLiteral("SELECT %1 FROM main.TARTI AS A INNER JOIN main.TARTI_LOC AS L "
+                             "ON L.TARTI_LOC_Codart = A.TARTI_CODART WHERE A.TARTI_CODART = ?6 AND L.rowid = ?7")
+                  .arg(locationBook(main));
+        break;
+    case LotLine:
+        sql = QStringLiteral("SELECT %1 FROM main.TARTI AS A INNER JOIN main.TARTIS AS S "
+                             "ON S.TARTIS_CODART = A.TARTI_CODART WHERE A.TARTI_CODART = ?6 AND S.TARTIS_LOT = ?7")
+                  .arg(lotBook(main));
+        break;
+    default:
+        sql = QStringLiteral("SELECT %1 FROM main.TARTI AS A WHERE A.TARTI_CODART = ?6")
+                  .arg(articleBook(main));
+        break;
+    }
+    const db::Value book = shell::DB_Stock.scalar(sql, params);
+    if (book.isNull()) throw db::Error::make(db::err::RecordDeleted, codart);
+    return book.num();
 }
 
 bool savedEntryExists(const QDate& date) {

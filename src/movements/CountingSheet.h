@@ -5,6 +5,8 @@
 // quantity less the later movements that reached it) and room for the
 // counted quantity (QTENEW, Null while not counted).
 
+#include "platform/db/Value.h"
+
 #include <QDate>
 #include <QString>
 
@@ -25,6 +27,13 @@ struct SheetChoices {
 // type asked for, or of no type). Throws db::Error when a table cannot be
 // read or written; the sheet is then as it was.
 long long buildCountingSheet(const SheetChoices& choices);
+
+// The book quantity at the inventory date of one line's row as it stands
+// now in the product database, worked out as the build does: the article,
+// its location row (by its row number) or its lot. Throws db::Error 3167
+// when the row is gone.
+double bookQuantityAt(const QDate& date, const QString& siteCode, SheetLineKind kind, const QString& codart, int lot,
+                      const db::Value& locationRow);
 
 // Whether the saved entry holds lines of that inventory date.
 bool savedEntryExists(const QDate& date);

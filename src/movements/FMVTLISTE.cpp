@@ -349,6 +349,7 @@ void FMVTLISTE::CMD_Suppr_Click() {
         try {
             db::Database base = DBD_MVTS->database();
             db::Transaction tx;
+            base.lockForWrite();  // the row checked is the row deleted
             const auto now = base.rows(QStringLiteral("SELECT %1 FROM TMVTS WHERE TMVTS_NUM = ?").arg(kRowFields),
                                        {db::Value(shownNumber_.toLongLong())});
             if (!shownNumber_.isValid() || now.empty()) {

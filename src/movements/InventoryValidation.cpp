@@ -26,7 +26,7 @@ struct CountedLine {
     QString codart, allee, poste;
     int lot = 0;
     int kind = ArticleLine;
-    double qteOld = 0, counted = 0;
+    double qteOld = 0, counted = 0;   // the book quantity at the date, and the count
     bool inventoriedAtBuild = false;  // the sheet showed it already inventoried on or after the date
     db::Value locationRow;            // the TARTI_LOC row of a location line, found under the lock
 };
@@ -80,8 +80,8 @@ QString placeMoved(const QString& codart) {
 }
 
 // Whether the line's row carries a last-inventory date on or after the
-// inventory date: the article's for article and lot lines, the location
-// row's for a location line.
+// inventory date: the article's for an article line, the location row's for
+// a location line.
 bool inventoriedSince(const CountedLine& l, const QDate& date) {
     const db::Value last =
         l.kind == LocationLine
@@ -98,10 +98,14 @@ QString alreadyValidated(const QString& codart) {
 
 // The lines that can be applied, each row found again by its key under the
 // write lock; what each other line has to tell is added to `told`, to be
-// shown once the transaction is over. A line the sheet showed not yet
-// inventoried whose row got an inventory on or after the date since was
-// validated by another workstation: applying it again would count its
-// difference twice. Every line is checked before any is applied.
+// shown once the transaction is over. A recount (a line the sheet showed
+// already inventoried) and a lot line (a lot keeps no inventory date) take
+// their book quantity from the row as it stands now, carried to the date:
+// the row then ends at the count whatever another workstation validated
+// meanwhile. Any other line whose row got an inventory on or after the date
+// since the sheet was built was validated by another workstation: applying
+// it again would count its difference twice. Every line is checked before
+// any is applied.
 std::vector<CountedLine> applicable(std::vector<CountedLine> lines, const QDate& date, const QString& siteCode,
                                     QStringList& told) {
     std::vector<CountedLine> kept;
@@ -122,7 +126,9 @@ std::vector<CountedLine> applicable(std::vector<CountedLine> lines, const QDate&
         } else if (l.kind != ArticleLine && l.kind != LocationLine && l.kind != LotLine) {
             continue;
         }
-        if (!l.inventoriedAtBuild && inventoriedSince(l, date)) {
+        if (l.inventoriedAtBuild || l.kind == LotLine) {
+            l.qteOld = bookQuantityAt(date, siteCode, SheetLineKind(l.kind), l.codart, l.lot, l.locationRow);
+        } else if (inventoriedSince(l, date)) {
             told << alreadyValidated(l.codart);
             continue;
         }
@@ -225,8 +231,7 @@ ValidationResult validateCountingSheet(const QDate& date, const QString& siteCod
         db::Transaction tx;
         // The write lock first: the rows are found and checked as they stand
         // when the lines are applied, with no other workstation's change in between.
-        shell::DB_Stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP WHERE 0"), {},
-                                db::Exec::FailOnError);
+        shell::DB_Stock.lockForWrite();
         lines = applicable(std::move(lines), date, siteCode, told);
         for (const CountedLine& l : lines) apply(l, date, siteCode);
         shell::DB_Stock.execute(QStringLiteral("DELETE FROM TSAVEINV"), {}, db::Exec::FailOnError);

@@ -9,7 +9,9 @@
 // finds each line's row again by its key. The lines that cannot be applied
 // (article deleted, location row or lot gone, or already validated for the
 // date by another workstation since the sheet was built) are passed over and
-// told once the transaction is over.
+// told once the transaction is over. A recount of a line already inventoried
+// and a lot line take the difference from their row as it stands under the
+// lock, carried to the date: the row ends at the count, once.
 
 #include <QDate>
 #include <QString>

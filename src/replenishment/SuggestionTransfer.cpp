@@ -57,7 +57,7 @@ TransferOutcome transferSuggestions(const QDate& today, short nbrDec) {
     // Every request is looked for and written under the purchasing database's
     // write lock, taken at once: two workstations cannot both create the
     // request of one article.
-    shell::DB_Achat.execute(QStringLiteral("UPDATE TDEM SET TDEM_ORI = TDEM_ORI WHERE 0"));
+    shell::DB_Achat.lockForWrite();
     for (const auto& s : suggestions) {
         const QString code = s[0].str();
         const auto article = shell::DB_Stock.rows(

@@ -299,7 +299,7 @@ void FSITE::deleteActiveSite() {
         QString refusal;
         {
             db::Transaction tx;
-            lockSiteFiles(siblings);
+            shell::DB_Stock.lockForWrite();  // the attached siblings' files with it
             if (!lastSite) refusal = siteDeletionRefusal(code, siblings);
             if (refusal.isEmpty()) {
                 deleteSite(code, lastSite, siblings);

@@ -108,6 +108,7 @@ void Init_Emplacements() {
 
 void applySwitches(const SwitchPlan& plan) {
     ui::Hourglass wait;
+    shell::DB_Stock.lockForWrite();
     if (plan.lotsOff) {
         run(QStringLiteral("DELETE FROM TARTIS"));
         run(QStringLiteral("UPDATE TMVTS SET TMVTS_LOT = 0"));

@@ -30,8 +30,9 @@ struct SwitchPlan {
 // then locations. Reads only.
 SwitchPlan askSwitches(const SwitchRequest& request);
 
-// The rewrites of the plan, lots first; throws the layer's error. The caller
-// holds the transaction.
+// The rewrites of the plan, lots first, under the write lock taken first:
+// the sites and rows they read stay as read; throws the layer's error. The
+// caller holds the transaction.
 void applySwitches(const SwitchPlan& plan);
 
 // The location rebuild: without a site or with one, every article gets

@@ -148,11 +148,6 @@ QString siteDeletionRefusal(const QString& site, const AttachedSiblings& sibling
     return {};
 }
 
-void lockSiteFiles(const AttachedSiblings& siblings) {
-    run(QStringLiteral("UPDATE TSITE SET TSITE_Code = TSITE_Code WHERE 0"));
-    for (const SiteTable& t : siblings.tables()) run(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 0").arg(t.table, t.field));
-}
-
 void deleteSite(const QString& site, bool lastSite, const AttachedSiblings& siblings) {
     const shell::ParamGBlock& par = shell::ParamG;
     if (lastSite && par.Par_MultiEmpl) {

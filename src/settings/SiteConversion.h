@@ -59,11 +59,6 @@ void Ajout_Site_Articles(const QString& site);
 // it, siblings' documents, non-zero stock on it); empty when it can.
 QString siteDeletionRefusal(const QString& site, const AttachedSiblings& siblings);
 
-// Inside the caller's transaction, takes the write lock of the product
-// database and of every attached sibling: the checks made next see every
-// other workstation's commit, and none lands before the transaction ends.
-void lockSiteFiles(const AttachedSiblings& siblings);
-
 // Deletes the site: its location rows (the last site with several
 // locations: every row stays, without a site; with lots alone: the only
 // row of each article goes, the others lose their site), its TSITE row

@@ -64,6 +64,7 @@ std::vector<LotLine> lotLines(const QString& codart) {
 
 Adjustment adjustAvailable(const QString& codart, int decimals) {
     db::Transaction tx;
+    DB_Stock.lockForWrite();  // no movement lands between the reads and the write
     const auto article = DB_Stock.rows(
         QStringLiteral("SELECT TARTI_QTEDISP, TARTI_QTERES FROM TARTI WHERE TARTI_CODART = ?"), {codart});
     if (article.empty()) return Adjustment::ArticleGone;
@@ -104,16 +105,11 @@ db::Error placeChanged(const stock::LocationRow& p, const QString& consequence) 
                          .arg(placeText(p.site, p.allee, p.poste, p.lot), consequence));
 }
 
-// Takes the write lock of the product file inside the caller's transaction.
-void lockPlaces() {
-    DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE WHERE 0"), {}, db::Exec::FailOnError);
-}
-
 }  // namespace
 
 bool renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames, db::ChangeMark& rowsMark) {
     db::Transaction tx;
-    lockPlaces();
+    DB_Stock.lockForWrite();
     std::vector<qint64> rows;
     for (const PlaceRename& r : renames) {
         const std::optional<stock::LocationRow> row = placeRow(codart, r.place);
@@ -141,7 +137,7 @@ bool renamePlaces(const QString& codart, const std::vector<PlaceRename>& renames
 
 void deleteEmptyPlaces(const QString& codart, const std::vector<stock::LocationRow>& places) {
     db::Transaction tx;
-    lockPlaces();
+    DB_Stock.lockForWrite();
     for (const stock::LocationRow& p : places) {
         const std::optional<stock::LocationRow> row = placeRow(codart, p);
         if (!row || row->qte != 0) throw placeChanged(p, QStringLiteral("aucun emplacement n'a été supprimé."));

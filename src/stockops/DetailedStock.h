@@ -24,8 +24,8 @@ std::vector<LotLine> lotLines(const QString& codart);
 enum class Adjustment { Written, AlreadyEqual, ArticleGone };
 
 // Sets the available stock so that physical stock (available + reserved)
-// equals the total of the location rows, both read again in one
-// transaction; writes nothing when, rounded to `decimals`, they now agree.
+// equals the total of the location rows, both read again under the write
+// lock; writes nothing when, rounded to `decimals`, they now agree.
 Adjustment adjustAvailable(const QString& codart, int decimals);
 
 struct PlaceRename {

@@ -121,8 +121,7 @@ void writeTransfer(const TransferWrite& w, const std::vector<TransferLine>& line
     const QString mag2 = stock::Code_Emplacement(w.destination.allee, w.destination.poste);
     db::Transaction tx;
     // The write lock first: the rows read next stay as stored until the commit.
-    DB_Stock.execute(QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE WHERE 0"), {},
-                     db::Exec::FailOnError);
+    DB_Stock.lockForWrite();
     Rows rows(w.codart);
     // Every line worked out first: what each stored row gains, the rows this
     // transfer adds (found by later lines under a negative rowid), then all

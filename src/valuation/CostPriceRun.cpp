@@ -73,7 +73,7 @@ std::vector<QString> writeCostPrices(db::Database& stock, const std::vector<Cost
     db::Transaction tx;
     // The write lock first (waiting for another workstation's commit), so
     // that each article is read again as that commit left it.
-    stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_PMP = TARTI_PMP WHERE 0"));
+    stock.lockForWrite();
     const auto deleted = forEachArticleAgain(stock, costed, [&](const CostedArticle& a, const std::vector<db::Value>& art) {
         const CostFigures& f = a.figures;
         const double launch = art[kQteLanc].num();

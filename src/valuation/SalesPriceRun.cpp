@@ -50,7 +50,7 @@ SalesPriceOutcome updateSalesPrices(db::Database& stock, const ArticleSelection&
         // The write lock first, so that the articles are read as the last
         // commit of another workstation left them and none changes them
         // until this run has written.
-        stock.execute(QStringLiteral("UPDATE TARTI SET TARTI_PVU1 = TARTI_PVU1 WHERE 0"), {}, db::Exec::FailOnError);
+        stock.lockForWrite();
         QString sql = selection.sql;
         sql.replace(QStringLiteral("select * from TARTI"),
                     QStringLiteral("select TARTI_CODART, TARTI_PMP, TARTI_COEFFRG, TARTI_PVU1, TARTI_PVU2, "

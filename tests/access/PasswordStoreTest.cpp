@@ -8,6 +8,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Script.h"
 #include "shell/M_PATCH_STK.h"
+#include "WritingPeer.h"
 
 using namespace accessctl;
 using accesstest::AccessTest;
@@ -84,6 +85,26 @@ TEST_F(PasswordRows, writing_passwords_keeps_one_password_once_per_profile) {
     EXPECT_EQ(rows[1].note, QStringLiteral("bureau"));
     EXPECT_EQ(rows[2].key, Code_MDP(QStringLiteral("ABCD")));
     for (const char* word : {"ABCD", "QUOR", "WXYZ"}) EXPECT_TRUE(holds(p, word)) << word;
+}
+
+// Another workstation gives the profile a password and keeps its write lock
+// a moment before it commits: this workstation's write waits for that commit
+// before it looks for the password and picks its key, and takes the next key.
+TEST_F(PasswordRows, a_password_another_workstation_is_committing_keeps_its_key) {
+    testsupport::LaterCommit other;
+    ASSERT_TRUE(other.start(shell::DB_Stock.path(), 1500,
+                            {QStringLiteral("INSERT INTO TZPR (TZPR_PROFIL, TZPR_MDP, TZPR_NOTE, TZPR_HASH) "
+                                            "VALUES ('DUPONT', -2, 'autre poste', '$scrypt$autre')")}));
+    EXPECT_EQ(writePassword(shell::DB_Stock, QStringLiteral("DUPONT"), QStringLiteral("ABCD"), QStringLiteral("ici")),
+              PasswordWrite::Written);
+    ASSERT_TRUE(other.finish());
+    const std::vector<Row> rows = rowsOf(QStringLiteral("DUPONT"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].key, -3);
+    EXPECT_EQ(rows[0].note, QStringLiteral("ici"));
+    EXPECT_EQ(rows[1].key, -2);
+    EXPECT_EQ(rows[1].note, QStringLiteral("autre poste"));
+    EXPECT_TRUE(holds(QStringLiteral("DUPONT"), "ABCD"));
 }
 
 TEST_F(PasswordRows, changing_an_older_password_rewrites_its_row_in_the_one_way_form) {

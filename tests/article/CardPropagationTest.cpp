@@ -632,3 +632,29 @@ TEST_F(CardPropagation, a_rescaled_price_of_a_thousand_or_more_saves_under_any_n
         endCase();
     }
 }
+
+// Lots switched on while another workstation's entry of 1 holds its write
+// lock: lot 0 is made after that entry's commit and holds the stock the
+// entry left, so that the lots still add up to it.
+TEST_F(CardPropagation, lots_switched_on_while_another_workstation_commits_an_entry_hold_that_entry) {
+    start(suite::SuiteOptions{.lots = true});
+    addInSacks("C0", {{"TARTI_QTEDISP", 4.0}, {"TARTI_GESTLOTS", false}});
+    openCard();
+    show(QStringLiteral("C0"));
+    tick("Chk_TARTI_GestLots", true);
+    testsupport::LaterCommit entry;
+    ASSERT_TRUE(entry.start(
+        shell::DB_Stock.path(), 1500,
+        {QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP + 1 WHERE TARTI_CODART = 'C0'"),
+         QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_DATE, TMVTS_QTE, TMVTS_LOT) "
+                        "VALUES ('C0', 'E', '2026-05-01 00:00:00', 1, 0)")}));
+    save();
+    ASSERT_TRUE(entry.finish());
+    EXPECT_TRUE(script->texts().isEmpty()) << script->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(field(QStringLiteral("C0"), "TARTI_GESTLOTS").toBool());
+    EXPECT_DOUBLE_EQ(field(QStringLiteral("C0"), "TARTI_QTEDISP").num(), 5);
+    const auto lots = shell::DB_Stock.rows(QStringLiteral("SELECT TARTIS_LOT, TARTIS_QTE FROM TARTIS WHERE TARTIS_CODART = 'C0'"));
+    ASSERT_EQ(lots.size(), 1u);
+    EXPECT_EQ(lots[0][0].num(), 0);
+    EXPECT_DOUBLE_EQ(lots[0][1].num(), 5);
+}

@@ -7,6 +7,8 @@
 #include "movements/InventoryValidation.h"
 #include "WritingPeer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <vector>
 
@@ -23,6 +25,22 @@ protected:
         return movements::validateCountingSheet(kDate, siteCode);
     }
     void confirm() { script->answer(ui::vbYes).answer(ui::vbYes); }
+    // Another workstation, with its own local work database, builds its
+    // sheet now, types the counts (see ValidationPeer.cpp) and validates it;
+    // true when its validation was done.
+    bool otherWorkstationValidates(bool force, const QStringList& counts) {
+        const QString local = QFileInfo(shell::DB_Local.path()).absolutePath() + QStringLiteral("/PEERLOC.MDB");
+        if (!QFile::exists(local) && !QFile::copy(shell::DB_Local.path(), local)) return false;
+        QProcess peer;
+        peer.start(QStringLiteral(VALIDATION_PEER),
+                   QStringList{suite->pathOf(suite::DatabaseKind::Product), local, force ? "1" : "0",
+                               shell::ParamG.Par_GestLots ? "1" : "0"} +
+                       counts);
+        if (!peer.waitForFinished(60000)) return false;
+        const QByteArray out = peer.readAllStandardOutput().trimmed();
+        EXPECT_EQ(out, QByteArray("done 1")) << peer.readAllStandardError().toStdString();
+        return out == "done 1";
+    }
     const QString q1 = QStringLiteral("Confirmez vous votre saisie");
     const QString q2 = QStringLiteral("Les compteurs de stock et les mouvements d'inventaire vont être traités. Confirmez encore");
 };
@@ -272,6 +290,7 @@ TEST_F(InventoryValidationTest, a_sheet_another_workstation_validated_meanwhile_
     const Case cases[] = {
         {"validated by the other workstation", false, true, {refusedX, refusedY}},
         {"a recount of lines inventoried before the sheet was built", true, false, {}},
+        {"a recount the other workstation validated too", true, true, {}},
     };
     const QString onDay = kDate.toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
     for (const Case& c : cases) {
@@ -305,6 +324,50 @@ TEST_F(InventoryValidationTest, a_sheet_another_workstation_validated_meanwhile_
         EXPECT_EQ(locations(), QStringList{"Y|AL|P1|0=7@" + kDate.toString(Qt::ISODate)});
         EXPECT_EQ(movementsWritten().size(), c.otherValidates ? 0 : 2);
     }
+}
+
+// Two workstations recount place L2 (book 50) for a day already
+// inventoried, each on a sheet built before either validates, both at 40:
+// the place ends at 40, with one exit of 10, whichever validates first.
+TEST_F(InventoryValidationTest, a_recount_validated_on_two_workstations_ends_at_the_count) {
+    const Value before(at(kDate, 0));
+    article({.code = QStringLiteral("R"), .qte = 60, .datDernInv = before});
+    location(QStringLiteral("R"), QString(), QStringLiteral("L1"), QStringLiteral("1"), 0, 10, before);
+    location(QStringLiteral("R"), QString(), QStringLiteral("L2"), QStringLiteral("1"), 0, 50, before);
+    build(QString(), QString(), true);
+    count(QStringLiteral("R"), QStringLiteral("40"), -1, QStringLiteral("L2"));
+    ASSERT_TRUE(otherWorkstationValidates(true, {QStringLiteral("R/L2/=40")}));
+    ASSERT_EQ(locations(), (QStringList{"R|L1|1|0=10@" + day, "R|L2|1|0=40@" + day}));
+    confirm();
+    EXPECT_EQ(validate(), ValidationResult::Done);
+    EXPECT_EQ(script->texts(), (QStringList{q1, q2}));
+    EXPECT_EQ(locations(), (QStringList{"R|L1|1|0=10@" + day, "R|L2|1|0=40@" + day}));
+    EXPECT_EQ(stockOf(QStringLiteral("R")), 50);
+    EXPECT_EQ(movementsWritten(), QStringList{QStringLiteral("R S 10 lot0 [] [L2 1  ] 0 INVENTAIRE/INV2 %1 [][][]").arg(day)});
+}
+
+// An article with lots and no location row, counted lot by lot on two
+// sheets built before either is validated: the other workstation's
+// validation of lot 1 leaves lot 2 to this one, which is judged by its own
+// row and applied from it as it stands.
+TEST_F(InventoryValidationTest, a_lot_line_is_not_refused_for_the_validation_of_another_lot) {
+    shell::ParamG.Par_GestLots = true;
+    article({.code = QStringLiteral("K1"), .qte = 12, .gestLots = true});
+    lot(QStringLiteral("K1"), 1, 5);
+    lot(QStringLiteral("K1"), 2, 7);
+    build();
+    count(QStringLiteral("K1"), QStringLiteral("6"), 2);
+    ASSERT_TRUE(otherWorkstationValidates(false, {QStringLiteral("K1//1=4")}));
+    ASSERT_EQ(lotOf(QStringLiteral("K1"), 1), 4);
+    confirm();
+    EXPECT_EQ(validate(), ValidationResult::Done);
+    EXPECT_EQ(script->texts(), (QStringList{q1, q2}));
+    EXPECT_EQ(lotOf(QStringLiteral("K1"), 1), 4);
+    EXPECT_EQ(lotOf(QStringLiteral("K1"), 2), 6);
+    EXPECT_EQ(stockOf(QStringLiteral("K1")), 10);
+    EXPECT_EQ(inventoried(QStringLiteral("K1")).toDate(), kDate);
+    EXPECT_EQ(movementsWritten(), (QStringList{QStringLiteral("K1 S 1 lot1 [] [      ] 0 INVENTAIRE/INV2 %1 [][][]").arg(day),
+                                               QStringLiteral("K1 S 1 lot2 [] [      ] 0 INVENTAIRE/INV2 %1 [][][]").arg(day)}));
 }
 
 }  // namespace

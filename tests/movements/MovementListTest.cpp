@@ -14,6 +14,7 @@
 #include "platform/ui/KeySender.h"
 #include "services/RecordSourceStack.h"
 #include "GridClicks.h"
+#include "WritingPeer.h"
 #include "stock/G_STOCK.h"
 
 #include <QLineEdit>
@@ -234,6 +235,40 @@ TEST_F(MovementListTest, a_movement_deleted_or_changed_elsewhere_is_not_deleted)
                                             "Ce mouvement a été modifié par un autre poste : rien n'est supprimé.",
                                             "Supprimer cette saisie de temps ?",
                                             "Ce mouvement a été supprimé par un autre poste : rien n'est supprimé."}));
+}
+
+// Another workstation changes or deletes the movement shown and keeps its
+// write lock a moment before it commits: the delete waits for that commit
+// before it checks the row, then finds it changed and deletes nothing.
+TEST_F(MovementListTest, a_movement_another_workstation_is_committing_is_checked_after_its_commit) {
+    struct Case {
+        const char* statement;
+        QStringList journal;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"UPDATE TMVTS SET TMVTS_QTE = 5 WHERE TMVTS_CODMVT = 'E'", {"A:E:5", "A:S:2"},
+         "Ce mouvement a été modifié par un autre poste : rien n'est supprimé."},
+        {"DELETE FROM TMVTS WHERE TMVTS_CODMVT = 'E'", {"A:S:2"},
+         "Ce mouvement a été supprimé par un autre poste : rien n'est supprimé."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        start();
+        movement(QStringLiteral("A"), QStringLiteral("E"), QDate(2024, 3, 3), 1);
+        movement(QStringLiteral("A"), QStringLiteral("S"), QDate(2024, 3, 2), 2);
+        openWindow();
+        f4On(1);
+        testsupport::LaterCommit other;
+        ASSERT_TRUE(other.start(shell::DB_Stock.path(), 1500, {QString::fromUtf8(c.statement)}));
+        script->answer(ui::vbOK).answer(ui::vbOK);
+        w->click(QStringLiteral("CMD_Suppr"));
+        ASSERT_TRUE(other.finish());
+        EXPECT_EQ(journal(), c.journal);
+        EXPECT_EQ(script->texts(), (QStringList{"Supprimer cette saisie de temps ?", QString::fromUtf8(c.told)}));
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MovementListTest, a_read_only_profile_deletes_nothing) {

@@ -6,6 +6,7 @@
 #include "SettingsWindowFixture.h"
 #include "platform/db/Workspace.h"
 #include "settings/ModeSwitches.h"
+#include "WritingPeer.h"
 
 namespace {
 
@@ -128,6 +129,24 @@ TEST_F(ModeSwitchesTest, locations_on_rebuild_one_row_per_article_without_sites_
         EXPECT_TRUE(script->shown().empty());
         nextCase();
     }
+}
+
+// Another workstation adds a second site and keeps its write lock a moment
+// before it commits: the rewrite reads the sites after that commit and, with
+// two sites, leaves the rows per site as they are.
+TEST_F(ModeSwitchesTest, locations_on_reads_the_sites_another_workstation_is_committing) {
+    start();
+    stock();
+    shell::DB_Stock.execute(QStringLiteral("INSERT INTO TSITE (TSITE_Code) VALUES ('S1')"));
+    const QStringList before = locationRows();
+    const SwitchPlan plan = settings::askSwitches({.locationsInForce = false, .locationsWanted = true});
+    ASSERT_TRUE(plan.go && plan.locationsOn);
+    testsupport::LaterCommit other;
+    ASSERT_TRUE(other.start(shell::DB_Stock.path(), 1500, {QStringLiteral("INSERT INTO TSITE (TSITE_Code) VALUES ('S2')")}));
+    apply(plan);
+    ASSERT_TRUE(other.finish());
+    EXPECT_EQ(locationRows(), before);
+    EXPECT_TRUE(script->shown().empty());
 }
 
 TEST_F(ModeSwitchesTest, locations_off_is_refused_while_an_article_holds_two_places_and_keeps_each_sites_stock) {

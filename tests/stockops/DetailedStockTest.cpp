@@ -74,6 +74,30 @@ TEST_F(DetailedStock, the_comparison_asks_only_when_the_locations_differ) {
     }
 }
 
+// Another workstation's exit of 5 from the place, still holding its write
+// lock when the adjustment is confirmed: the adjustment reads the stock and
+// the places after that exit's commit, and keeps it.
+TEST_F(DetailedStock, the_adjustment_keeps_an_exit_another_workstation_commits_meanwhile) {
+    start(suite::SuiteOptions::severalLocations());
+    addStock("A1", 3, 2, {{"TARTI_GestLots", true}});
+    addPlaces(QStringLiteral("('A1', '', 'A', '1', 0, 10)"));
+    showArticle("A1");
+    testsupport::LaterCommit exit;
+    ASSERT_TRUE(exit.start(
+        shell::DB_Stock.path(), 1500,
+        {QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = TARTI_QTEDISP - 5 WHERE TARTI_CODART = 'A1'"),
+         QStringLiteral("UPDATE TARTI_LOC SET TARTI_LOC_QTE = TARTI_LOC_QTE - 5 WHERE TARTI_LOC_Codart = 'A1'"),
+         QStringLiteral("INSERT INTO TMVTS (TMVTS_CODART, TMVTS_CODMVT, TMVTS_DATE, TMVTS_QTE, TMVTS_MAG1) "
+                        "VALUES ('A1', 'S', '2026-05-01 00:00:00', 5, 'A  1  ')")}));
+    script->answer(ui::vbYes);
+    openDetail();
+    ASSERT_TRUE(exit.finish());
+    EXPECT_EQ(script->texts(), QStringList{kQuestion});
+    // The places hold 5 after the exit: the physical stock is 5, 2 of it reserved.
+    EXPECT_DOUBLE_EQ(available("A1"), 3);
+    EXPECT_DOUBLE_EQ(reserved("A1"), 2);
+}
+
 TEST_F(DetailedStock, edits_whose_save_fails_adjust_nothing_and_cancel_changes_nothing) {
     start(suite::SuiteOptions::severalLocations());
     addStock("A1", 3, 0, {{"TARTI_SOUS_TYPE", QStringLiteral("   ")}, {"TARTI_UNST_LIB", QStringLiteral("U")},

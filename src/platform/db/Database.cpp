@@ -3,6 +3,7 @@
 #include "ColumnTypes.h"
 #include "QueryRecordset.h"
 #include "TableRecordset.h"
+#include "Workspace.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -88,6 +89,12 @@ ChangeMark Database::changeMark() {
     StmtGuard g(s);
     const qint64 others = c.step(s) ? sqlite3_column_int64(s, 0) : -1;
     return {others, sqlite3_total_changes64(c.handle()), c.uncountedChanges()};
+}
+
+void Database::lockForWrite() {
+    detail::Connection& c = conn();
+    if (workspace().level() == 0) throw Error::make(err::NoTransaction);
+    c.beforeWrite();
 }
 
 std::vector<std::vector<Value>> Database::rows(const QString& sql, const Params& params) {

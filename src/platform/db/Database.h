@@ -65,6 +65,15 @@ public:
     // transaction's end (they wait for it).
     ChangeMark changeMark();
 
+    // Takes this file's write lock for the current transaction now, with
+    // the lock of every file attached read-write, as the transaction's first
+    // write would (the same wait, 3260 when it is not obtained): what the
+    // transaction reads from here on no other workstation changes before it
+    // ends. A writer calls it at the start of
+    // its transaction, before it reads what it changes. Error 3034 outside a
+    // transaction.
+    void lockForWrite();
+
     // Every row of a read-only query at once, each field typed by its
     // declared column type as a record set reads it: for short reads that
     // need no moves, bookmarks or edits (the statement stays prepared).

@@ -1,8 +1,9 @@
 #pragma once
 // The workspace: the program's one set of open databases and its
 // transactions. beginTrans/commitTrans/rollback nest; a database joins the
-// current transaction the first time it writes inside it, so a transaction
-// costs nothing on the databases it does not touch.
+// current transaction the first time it writes inside it, or when it takes
+// the write lock (Database::lockForWrite), so a transaction costs nothing on
+// the databases it does not touch.
 //
 // A transaction writes through one database. SQLite commits separate
 // connections one after the other, so a second commit refused (another

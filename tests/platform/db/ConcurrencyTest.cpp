@@ -517,3 +517,52 @@ TEST_F(Concurrency, AKilledWaiterOrPosterLeavesNothingStuck) {
         EXPECT_FALSE(detail::othersWaiting(file()));
     }
 }
+
+// The write lock taken at a transaction's start, before it writes anything:
+// from the call on, another workstation can commit nothing to the file nor
+// to a file attached for writing, so what the transaction reads stays as
+// read; once it ends the other one writes. The call waits for another
+// workstation's lock as a write does, fails alike (3260) leaving nothing
+// open, and is refused outside a transaction.
+TEST_F(Concurrency, LockForWriteHoldsTheFilesFromTheCallOn) {
+    {
+        Database second = createWith({dbtest::articleTable()}, QStringLiteral("B.MDB"));
+        addArticle(second, QStringLiteral("B1"), 10);
+    }
+    d.attach(file(QStringLiteral("B.MDB")), QStringLiteral("B"));
+    EXPECT_EQ(errorOf([&] { d.lockForWrite(); }), err::NoTransaction);
+    const QStringList otherWrites[] = {{QStringLiteral("update"), file(), QStringLiteral("A1"), QStringLiteral("7")},
+                                       {QStringLiteral("update"), file(QStringLiteral("B.MDB")), QStringLiteral("B1"),
+                                        QStringLiteral("7")}};
+    {
+        Transaction tx;
+        d.lockForWrite();
+        for (const QStringList& write : otherWrites)
+            EXPECT_EQ(run(write), QStringLiteral("error %1").arg(err::Locked)) << qPrintable(write[1]);
+        EXPECT_EQ(qte("A1"), 10.0);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM B.TARTI WHERE TARTI_CODART = 'B1'")).toDouble(), 10.0);
+        tx.commit();
+    }
+    for (const QStringList& write : otherWrites) EXPECT_EQ(run(write), QStringLiteral("done")) << qPrintable(write[1]);
+    EXPECT_EQ(qte("A1"), 7.0);
+
+    d.setBusyTimeout(200);
+    {
+        Peer holder({QStringLiteral("hold"), file()});
+        ASSERT_EQ(holder.line(), QStringLiteral("held"));
+        EXPECT_EQ(errorOf([&] {
+                      Transaction tx;
+                      d.lockForWrite();
+                  }),
+                  err::Locked);
+        EXPECT_EQ(workspace().level(), 0);
+        EXPECT_EQ(workspace().writer(), nullptr);
+        holder.release();
+    }
+    Transaction tx;
+    d.lockForWrite();
+    d.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 8 WHERE TARTI_CODART = 'A1'"), {}, Exec::FailOnError);
+    tx.commit();
+    EXPECT_EQ(qte("A1"), 8.0);
+    d.detach(QStringLiteral("B"));
+}
