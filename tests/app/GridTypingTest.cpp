@@ -9,6 +9,7 @@
 #include "ProgramWiring.h"
 #include "ReadOnlyProfile.h"
 #include "access/F_INIMDP.h"
+#include "article/FARTI0.h"
 #include "access/ProfileAdmin.h"
 #include "access/MenuTree.h"
 #include "bom/FLIEN.h"
@@ -23,8 +24,12 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/TabStrip.h"
 #include "shell/Globals.h"
+#include "stock/FCHXLOTS.h"
 #include "stock/G_STOCK.h"
+#include "stock/LotsChoix.h"
+#include "stock/MvtParams.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -71,6 +76,8 @@ protected:
     void putBack() {
         script.reset();
         stock::resetStockTables();
+        stock::MvtParams = {};
+        stock::Lots_Choix.clear();
         os::overrideNumberSettings(std::nullopt);
     }
 
@@ -549,11 +556,88 @@ GridCase reservations() {
     };
 }
 
+// The card's plan-number history: three rows of the article shown; a row is written when it is left.
+GridCase planHistory() {
+    static article::FARTI0* window = nullptr;
+    return {
+        "plan history",
+        [](GridTyping& t) -> ui::Grid* {
+            t.empty(shell::DB_Stock, {"TARTI", "THISTNP"});
+            t.articles({"A1"});
+            for (int month : {3, 2, 1})
+                shell::DB_Stock.execute(QStringLiteral("INSERT INTO THISTNP (THISTNP_CODART, THISTNP_DATE, THISTNP_ANCIEN, "
+                                                       "THISTNP_NOUVEAU) VALUES ('A1', ?, ?, ?)"),
+                                        {QDate(2024, month, 1), QStringLiteral("AN%1").arg(month), QStringLiteral("NV%1").arg(month)});
+            window = t.open<article::FARTI0>("M_ARTI", 1100);
+            if (!window) return nullptr;
+            window->onglets()->setTab(1);
+            window->details()->setTab(3);
+            GridTyping::wait();
+            t.press(window, "Cmd_NumPlan");
+            return GridTyping::gridOf(window, "DBG_HISTNP");
+        },
+        {2, 2},
+        same("AN0"),
+        {3, 3},
+        {2, 3},
+        [](int col) -> Entry {
+            if (col == 2) return same("AN9");
+            if (col == 3) return same("NV9");
+            return {};
+        },
+        [](GridTyping& t) { t.press(window, "Cmd_Fermer_HistNP"); },
+        [] {
+            return GridTyping::rows(shell::DB_Stock, QStringLiteral("SELECT THISTNP_ANCIEN, THISTNP_NOUVEAU FROM THISTNP "
+                                                                    "WHERE THISTNP_CODART = 'A1' ORDER BY rowid"));
+        },
+    };
+}
+
+// Lot choice in an exit of 3 from three lots of 5: the quantities taken, handed back to the exit.
+GridCase lotChoice() {
+    static ui::Form* window = nullptr;
+    return {
+        "lot choice",
+        [](GridTyping&) -> ui::Grid* {
+            stock::MvtParams.Mvt_Codart = QStringLiteral("L1");
+            stock::MvtParams.Mvt_Qte = 3;
+            stock::Lots_Choix.assign(5, stock::LotChoix{});
+            for (int i = 1; i <= 3; ++i) {
+                stock::Lots_Choix[size_t(i)].Lot_Num = i;
+                stock::Lots_Choix[size_t(i)].Lot_Qte = 5;
+            }
+            // A modal window of the exit: shown as the exit shows it, without its own event loop.
+            window = &ui::form<stock::FCHXLOTS>();
+            window->show();
+            window->activateWindow();
+            GridTyping::wait();
+            return GridTyping::gridOf(window, "DBG_ChoixLot");
+        },
+        {6, 2},
+        same("1"),
+        {6, 3},
+        {6},
+        [](int col) -> Entry {
+            if (col == 6) return same("2");
+            return {};
+        },
+        [](GridTyping& t) { t.press(window, "Cmd_Terminer"); },
+        [] {
+            QStringList out;
+            for (int i = 1; i <= 3; ++i) out << QString::number(stock::Lots_Choix[size_t(i)].Lot_Qte);
+            return out;
+        },
+        // Only the quantity taken is typed: Tab leads to cells that take nothing.
+        {Move::Down, Move::Up, Move::Enter, Move::Click},
+        {"0", "0", "0"},
+    };
+}
+
 }  // namespace
 
 TEST_F(GridTyping, a_cell_left_by_a_key_or_a_click_keeps_what_it_holds_and_the_cell_reached_takes_what_is_typed) {
     const GridCase cases[] = {billEntry(), demandGrid(), inventoryEntry(), replacement(), families(), sites(),
-                              rights(), macros(), reservations()};
+                              rights(), macros(), reservations(), planHistory(), lotChoice()};
     bool first = true;
     for (const GridCase& c : cases) {
         for (Move m : c.moves) {
@@ -567,8 +651,8 @@ TEST_F(GridTyping, a_cell_left_by_a_key_or_a_click_keeps_what_it_holds_and_the_c
 }
 
 TEST_F(GridTyping, a_read_only_window_s_grid_takes_no_typing_whatever_key_opens_the_editor) {
-    const GridCase cases[] = {billEntry(), families(), sites()};
-    const char* items[] = {"M_LIEN", "M_FAM", "M_SITES"};
+    const GridCase cases[] = {billEntry(), families(), rights()};
+    const char* items[] = {"M_LIEN", "M_FAM", "M_SECURITE"};
     const QString keys[] = {QStringLiteral("Z"), QStringLiteral("{F2}Z"), QStringLiteral("{BACKSPACE}"), QStringLiteral("{DEL}"),
                             QStringLiteral("{F2}{BACKSPACE}Z{ENTER}")};
     for (int i = 0; i < 3; ++i) {

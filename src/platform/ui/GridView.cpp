@@ -383,7 +383,18 @@ QValidator* GridDelegate::validator(const QString& pattern) const {
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(index.data(Qt::EditRole).toString());
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return;
+    // A bound row not read yet is read first: the editor opens on what the cell holds.
+    grid_->model().row(index.row() + 1);
+    // The view hands the cell's data again whenever its row changes (a row
+    // written back as it is left): the same text leaves the editor as it is.
+    const QString text = index.data(Qt::EditRole).toString();
+    if (line->text() == text) return;
+    // Nothing typed in it yet: its text stays selected, for the first key to replace.
+    const bool untouched = !line->isModified();
+    line->setText(text);
+    if (untouched) line->selectAll();
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
