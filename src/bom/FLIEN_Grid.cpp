@@ -403,6 +403,16 @@ void FLIEN::DBG_SaisieLien_KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
         if (!g->text(cFils, last).isEmpty()) newRowAt(last + 1, false);
     } else if (key == Qt::Key_Down && row == last) {
         key = 0;
+        // What is being typed in the last row counts: its component is
+        // checked as when the cell is left, before a row is added.
+        if (g->editMode()) {
+            g->setEditMode(false);
+            if (g->activeCol() == cFils && !g->text(cFils, last).isEmpty() &&
+                (last != enteredRow_ || g->text(cFils, last) != enteredCode_)) {
+                bool refused = false;
+                if (!componentLeft(last, refused)) return;
+            }
+        }
         if (!g->text(cFils, last).isEmpty()) newRowAt(last + 1, false);
     }
 }

@@ -677,3 +677,27 @@ TEST_F(GridTyping, a_read_only_window_s_grid_takes_no_typing_whatever_key_opens_
         EXPECT_EQ(script->texts(), QStringList());
     }
 }
+
+TEST_F(GridTyping, in_the_bill_entry_down_from_the_last_component_typed_takes_it_and_opens_a_row_for_the_next) {
+    begin();
+    empty(shell::DB_Stock, {"TARTI", "TLIEN"});
+    articles({"P1"}, QStringLiteral("F"));
+    articles({"C1", "C2"});
+    auto* w = open<bom::FLIEN>("M_LIEN", 2100);
+    ASSERT_NE(w, nullptr);
+    type(QStringLiteral("P1{ENTER}"));
+    if (auto* variant = w->control<QLineEdit>(QStringLiteral("CTX_VARPERE")); variant && variant->hasFocus()) type(QStringLiteral("{ENTER}"));
+    ui::Grid* g = gridOf(w, "DBG_SaisieLien");
+    ASSERT_NE(g, nullptr);
+    click(g, {1, 1});
+    type(QStringLiteral("C1"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(g->maxRows(), 2);
+    EXPECT_EQ(g->activeRow(), 2);
+    type(QStringLiteral("C2"));
+    key(Qt::Key_F10);
+    EXPECT_EQ(rows(shell::DB_Stock, QStringLiteral("SELECT TLIEN_FILS, TLIEN_VARFILS FROM TLIEN WHERE TLIEN_PERE = 'P1' "
+                                                   "ORDER BY TLIEN_NUMORD")),
+              (QStringList{"C1|00", "C2|00"}));
+    EXPECT_EQ(script->texts(), QStringList());
+}
