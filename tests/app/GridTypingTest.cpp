@@ -633,11 +633,43 @@ GridCase lotChoice() {
     };
 }
 
+// Profiles and passwords: three passwords of profile P with their notes; a note is written as its row is left.
+GridCase passwords() {
+    static ui::Form* window = nullptr;
+    return {
+        "passwords",
+        [](GridTyping& t) -> ui::Grid* {
+            accessctl::createProfile(shell::DB_Stock, QStringLiteral("P"), QStringLiteral("ABCD"), accessctl::menuEntries(*t.mainMenu()));
+            shell::DB_Stock.execute(QStringLiteral("UPDATE TZPR SET TZPR_NOTE = 'N1' WHERE TZPR_PROFIL = 'P'"));
+            for (int i = 2; i <= 3; ++i)
+                shell::DB_Stock.execute(QStringLiteral("INSERT INTO TZPR (TZPR_PROFIL, TZPR_MDP, TZPR_HASH, TZPR_NOTE) "
+                                                       "SELECT TZPR_PROFIL, TZPR_MDP + ?, TZPR_HASH, ? FROM TZPR "
+                                                       "WHERE TZPR_PROFIL = 'P' AND TZPR_NOTE = 'N1'"),
+                                        {i, QStringLiteral("N%1").arg(i)}, db::Exec::FailOnError);
+            window = t.open<accessctl::F_INIMDP>("M_SECURITE", 5900);
+            return window ? GridTyping::gridOf(window, "DBG_MDP") : nullptr;
+        },
+        {2, 2},
+        same("Note B"),
+        {2, 3},
+        {2},
+        [](int col) -> Entry {
+            if (col == 2) return same("Nouvelle");
+            return {};
+        },
+        [](GridTyping& t) { t.press(window, "Cmd_Quitter"); },
+        [] {
+            return GridTyping::rows(shell::DB_Stock,
+                                    QStringLiteral("SELECT IFNULL(TZPR_NOTE, '') FROM TZPR WHERE TZPR_PROFIL = 'P' ORDER BY rowid"));
+        },
+    };
+}
+
 }  // namespace
 
 TEST_F(GridTyping, a_cell_left_by_a_key_or_a_click_keeps_what_it_holds_and_the_cell_reached_takes_what_is_typed) {
     const GridCase cases[] = {billEntry(), demandGrid(), inventoryEntry(), replacement(), families(), sites(),
-                              rights(), macros(), reservations(), planHistory(), lotChoice()};
+                              rights(), passwords(), macros(), reservations(), planHistory(), lotChoice()};
     bool first = true;
     for (const GridCase& c : cases) {
         for (Move m : c.moves) {
