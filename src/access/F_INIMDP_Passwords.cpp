@@ -165,6 +165,7 @@ bool F_INIMDP::commitPassword(int row) {
 // without password is dropped.
 void F_INIMDP::savePendingPasswords() {
     if (readOnly() || !DBD_MDP->recordset()) return;
+    DBG_MDP->setEditMode(false);  // what is being typed counts
     for (int r = 1; r <= DBG_MDP->storedRows(); ++r) {
         if (DBG_MDP->cellChanged(kColMask, r) && !commitPassword(r)) {
             DBG_MDP->setText(kColMask, r, DBG_MDP->rowBookmark(r).valid ? kMask : QString());

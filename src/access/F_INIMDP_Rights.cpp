@@ -178,6 +178,7 @@ void F_INIMDP::menuAccessChanged(int col, int row) {
 void F_INIMDP::savePendingRights() {
     if (readOnly()) return;
     if (DBD_AUT->recordset()) {
+        DBG_AUT->setEditMode(false);  // what is being typed counts
         for (int r = 1; r <= DBG_AUT->storedRows(); ++r)
             if (DBG_AUT->cellChanged(kColAccess, r) && !isAccessText(DBG_AUT->text(kColAccess, r)))
                 for (int c = 1; c <= DBG_AUT->maxCols(); ++c) DBG_AUT->setCellChanged(c, r, false);

@@ -90,6 +90,13 @@ void FARTI0::connectGrids() {
     connect(DBG_HISTNP, &ui::Grid::click, this, [this](int col, int row) { DBG_HISTNP_Click(col, row); });
     connect(DBG_HISTNP, &ui::Grid::keyDown, this, [this](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Escape) {
+            // What is typed in the row stays: it is written as when the row is left.
+            key = 0;
+            DBG_HISTNP->setEditMode(false);
+            if (!DBG_HISTNP->writesRefused() && DBG_HISTNP->maxRows() > 0) {
+                DBG_HISTNP_LeaveCell(DBG_HISTNP->activeCol(), DBG_HISTNP->activeRow());
+                DBG_HISTNP->saveChanges();
+            }
             closePanel(Frm_HistNP);
         } else if (key == Qt::Key_Delete && DBG_HISTNP->isBlockSelected()) {
             key = 0;

@@ -87,7 +87,7 @@ private:
     void buildGrid();
     // inPlace: the rows the grid holds stay, only their cells that change written.
     void Charger_Spread(bool inPlace = false);
-    bool Control_ProdFils(const QString& code);
+    bool Control_ProdFils(int row, const QString& code);
     bool componentLeft(int row, bool& refused);
     void DBG_SaisieLien_LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
     void DBG_SaisieLien_KeyDown(int& key, Qt::KeyboardModifiers modifiers);

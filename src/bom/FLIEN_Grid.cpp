@@ -209,22 +209,22 @@ void FLIEN::enterFirstCell() {
 
 // ---- The check of a component cell -----------------------------------------------------------
 
-bool FLIEN::Control_ProdFils(const QString& code) {
+// The code typed in the component cell of `row`.
+bool FLIEN::Control_ProdFils(int row, const QString& code) {
     if (code.isEmpty()) return true;
     ui::Grid* g = DBG_SaisieLien;
-    const int active = g->activeRow();
     try {
         if (services::sameCode(code, Code_Pere)) {
             ui::MsgBox(shell::TRAD(QStringLiteral("L'article père ne peut être sélectionné.")), ui::vbOKOnly);
             return false;
         }
         for (int r = 1; r <= g->maxRows(); ++r) {
-            if (r != active && services::sameCode(g->text(cFils, r), code)) {
+            if (r != row && services::sameCode(g->text(cFils, r), code)) {
                 ui::MsgBox(shell::TRAD(QStringLiteral("Cet article existe déjà")), ui::vbOKOnly);
                 return false;
             }
         }
-        Ligne_Compose = active;
+        Ligne_Compose = row;
         if (openComposerOnFamily(code)) return false;
         const std::optional<ComponentArticle> article = findArticle(shell::DB_Stock, code);
         if (!article || article->code != code) {
@@ -245,7 +245,7 @@ bool FLIEN::componentLeft(int row, bool& refused) {
     refused = false;
     const QString code = g->text(cFils, row);
     checking_ = true;
-    bool ok = Control_ProdFils(code);
+    bool ok = Control_ProdFils(row, code);
     checking_ = false;
     ok = ok && Control_LienInverse(Code_Pere, code);
     std::optional<ComponentArticle> article;
@@ -403,6 +403,16 @@ void FLIEN::DBG_SaisieLien_KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
         if (!g->text(cFils, last).isEmpty()) newRowAt(last + 1, false);
     } else if (key == Qt::Key_Down && row == last) {
         key = 0;
+        // What is being typed in the last row counts: its component is
+        // checked as when the cell is left, before a row is added.
+        if (g->editMode()) {
+            g->setEditMode(false);
+            if (g->activeCol() == cFils && !g->text(cFils, last).isEmpty() &&
+                (last != enteredRow_ || g->text(cFils, last) != enteredCode_)) {
+                bool refused = false;
+                if (!componentLeft(last, refused)) return;
+            }
+        }
         if (!g->text(cFils, last).isEmpty()) newRowAt(last + 1, false);
     }
 }

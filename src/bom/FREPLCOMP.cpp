@@ -135,8 +135,8 @@ void FREPLCOMP::build() {
     connect(g, &ui::Grid::leaveCell, this, [this](int col, int row, int, int, bool& cancel) {
         if (col == 1 && row >= 1) lookUpGridCode(row, cancel);
     });
-    connect(g, &ui::Grid::change, this, [this](int col, int) {
-        const QString code = DBG_NOUVEAUX->text(1, DBG_NOUVEAUX->activeRow());
+    connect(g, &ui::Grid::change, this, [this](int col, int row) {
+        const QString code = DBG_NOUVEAUX->text(1, row);
         if (col == 1 && !code.isEmpty()) openComposerOnFamily(code);
     });
     connect(g, &ui::Grid::gotFocus, this, [this] {

@@ -322,11 +322,10 @@ QString FSAIINV::siteCode() const {
 // ---- The sheet ------------------------------------------------------------------------------
 
 void FSAIINV::writeGrid() {
-    // A count still being typed is taken as if its cell had been left.
-    if (DBG_Liste->editMode()) {
-        DBG_Liste->setEditMode(false);
-        if (DBG_Liste->activeCol() == kColCount) formatCount(DBG_Liste->activeRow());
-    }
+    // A count still being typed, or whose editor a click elsewhere closed,
+    // is taken as if its cell had been left.
+    DBG_Liste->setEditMode(false);
+    if (DBG_Liste->activeCol() == kColCount) formatCount(DBG_Liste->activeRow());
     DBG_Liste->saveChanges();
 }
 

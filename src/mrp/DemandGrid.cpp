@@ -52,17 +52,17 @@ void RequirementsWindow::DBG_LIST_LeaveCell(int col, int row, int newCol, int ne
         DBG_LIST->clearRange(1, row, 3, row);
         return;
     }
-    if (!Control_Prod(DBG_LIST->text(1, row))) {
+    if (!Control_Prod(row, DBG_LIST->text(1, row))) {
         cancel = true;
         return;
     }
-    init_arti();
+    init_arti(row);
 }
 
-bool RequirementsWindow::Control_Prod(const QString& code) {
+bool RequirementsWindow::Control_Prod(int row, const QString& code) {
     if (code.isEmpty()) return true;
     try {
-        Ligne_Code_Compose = DBG_LIST->activeRow();
+        Ligne_Code_Compose = row;
         if (!stock::RS_TFAM || !stock::RS_TARTI) throw db::Error::make(db::err::ObjectNotSet);
         db::Recordset& fam = *stock::RS_TFAM;
         fam.seek(QStringLiteral("="), {code});
@@ -85,9 +85,8 @@ bool RequirementsWindow::Control_Prod(const QString& code) {
     }
 }
 
-void RequirementsWindow::init_arti() {
+void RequirementsWindow::init_arti(int row) {
     db::Recordset& arti = *stock::RS_TARTI;
-    const int row = DBG_LIST->activeRow();
     DBG_LIST->setText(1, row, arti.value(QStringLiteral("TARTI_CODART")).str());
     DBG_LIST->setText(3, row, arti.value(QStringLiteral("TARTI_UNST_LIB")).str());
 }
@@ -217,7 +216,7 @@ void RequirementsWindow::pickArticle() {
                        shell::TRAD(QStringLiteral(" vient d'être supprimé !")),
                    ui::vbOKOnly);
     else
-        init_arti();
+        init_arti(active);
     hideChooser();
 }
 

@@ -36,11 +36,12 @@ public:
     // The sentence telling the valuation basis, handed to the valued print.
     QString Note_Valorisation;
 
-    // The demand grid's code check: true when the code is accepted; may open
-    // the code composer (family code) or the chooser (no such article).
-    bool Control_Prod(const QString& code);
-    // Writes the article RS_TARTI stands on into the active demand row.
-    void init_arti();
+    // The demand grid's check of the code typed in `row`: true when the code
+    // is accepted; may open the code composer (family code) or the chooser
+    // (no such article).
+    bool Control_Prod(int row, const QString& code);
+    // Writes the article RS_TARTI stands on into the demand row.
+    void init_arti(int row);
 
     // The demand-list file: the save and open dialogs, then the file
     // written from the demand grid or read into it.

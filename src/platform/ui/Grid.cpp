@@ -513,6 +513,7 @@ int Grid::activeRow() const {
 void Grid::setActiveCell(int col, int row) {
     if (col < 1 || row < 1 || col > maxCols() || !model_->inSheet(row)) return;
     view_->programMove = true;
+    ++view_->programMoves;
     view_->setCurrentIndex(model_->index(row - 1, col - 1));
     view_->programMove = false;
 }

@@ -7,7 +7,10 @@
 // column -1 the whole row, both -1 the whole sheet; the cells also have
 // getters and setters by address. The cell the user works in is the active
 // cell; moving it away raises leaveCell(), which a handler may cancel to keep
-// the cell active. Key events come to the window first and can be consumed.
+// the cell active: while it runs, the active cell (activeRow, activeCol) is
+// still the cell being left, and the move is made once it is accepted. Key
+// events come to the window first and can be consumed; a key on which a
+// handler opened the cell's editor is typed in that editor.
 //
 // Bound to a data control, the grid shows the records of its record set,
 // one row per record, the columns whose DataField names a field showing

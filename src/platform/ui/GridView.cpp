@@ -3,7 +3,9 @@
 #include "Grid.h"
 #include "GridModel.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +14,18 @@
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// A key that types in a cell editor: a character, or one that erases.
+bool typesInEditor(const QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) return event->modifiers() == Qt::NoModifier;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+}  // namespace
 
 // ---- Headers --------------------------------------------------------------------
 
@@ -43,6 +57,26 @@ bool GridHeader::event(QEvent* event) {
     }
     return QHeaderView::event(event);
 }
+
+// ---- Selection model ----------------------------------------------------------------
+
+namespace {
+
+// The view's current index, moved only once the grid has let the active cell go.
+class GridSelection : public QItemSelectionModel {
+public:
+    GridSelection(QAbstractItemModel* model, GridView* view) : QItemSelectionModel(model, view), view_(view) {}
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
+        QModelIndex to = index;
+        if (view_->leaveFor(to)) QItemSelectionModel::setCurrentIndex(to, command);
+    }
+
+private:
+    GridView* view_;
+};
+
+}  // namespace
 
 // ---- View -------------------------------------------------------------------------
 
@@ -77,6 +111,9 @@ GridView::GridView(Grid* grid)
 void GridView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     if (!model) return;
+    QItemSelectionModel* made = selectionModel();
+    setSelectionModel(new GridSelection(model, this));
+    delete made;
     const auto from = [this](const QModelIndex&, int first) {
         rowsFrom_ = std::min(rowsFrom_, first);
         if (rowsLength_ < 0) rowsLength_ = verticalHeader()->length();
@@ -127,29 +164,32 @@ void GridView::dropEditor() {
     if (QWidget* open = editor()) QTableView::closeEditor(open, QAbstractItemDelegate::NoHint);
 }
 
-void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (reverting_ || programMove || rowsGoing || !previous.isValid() || !current.isValid()) {
-        QTableView::currentChanged(current, previous);
-        if (previous.isValid() && current.isValid() && previous.row() != current.row() && !reverting_ && !rowsGoing)
-            grid_->activeRowLeft(previous.row() + 1);
-        return;
-    }
+bool GridView::leaveFor(QModelIndex& to) {
+    const QModelIndex from = currentIndex();
+    if (programMove || rowsGoing || !from.isValid() || !to.isValid() || to == from) return true;
     // What is being typed counts as the cell's content when the cell is left.
     if (QWidget* open = editor()) commitData(open);
+    const QPersistentModelIndex target(to);
+    const int moves = programMoves;
     bool cancel = false;
-    emit grid_->leaveCell(previous.column() + 1, previous.row() + 1, current.column() + 1, current.row() + 1, cancel);
+    emit grid_->leaveCell(from.column() + 1, from.row() + 1, to.column() + 1, to.row() + 1, cancel);
     if (cancel) {
-        // The cell stays active.
-        reverting_ = true;
-        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
-        reverting_ = false;
-        if (grid_->editModePermanent() && grid_->model().isEditable(previous.column() + 1, previous.row() + 1))
-            QTableView::edit(previous);
-        return;
+        // The cell stays active (or where the handler put it).
+        const QModelIndex here = currentIndex();
+        if (here.isValid() && !editing() && grid_->editModePermanent() &&
+            grid_->model().isEditable(here.column() + 1, here.row() + 1))
+            QTableView::edit(here);
+        return false;
     }
-    if (currentIndex() != current) return;  // the handler moved the active cell itself
+    if (programMoves != moves || !target.isValid()) return false;  // the handler moved the active cell itself, or its row went
+    to = target;
+    return true;
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (previous.row() != current.row()) grid_->activeRowLeft(previous.row() + 1);
+    if (previous.isValid() && current.isValid() && previous.row() != current.row() && !rowsGoing)
+        grid_->activeRowLeft(previous.row() + 1);
 }
 
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -186,6 +226,15 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (grid_->filterKey(event)) return;
+    // A handler opened the editor on this key: the key is the first one
+    // typed in it, as when the key itself opens the editor.
+    if (QWidget* open = editor(); open && typesInEditor(event)) {
+        forwarding = true;
+        QCoreApplication::sendEvent(open, event);
+        forwarding = false;
+        event->accept();
+        return;
+    }
     const QModelIndex current = currentIndex();
     const int col = current.column() + 1, row = current.row() + 1;
     switch (event->key()) {
@@ -334,7 +383,18 @@ QValidator* GridDelegate::validator(const QString& pattern) const {
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(index.data(Qt::EditRole).toString());
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return;
+    // A bound row not read yet is read first: the editor opens on what the cell holds.
+    grid_->model().row(index.row() + 1);
+    // The view hands the cell's data again whenever its row changes (a row
+    // written back as it is left): the same text leaves the editor as it is.
+    const QString text = index.data(Qt::EditRole).toString();
+    if (line->text() == text) return;
+    // Nothing typed in it yet: its text stays selected, for the first key to replace.
+    const bool untouched = !line->isModified();
+    line->setText(text);
+    if (untouched) line->selectAll();
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {

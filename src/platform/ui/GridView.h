@@ -38,6 +38,7 @@ public:
     explicit GridView(Grid* grid);
 
     bool programMove = false;  // the program moves the active cell: no leaveCell
+    int programMoves = 0;      // how many times the program moved it (Grid::setActiveCell)
     bool forwarding = false;   // a key already shown to the handlers goes on to an editor
     bool rowsGoing = false;    // rows are being deleted: the row they take the active cell from is not left
     QWidget* editor() const;
@@ -45,6 +46,12 @@ public:
     bool editing() const { return state() == EditingState; }
     using QTableView::edit;
     void setModel(QAbstractItemModel* model) override;
+    // Asked before the user's move of the active cell to `to` is made:
+    // leaveCell is raised while the cell being left is still the active
+    // one. False when the move does not go ahead (the handler refused it or
+    // moved the active cell itself); `to` follows the rows a handler put in
+    // or took away meanwhile.
+    bool leaveFor(QModelIndex& to);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -69,7 +76,6 @@ private:
     int rowsFrom_ = INT_MAX;  // the first row added or taken away since the number of rows last changed
     int rowsLength_ = -1;     // the rows' length before that (-1: not known)
     FocusLook focusLook_;     // the focus on the current cell, the view and its frame repainted when it shows otherwise
-    bool reverting_ = false;
     QModelIndex anchor_;  // where a drag that selects a block started
 };
 
