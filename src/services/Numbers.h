@@ -22,10 +22,12 @@ QString Format_Montant(db::Value& value);
 
 // A typed number, with a point or a comma: "" or blanks give 0; a text that
 // is not a number fails with error 13. Every figure the program writes reads
-// back: blanks (no-break ones too) before groups of three, a blank after the
-// sign ("- 3,000"), and amounts grouped by the user's own point or comma
-// ("1,234,567.00") when followed by the decimal symbol and two decimals or
-// more; "1,234" stays 1.234 and "1.234,5" stays no number.
+// back: blanks (no-break ones too) or the user's own thousands separator
+// ("1’234.50") before groups of three, a blank after the sign ("- 3,000"),
+// the user's own decimal symbol and digits whatever they are, and amounts
+// grouped by the user's own point or comma ("1,234,567.00") when followed by
+// the decimal symbol and two decimals or more; "1,234" stays 1.234 and
+// "1.234,5" stays no number.
 double Val_Num(const QString& text);
 
 // The greater of two values: b when a <= b (equal values give b), a when the
