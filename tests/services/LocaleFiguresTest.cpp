@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,7 +88,8 @@ TEST(LocaleFigures, what_the_program_writes_reads_back_under_every_language_sett
     grid->setDecimals(2);
     ui::BoundTextBox box;
 
-    std::vector<std::string> failures;
+    std::map<std::string, std::pair<std::string, std::string>> failures;  // by kind: names, what fails
+    int failing = 0;
     for (const QLocale& locale : locales) {
         const LocaleSettings settings(locale);
         Init_Decimales_Grilles(form);
@@ -123,14 +125,18 @@ TEST(LocaleFigures, what_the_program_writes_reads_back_under_every_language_sett
             }
         }
         if (!wrong.empty()) {
-            std::string line = shown(locale.name()) + ":";
-            for (size_t i = 0; i < wrong.size() && i < 4; ++i) line += " " + wrong[i] + ";";
-            failures.push_back(line);
+            // Told once for each kind of setting: the settings that fail, what fails in the first.
+            const std::string kind = shown(locale.decimalPoint() + u'|' + locale.groupSeparator() + u'|' + locale.zeroDigit());
+            auto& [names, detail] = failures[kind];
+            if (names.empty())
+                for (size_t i = 0; i < wrong.size() && i < 4; ++i) detail += " " + wrong[i] + ";";
+            names += (names.empty() ? "" : ",") + shown(locale.name());
+            ++failing;
         }
     }
     std::string report;
-    for (size_t i = 0; i < failures.size() && i < 30; ++i) report += failures[i] + "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << locales.size() << " settings fail:\n" << report;
+    for (const auto& [kind, failure] : failures) report += failure.first + ":" + failure.second + "\n";
+    EXPECT_EQ(failing, 0) << failing << " of " << locales.size() << " settings fail:\n" << report;
 }
 
 // The same value rounds alike in a window (quantities, amounts, grid cells)
