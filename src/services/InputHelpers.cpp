@@ -103,7 +103,8 @@ short Filtre_Numerique(short key, double decimals) {
          (typing.text.front() != QLatin1Char('+') && typing.text.front() != QLatin1Char('-')));
     QString allowed = figureDigits() + figureGroupSeparators();
     if (signAllowed) allowed += QStringLiteral("+-");
-    const bool separated = std::any_of(separators.begin(), separators.end(), [&](QChar c) { return typing.text.contains(c); });
+    const bool separated =
+        std::any_of(separators.begin(), separators.end(), [&](QChar c) { return typing.text.contains(c); });
     if (decimals != 0 && !separated) allowed += separators;
     allowed += editingKeys();
     if (inSet(key, allowed)) return key;

@@ -194,12 +194,14 @@ TEST_P(LocaleTyping, figures_shown_under_any_language_setting_pass_the_numeric_f
         if (locale.groupSeparator() == QLatin1String(".") || locale.groupSeparator() == QLatin1String(",")) continue;
         os::overrideNumberSettings(os::numberSettingsOf(locale));
         db::Value amount = -1234567.5;
-        QStringList figures = {Format_Qte(-12.5, 3).toString(), Format_Qte(1234567, 0).toString(), Format_Montant(amount)};
+        QStringList figures = {Format_Qte(-12.5, 3).toString(), Format_Qte(1234567, 0).toString(),
+                               Format_Montant(amount)};
         const QString zero = locale.zeroDigit();
         if (zero.size() == 1 && zero != QLatin1String("0")) {
             QString own = figures.last();
             for (QChar& c : own)
-                if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = QChar(char16_t(zero.front().unicode() + (c.unicode() - '0')));
+                if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                    c = QChar(char16_t(zero.front().unicode() + (c.unicode() - '0')));
             figures << own;
         }
         for (const QString& figure : figures) {

@@ -126,7 +126,8 @@ TEST(LocaleFigures, what_the_program_writes_reads_back_under_every_language_sett
         }
         if (!wrong.empty()) {
             // Told once for each kind of setting: the settings that fail, what fails in the first.
-            const std::string kind = shown(locale.decimalPoint() + u'|' + locale.groupSeparator() + u'|' + locale.zeroDigit());
+            const std::string kind =
+                shown(locale.decimalPoint() + u'|' + locale.groupSeparator() + u'|' + locale.zeroDigit());
             auto& [names, detail] = failures[kind];
             if (names.empty())
                 for (size_t i = 0; i < wrong.size() && i < 4; ++i) detail += " " + wrong[i] + ";";

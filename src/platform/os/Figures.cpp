@@ -137,8 +137,11 @@ std::optional<double> readFigure(const QString& typed, QStringView decimalMarks)
     const NumberSettings& s = userNumberSettings();
     const QString text = withPlainDigits(typed, s);
     // The user's own decimal symbol is always one (the Arabic "٫" too).
-    const QChar ownMark = s.decimalSymbol.isEmpty() || s.decimalSymbol.front().isSpace() ? QChar() : s.decimalSymbol.front();
-    const auto isDecimalMark = [&](QChar c) { return decimalMarks.contains(c) || (!ownMark.isNull() && c == ownMark); };
+    const QChar ownMark =
+        s.decimalSymbol.isEmpty() || s.decimalSymbol.front().isSpace() ? QChar() : s.decimalSymbol.front();
+    const auto isDecimalMark = [&](QChar c) {
+        return decimalMarks.contains(c) || (!ownMark.isNull() && c == ownMark);
+    };
     const QChar* p = text.constData();
     int b = 0, e = int(text.size());
     while (b < e && p[b].isSpace()) ++b;
