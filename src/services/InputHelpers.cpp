@@ -58,15 +58,6 @@ QString figureDigits() {
     return digits;
 }
 
-// The decimal separators a user may type: "," when the decimal symbol is a
-// comma, else "."; and the symbol itself when it is neither (the Arabic "٫").
-QString decimalSeparators() {
-    const QString& own = os::userNumberSettings().decimalSymbol;
-    QString separators = Virgule_Decimale() ? QStringLiteral(",") : QStringLiteral(".");
-    if (own.size() == 1 && own != QLatin1String(".") && own != QLatin1String(",") && !own.front().isSpace())
-        separators += own;
-    return separators;
-}
 
 // Text, selection start and selection length of the focused text box; an
 // empty box with the caret at 0 when the focus is on anything else.

@@ -12,12 +12,11 @@ namespace services {
 
 namespace {
 
-// A number written the way the user's settings write it: their decimal
-// symbol only, the groups of the program's own formats, blanks around.
+// A number written the way the user's settings write it or as the user
+// may type it: the decimal separators a user may type only, the groups of the
+// program's own formats, blanks around.
 bool readSystemNumber(const QString& text, double& out) {
-    const QString& symbol = os::userNumberSettings().decimalSymbol;
-    const QString marks = symbol.trimmed().isEmpty() ? QString() : symbol.left(1);
-    const std::optional<double> x = os::readFigure(text, marks);
+    const std::optional<double> x = os::readFigure(text, decimalSeparators());
     if (!x) return false;
     out = *x;
     return true;
@@ -34,6 +33,14 @@ bool numericValue(const db::Value& v, double& out) {
 }  // namespace
 
 bool Virgule_Decimale() { return os::userNumberSettings().decimalSymbol.left(1) == QLatin1String(","); }
+
+QString decimalSeparators() {
+    const QString& own = os::userNumberSettings().decimalSymbol;
+    QString separators = Virgule_Decimale() ? QStringLiteral(",") : QStringLiteral(".");
+    if (own.size() == 1 && own != QLatin1String(".") && own != QLatin1String(",") && !own.front().isSpace())
+        separators += own;
+    return separators;
+}
 
 db::Value Format_Qte(const db::Value& value, int n) {
     if (n < 0) throw db::Error::make(db::err::InvalidCall, QStringLiteral("Format_Qte"));

@@ -103,6 +103,11 @@ TEST(LocaleFigures, what_the_program_writes_reads_back_under_every_language_sett
             check("Format_Montant", amount, typed(amount), rounded(x, 2));
             Value again = amount;
             if (Format_Montant(again) != amount) wrong.push_back("Format_Montant again '" + shown(amount) + "'");
+            // Typed with the decimal separator the key filter lets through, then shown as an amount.
+            const QString typedAmount = os::fixedFigure(x, 2).replace(QLatin1Char('.'), decimalSeparators().front());
+            Value typedValue = typedAmount;
+            if (Format_Montant(typedValue) != amount)
+                wrong.push_back("typed '" + shown(typedAmount) + "' shown '" + shown(Format_Montant(typedValue)) + "'");
             for (const int n : {0, 3}) {
                 const QString quantity = Format_Qte(x, n).toString();
                 check("Format_Qte", quantity, typed(quantity), rounded(x, n));
