@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 namespace services {
 
@@ -35,14 +36,28 @@ bool inSet(short key, const QString& allowed) {
     return key > 0 && allowed.contains(QChar(char16_t(key)));
 }
 
-// The blanks a figure is shown with: the plain one, the no-break spaces that
-// thousands separators are, and the user's own when it is a blank.
-QString figureBlanks() {
-    QString blanks = QStringLiteral(" ") + QChar(0x00A0) + QChar(0x202F);
+// The separators of digit groups a figure is shown with: the plain blank,
+// the no-break spaces that thousands separators are, and the user's own
+// whatever it is (the Swiss apostrophe, the Arabic separator), except a point
+// or a comma, which the decimal separator's rule governs.
+QString figureGroupSeparators() {
+    QString separators = QStringLiteral(" ") + QChar(0x00A0) + QChar(0x202F);
     const QString& own = os::userNumberSettings().thousandsSeparator;
-    if (own.size() == 1 && own.front().isSpace() && !blanks.contains(own)) blanks += own;
-    return blanks;
+    if (own.size() == 1 && own != QLatin1String(".") && own != QLatin1String(",") && !separators.contains(own))
+        separators += own;
+    return separators;
 }
+
+// The digits a user may type: 0 to 9, and those of the user's setting when
+// it has its own ("٠" to "٩", "०" to "९"…) and they are single characters.
+QString figureDigits() {
+    QString digits = QStringLiteral("0123456789");
+    const QString& zero = os::userNumberSettings().zeroDigit;
+    if (zero.size() == 1 && !zero.front().isSurrogate() && zero.front() != QLatin1Char('0'))
+        for (char16_t d = 0; d < 10; ++d) digits += QChar(char16_t(zero.front().unicode() + d));
+    return digits;
+}
+
 
 // Text, selection start and selection length of the focused text box; an
 // empty box with the caret at 0 when the focus is on anything else.
@@ -71,14 +86,17 @@ Typing focusedTyping() {
 
 short Filtre_Numerique(short key, double decimals) {
     if (key == kEnter) return 0;
-    const QString separator = Virgule_Decimale() ? QStringLiteral(",") : QStringLiteral(".");
+    const QString separators = decimalSeparators();
     const Typing typing = focusedTyping();
     const bool signAllowed =
         typing.start == 0 &&
         (typing.length != 0 || typing.text.isEmpty() ||
          (typing.text.front() != QLatin1Char('+') && typing.text.front() != QLatin1Char('-')));
-    QString allowed = (signAllowed ? QStringLiteral("0123456789+-") : QStringLiteral("0123456789")) + figureBlanks();
-    if (decimals != 0 && !typing.text.contains(separator)) allowed += separator;
+    QString allowed = figureDigits() + figureGroupSeparators();
+    if (signAllowed) allowed += QStringLiteral("+-");
+    const bool separated =
+        std::any_of(separators.begin(), separators.end(), [&](QChar c) { return typing.text.contains(c); });
+    if (decimals != 0 && !separated) allowed += separators;
     allowed += editingKeys();
     if (inSet(key, allowed)) return key;
     ui::Beep();

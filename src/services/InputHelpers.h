@@ -15,11 +15,13 @@ namespace ui { class Form; }
 namespace services {
 
 // The key code to keep for a character typed into the numeric text box that
-// has the focus: digits, blanks (the no-break ones figures are shown with
-// too), a sign at the start, the user's decimal separator once when decimals
-// is not 0, and the editing keys (Backspace, Ctrl+A, Ctrl+F, Ctrl+G, Ctrl+V,
-// Esc). Enter gives 0 silently; any other
-// refused character beeps and gives 0.
+// has the focus: digits (the user's setting's own too), blanks (the no-break
+// ones figures are shown with too) and the user's own thousands separator
+// unless a point or a comma, a sign at the start, the user's decimal
+// separator once when decimals is not 0 ("," or "."; the user's symbol too
+// when it is neither), and the editing keys (Backspace, Ctrl+A, Ctrl+F,
+// Ctrl+G, Ctrl+V, Esc). Enter gives 0 silently; any other refused character
+// beeps and gives 0.
 short Filtre_Numerique(short key, double decimals = 1);
 
 // The same for a date text box: digits, "/" and the editing keys.

@@ -4,22 +4,19 @@
 #include "platform/os/Figures.h"
 #include "platform/os/NumberSettings.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace services {
 
 namespace {
 
-// A number written the way the user's settings write it: their decimal
-// symbol only, the groups of the program's own formats, blanks around.
+// A number written the way the user's settings write it or as the user
+// may type it: the decimal separators a user may type only, the groups of the
+// program's own formats, blanks around.
 bool readSystemNumber(const QString& text, double& out) {
-    const QString& symbol = os::userNumberSettings().decimalSymbol;
-    const QString marks = symbol.trimmed().isEmpty() ? QString() : symbol.left(1);
-    const std::optional<double> x = os::readFigure(text, marks);
+    const std::optional<double> x = os::readFigure(text, decimalSeparators());
     if (!x) return false;
     out = *x;
     return true;
@@ -33,45 +30,24 @@ bool numericValue(const db::Value& v, double& out) {
     }
 }
 
-// |x| rounded to n decimals, halves away from zero, from its shortest decimal
-// reading (0.285 is read as 0.285, not as the binary value just below it).
-// The digits of |x| rounded to n decimals: the integer digits (at least one)
-// then exactly n decimal digits.
-struct Digits {
-    std::string integer, fraction;
-};
-
-Digits roundedDigits(double ax, int n) {
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::fixed);  // shortest reading
-    const std::string_view text(buf, r.ptr - buf);
-    const size_t dot = text.find('.');
-    std::string digits(text.substr(0, dot));
-    const std::string_view frac = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-    for (int i = 0; i < n; ++i) digits += i < int(frac.size()) ? frac[i] : '0';
-    if (int(frac.size()) > n && frac[n] >= '5') {
-        int i = int(digits.size()) - 1;
-        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
-        if (i < 0) digits.insert(digits.begin(), '1');
-        else ++digits[i];
-    }
-    const size_t split = digits.size() - n;
-    Digits d{digits.substr(0, split), digits.substr(split)};
-    const size_t firstSignificant = d.integer.find_first_not_of('0');
-    d.integer = firstSignificant == std::string::npos ? "0" : d.integer.substr(firstSignificant);
-    return d;
-}
-
 }  // namespace
 
 bool Virgule_Decimale() { return os::userNumberSettings().decimalSymbol.left(1) == QLatin1String(","); }
+
+QString decimalSeparators() {
+    const QString& own = os::userNumberSettings().decimalSymbol;
+    QString separators = Virgule_Decimale() ? QStringLiteral(",") : QStringLiteral(".");
+    if (own.size() == 1 && own != QLatin1String(".") && own != QLatin1String(",") && !own.front().isSpace())
+        separators += own;
+    return separators;
+}
 
 db::Value Format_Qte(const db::Value& value, int n) {
     if (n < 0) throw db::Error::make(db::err::InvalidCall, QStringLiteral("Format_Qte"));
     if (value.isNull()) return value;
     double x = 0;
     if (!numericValue(value, x)) return value.str().trimmed();  // a text that is no number is shown as it is
-    const Digits d = roundedDigits(std::fabs(x), n);
+    const os::RoundedDigits d = os::roundedDigits(std::fabs(x), n);
     // "# ##0.000": one literal blank before the last three integer digits,
     // the surplus digits kept together in front of it; a negative value
     // keeps the blank after its minus sign, a positive one loses it.

@@ -15,17 +15,20 @@ db::Value Format_Qte(const db::Value& value, int n = 2);
 
 // An amount with 2 decimals, grouped by threes: "1 234 567,00". A value that
 // is not a number formats as 0,00 and the caller's variable becomes 0; a value
-// out of the currency range gives "". A text is read with the user's decimal
-// symbol, the groups of the program's formats allowed, so that an amount or a
-// quantity already formatted keeps its value.
+// out of the currency range gives "". A text is read with the decimal
+// separators a user may type (decimalSeparators), the groups of the program's
+// formats allowed, so that an amount or a quantity already formatted or typed
+// keeps its value.
 QString Format_Montant(db::Value& value);
 
 // A typed number, with a point or a comma: "" or blanks give 0; a text that
 // is not a number fails with error 13. Every figure the program writes reads
-// back: blanks (no-break ones too) before groups of three, a blank after the
-// sign ("- 3,000"), and amounts grouped by the user's own point or comma
-// ("1,234,567.00") when followed by the decimal symbol and two decimals or
-// more; "1,234" stays 1.234 and "1.234,5" stays no number.
+// back: blanks (no-break ones too) or the user's own thousands separator
+// ("1’234.50") before groups of three, a blank after the sign ("- 3,000"),
+// the user's own decimal symbol and digits whatever they are, and amounts
+// grouped by the user's own point or comma ("1,234,567.00") when followed by
+// the decimal symbol and two decimals or more; "1,234" stays 1.234 and
+// "1.234,5" stays no number.
 double Val_Num(const QString& text);
 
 // The greater of two values: b when a <= b (equal values give b), a when the
@@ -42,5 +45,9 @@ QString Num_SQL(double x);
 
 // Whether the user's decimal symbol is a comma; read at every call.
 bool Virgule_Decimale();
+
+// The decimal separators a user may type: "," when the decimal symbol is a
+// comma, else "."; and the symbol itself when it is neither (the Arabic "٫").
+QString decimalSeparators();
 
 }  // namespace services

@@ -21,9 +21,12 @@
 #include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace services;
 
@@ -171,6 +174,54 @@ TEST_P(InputHelpers, SelectionTexteSelectsOnlyTextBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, InputHelpers, ::testing::Values(',', '.'));
+
+namespace {
+
+// The same window, the user's number settings taken from each language setting in turn.
+class LocaleTyping : public InputHelpers {};
+
+}  // namespace
+
+// Every figure the program shows under a setting is typed through the
+// filter key by key, with no beep: the setting's own thousands separator and
+// decimal symbol, and its own digits typed in place of 0 to 9. A point or a
+// comma between thousands is left out: the decimal separator's rule refuses
+// the one that is not the decimal symbol.
+TEST_P(LocaleTyping, figures_shown_under_any_language_setting_pass_the_numeric_filter) {
+    std::vector<std::string> failures;
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        if (locale.groupSeparator() == QLatin1String(".") || locale.groupSeparator() == QLatin1String(",")) continue;
+        os::overrideNumberSettings(os::numberSettingsOf(locale));
+        db::Value amount = -1234567.5;
+        QStringList figures = {Format_Qte(-12.5, 3).toString(), Format_Qte(1234567, 0).toString(),
+                               Format_Montant(amount)};
+        const QString zero = locale.zeroDigit();
+        if (zero.size() == 1 && zero != QLatin1String("0")) {
+            QString own = figures.last();
+            for (QChar& c : own)
+                if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                    c = QChar(char16_t(zero.front().unicode() + (c.unicode() - '0')));
+            figures << own;
+        }
+        for (const QString& figure : figures) {
+            box->clear();
+            ui::Script script;
+            for (const QChar c : figure) {
+                if (Filtre_Numerique(short(c.unicode()), 3) != short(c.unicode())) break;
+                box->insert(QString(c));
+            }
+            if (box->text() != figure || script.beeps() != 0)
+                failures.push_back(locale.name().toStdString() + " '" + figure.toStdString() + "' typed '" +
+                                   box->text().toStdString() + "'");
+        }
+    }
+    std::string report;
+    for (size_t i = 0; i < failures.size() && i < 20; ++i) report += failures[i] + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " figures refused:\n" << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(AnySetting, LocaleTyping, ::testing::Values(','));
 
 namespace {
 

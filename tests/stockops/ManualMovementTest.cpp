@@ -3,11 +3,13 @@
 
 #include "PanelsFixture.h"
 
+#include "platform/os/NumberSettings.h"
 #include "platform/ui/BoundControls.h"
 #include "services/Numbers.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 #include <QProcess>
 #include <QTest>
 
@@ -500,6 +502,65 @@ TEST_F(PanelsTest, an_entry_posts_the_price_typed_with_group_blanks_and_its_refe
     EXPECT_EQ(rows[0][4].str(), QStringLiteral("BL1"));
     EXPECT_EQ(rows[0][5].str(), QStringLiteral("C2"));
     EXPECT_EQ(available("A1"), 4);
+}
+
+// Under language settings of every kind (an apostrophe, a point, a comma or
+// a blank between thousands, the Arabic separators, digits of their own), a
+// price typed as the program shows amounts there is taken, and an exit
+// prefilled with the weighted cost is written at that cost.
+TEST_F(PanelsTest, prices_read_back_under_every_kind_of_language_setting) {
+    struct Restore {
+        ~Restore() { os::overrideNumberSettings(std::nullopt); }
+    } restore;
+    const QLocale locales[] = {
+        QLocale(QLocale::German, QLocale::Switzerland),   QLocale(QLocale::Walser, QLocale::Switzerland),
+        QLocale(QLocale::French, QLocale::France),        QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Persian, QLocale::Iran),         QLocale(QLocale::Marathi, QLocale::India),
+        QLocale(QLocale::Fulah, QLocale::AdlamScript, QLocale::Guinea),
+    };
+    start();
+    addStock("A1", 0);
+    addStock("B1", 100, 0, {{"TARTI_PMP", 1234.5}});
+    const auto last = [] {
+        return shell::DB_Stock.rows(
+            QStringLiteral("SELECT TMVTS_CODART, TMVTS_CODMVT, TMVTS_PU FROM TMVTS ORDER BY rowid DESC LIMIT 1"));
+    };
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.bcp47Name().toStdString());
+        os::overrideNumberSettings(os::numberSettingsOf(locale));
+        db::Value amount = 1234.56;
+        const QString price = services::Format_Montant(amount);  // as the program shows it there
+        // Typed so, with the setting's own digits where it has some on the keyboard.
+        QString typed = price;
+        if (locale.zeroDigit().size() == 1 && locale.zeroDigit() != QLatin1String("0"))
+            for (QChar& c : typed)
+                if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                    c = QChar(char16_t(locale.zeroDigit().front().unicode() + (c.unicode() - '0')));
+        showArticle("A1");
+        typeMovement("Cmd_Entree", QStringLiteral("1"));
+        typeKeys(box("CTX2_TMVTS_PU"), QStringLiteral("{END}+{HOME}") + typed + QStringLiteral("{TAB}"));
+        EXPECT_EQ(box("CTX2_TMVTS_PU")->text(), price);
+        confirm();
+        auto rows = last();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0].str(), QStringLiteral("A1"));
+        EXPECT_EQ(rows[0][1].str(), QStringLiteral("E"));
+        EXPECT_DOUBLE_EQ(rows[0][2].num(), 1234.56);
+
+        showArticle("B1");
+        typeMovement("Cmd_Sortie", QStringLiteral("1"));
+        db::Value cost = 1234.5;
+        EXPECT_EQ(box("CTX2_TMVTS_PU")->text(), services::Format_Montant(cost));
+        confirm();
+        rows = last();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0].str(), QStringLiteral("B1"));
+        EXPECT_EQ(rows[0][1].str(), QStringLiteral("S"));
+        EXPECT_DOUBLE_EQ(rows[0][2].num(), 1234.5);
+    }
+    EXPECT_EQ(script->texts(), QStringList());
+    EXPECT_EQ(movements(), 2 * long(std::size(locales)));
 }
 
 TEST_F(PanelsTest, the_fields_of_an_entry_are_reached_by_tab_in_their_order_and_by_the_mouse) {

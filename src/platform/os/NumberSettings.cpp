@@ -14,16 +14,17 @@ std::optional<NumberSettings>& overridden() {
 // Qt reads the system's locale when the program starts; its number symbols
 // are taken from there once.
 const NumberSettings& systemSettings() {
-    static const NumberSettings s = [] {
-        const QLocale system = QLocale::system();
-        NumberSettings n{system.decimalPoint().left(1), system.groupSeparator()};
-        if (n.decimalSymbol.isEmpty()) n.decimalSymbol = QStringLiteral(" ");
-        return n;
-    }();
+    static const NumberSettings s = numberSettingsOf(QLocale::system());
     return s;
 }
 
 }  // namespace
+
+NumberSettings numberSettingsOf(const QLocale& locale) {
+    NumberSettings n{locale.decimalPoint().left(1), locale.groupSeparator(), locale.zeroDigit()};
+    if (n.decimalSymbol.isEmpty()) n.decimalSymbol = QStringLiteral(" ");
+    return n;
+}
 
 const NumberSettings& userNumberSettings() { return overridden() ? *overridden() : systemSettings(); }
 

@@ -3,6 +3,7 @@
 #include "ReportError.h"
 
 #include "platform/db/TextCompare.h"
+#include "platform/os/Figures.h"
 #include "platform/os/NumberSettings.h"
 
 #include <algorithm>
@@ -82,9 +83,11 @@ QString tooDeep() {
 
 QString numberText(double x, int decimals) {
     decimals = std::clamp(decimals, 0, 15);
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(std::fabs(x) * scale) / scale;
-    const QString digits = QString::number(rounded, 'f', decimals);
+    // Rounded as the windows round their figures, from the shortest decimal
+    // reading: 0.285 prints 0,29 as it shows.
+    const QString digits = os::fixedFigure(x, decimals);
+    if (!std::isfinite(x)) return digits;
+    const int sign = digits.startsWith(QLatin1Char('-')) ? 1 : 0;
     const int point = decimals > 0 ? int(digits.indexOf(QLatin1Char('.'))) : int(digits.size());
     // The windows' figures: the user's decimal symbol, and thousands set
     // apart by a plain blank as the quantities show them ("2 785,80"), never
@@ -92,9 +95,9 @@ QString numberText(double x, int decimals) {
     const QString& decimalSymbol = os::userNumberSettings().decimalSymbol;
     QString out;
     out.reserve(digits.size() + digits.size() / 3 + 2);
-    if (x < 0 && rounded != 0) out += QLatin1Char('-');
-    for (int i = 0; i < point; ++i) {
-        if (i > 0 && (point - i) % 3 == 0) out += QLatin1Char(' ');
+    if (sign) out += QLatin1Char('-');
+    for (int i = sign; i < point; ++i) {
+        if (i > sign && (point - i) % 3 == 0) out += QLatin1Char(' ');
         out += digits.at(i);
     }
     if (decimals > 0) {

@@ -124,8 +124,9 @@ private:
     std::vector<std::vector<double>> totalValues_;  // per total, per row
 };
 
-// A number as Totext shows it: rounded half away from zero to `decimals`,
-// thousands set apart by a blank, with the user's decimal symbol, as the
+// A number as Totext shows it: rounded half away from zero to `decimals`
+// from its shortest decimal reading, as the windows round (os::fixedFigure:
+// 0.285 gives 0,29), thousands set apart by a blank, with the user's decimal symbol, as the
 // program's windows write figures ("-1 234 567,50", "2 785.80").
 QString numberText(double x, int decimals);
 

@@ -4,8 +4,9 @@
 #include "Form.h"
 #include "GridCells.h"
 
+#include "platform/os/NumberSettings.h"
+
 #include <QHeaderView>
-#include <QLocale>
 #include <QMetaProperty>
 #include <QPaintEvent>
 #include <QStandardItemModel>
@@ -18,10 +19,12 @@ namespace ui {
 
 namespace {
 
-// A field's value as a bound control shows it.
+// A field's value as a bound control shows it, with the decimal symbol of
+// the user's number settings, as every other figure of the program.
 QString fieldText(const db::Value& value) {
     EffectiveFormat f;
-    f.decimalChar = QLocale::system().decimalPoint().at(0);
+    const QString& symbol = os::userNumberSettings().decimalSymbol;
+    if (!symbol.isEmpty() && !symbol.front().isSpace()) f.decimalChar = symbol.front();
     return cells::display(cells::fromField(value), f);
 }
 

@@ -66,9 +66,9 @@ private:
     bool changed_ = false;
 };
 
-// A field as text. Numbers show the system's decimal symbol, dates
-// dd/mm/yyyy; what the user types is read back the same way (a comma or a
-// point for decimals).
+// A field as text. Numbers show the decimal symbol of the user's number
+// settings (os::userNumberSettings), dates dd/mm/yyyy; what the user types is
+// read back the same way (a comma, a point or that symbol for decimals).
 class BoundTextBox : public QLineEdit, public BoundField {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)

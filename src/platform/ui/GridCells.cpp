@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -188,10 +189,9 @@ QString display(const QVariant& data, const EffectiveFormat& f) {
     case CellType::Integer: {
         const auto n = numberOf(data);
         if (!n) return data.toString();
-        const double scale = std::pow(10.0, f.decimals);
-        double rounded = std::round(*n * scale) / scale;
-        if (rounded == 0) rounded = 0;  // no "-0.00"
-        return withDecimalChar(QString::number(rounded, 'f', f.decimals), f.decimalChar);
+        // Rounded as every figure of the program, from the shortest decimal
+        // reading; no "-0.00".
+        return withDecimalChar(os::fixedFigure(*n, std::max(0, f.decimals)), f.decimalChar);
     }
     case CellType::Date:
         if (isDate(data)) return dateText(data, f.dateFormat);

@@ -4,13 +4,13 @@
 
 #include "DataFixture.h"
 #include "platform/db/Error.h"
+#include "platform/os/NumberSettings.h"
 #include "platform/ui/BoundControls.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/KeySender.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Script.h"
 
-#include <QLocale>
 #include <functional>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -150,6 +150,36 @@ TEST_F(DataControlTest, a_bound_form_shows_the_current_record_and_writes_the_use
     EXPECT_EQ(f->shownCodes, QStringList({QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3")}));
 }
 
+// Whatever the user's number settings, a bound box shows a figure with their
+// decimal symbol, as every other figure of the program, and reads it back.
+TEST_F(DataControlTest, a_bound_box_shows_and_reads_figures_with_the_users_decimal_symbol) {
+    struct Restore {
+        ~Restore() { os::overrideNumberSettings(std::nullopt); }
+    } restore;
+    addArticle(QStringLiteral("A4"), QStringLiteral("Clou"), 1234.5, 0.25);
+    struct Case {
+        const char* decimal;
+        const char* thousands;
+    };
+    const Case cases[] = {{",", " "}, {",", "."}, {".", ","}, {".", "\u2019"}, {"\u066B", "\u066C"}};
+    for (const Case& c : cases) {
+        const QString mark = QString::fromUtf8(c.decimal);
+        SCOPED_TRACE(mark.toStdString());
+        os::overrideNumberSettings(os::NumberSettings{mark, QString::fromUtf8(c.thousands)});
+        base.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 1234.5 WHERE TARTI_CODART = 'A4'"));
+        auto f = openCard();
+        ASSERT_TRUE(f->data->moveLast());
+        EXPECT_EQ(f->code->text(), QStringLiteral("A4"));
+        EXPECT_EQ(f->quantity->text(), QStringLiteral("1234") + mark + QStringLiteral("5"));
+        // The user types a new quantity with that symbol; moving on writes it.
+        f->typeInto(f->quantity, QStringLiteral("2") + mark + QStringLiteral("75"));
+        settle();
+        EXPECT_EQ(f->quantity->text(), QStringLiteral("2") + mark + QStringLiteral("75"));
+        ASSERT_TRUE(f->data->moveFirst());
+        EXPECT_EQ(field(QStringLiteral("A4"), QStringLiteral("TARTI_QTEDISP")).num(), 2.75);
+    }
+}
+
 TEST_F(DataControlTest, validate_can_refuse_the_move_or_drop_the_edits) {
     struct Case {
         bool refuse, drop;
@@ -207,7 +237,7 @@ TEST_F(DataControlTest, a_new_record_shows_the_defaults_and_becomes_current_once
     EXPECT_EQ(field(QStringLiteral("A9"), QStringLiteral("TARTI_QTEDISP")).num(), 12.5);  // typed with a comma
     EXPECT_EQ(field(QStringLiteral("A9"), QStringLiteral("TARTI_TYPE")).str(), QStringLiteral("A"));  // default
     EXPECT_EQ(f->data->recordset()->value(QStringLiteral("TARTI_CODART")).str(), QStringLiteral("A9"));
-    EXPECT_EQ(f->quantity->text(), QStringLiteral("12") + QLocale::system().decimalPoint() + QStringLiteral("5"));
+    EXPECT_EQ(f->quantity->text(), QStringLiteral("12") + os::userNumberSettings().decimalSymbol + QStringLiteral("5"));
     EXPECT_FALSE(f->data->boundDataChanged());
 
     // Cancelling a new record writes nothing and shows the current one again.
