@@ -26,6 +26,7 @@ TEST_F(Settings, KeysAsTheFileGivesThem) {
         {"Calendrier1=3\n", true, "", "", 3},
         {"[NOLU]\nCALENDRIER=1\n\nCALENDRIER=5\n", true, "", "", 1},  // reading stops at the empty line
         {"CALENDRIER=1\nCALENDRIER=\n", true, "", "", 1},             // an empty value changes nothing
+        {"\xEF\xBB\xBF" "MIRE=OFF\nSITE=2\n", false, "", "2", 0},  // an editor's byte-order mark before the first key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
