@@ -58,24 +58,23 @@ int textSize(const db::FieldDef& f) { return f.size > 0 ? f.size : 255; }
 
 // The longest stored value of the field that is read at all: a text field's
 // size; for the other fields, more than any sound number or date takes as
-// text. The length is measured in the file first, so a huge value is told
-// without being read.
+// text. The length is measured in the file first, so that a huge value is
+// told without being read into the program.
 int longestRead(const db::FieldDef& f) {
     return f.type == db::FieldType::Text || f.type == db::FieldType::Memo ? textSize(f) : 255;
 }
 
 // What is wrong with one stored value of the field; empty when it is sound.
-// `type` is SQLite's own name of the value's storage class, `length` its
-// length in characters (bytes for a blob); `v` is null when that length is
-// beyond longestRead().
-QString valueDefect(const db::FieldDef& f, const QString& type, double length, const db::Value& v) {
+// `type` is SQLite's own name of the value's storage class; `v` is the value,
+// null when it is longer than longestRead().
+QString valueDefect(const db::FieldDef& f, const QString& type, const db::Value& v) {
     if (type == QLatin1String("null")) return required(f.name) ? tr("est vide") : QString();
     switch (f.type) {
     case db::FieldType::Text:
     case db::FieldType::Memo: {
         if (type != QLatin1String("text")) return tr("n'est pas un texte");
         const int size = textSize(f);
-        if (length > size || v.str().toUcs4().size() > size) return tr("dépasse %1 caractères").arg(size);
+        if (v.isNull() || v.str().toUcs4().size() > size) return tr("dépasse %1 caractères").arg(size);
         if (f.name == kKind && !knownKind(v.str())) return tr("est un type de mouvement inconnu (%1)").arg(v.str());
         return {};
     }
@@ -140,9 +139,10 @@ QString archiveDefect(db::Database& product, const QString& alias) {
     for (const db::FieldDef& f : movements.fields) {
         if (!present.contains(f.name.toUpper())) return tr("la colonne %1 est absente").arg(f.name);
         // "+" keeps the layer from typing the value by the declared column
-        // type: the stored value itself is checked, once its length, read
-        // from the file without loading it into the program, allows.
-        read << QStringLiteral("typeof(a.%1), length(a.%1), CASE WHEN length(a.%1) <= %2 THEN +a.%1 END")
+        // type: the stored value itself is checked. SQLite measures its
+        // length first: a value far longer than the field is never copied
+        // into the program.
+        read << QStringLiteral("typeof(a.%1), CASE WHEN length(a.%1) <= %2 THEN +a.%1 END")
                     .arg(f.name)
                     .arg(longestRead(f));
     }
@@ -153,14 +153,12 @@ QString archiveDefect(db::Database& product, const QString& alias) {
                         {}, [&](const std::vector<db::Value>& row) {
                             ++line;
                             // The row is named by its number when that is sound.
-                            const QString number =
-                                valueDefect(movements.fields.front(), row[0].str(), row[1].num(), row[2]);
-                            const QString which = number.isEmpty() ? tr("mouvement n° %1").arg(row[2].toInt64())
+                            const QString number = valueDefect(movements.fields.front(), row[0].str(), row[1]);
+                            const QString which = number.isEmpty() ? tr("mouvement n° %1").arg(row[1].toInt64())
                                                                    : tr("ligne %1").arg(line);
                             for (size_t i = 0; i < movements.fields.size(); ++i) {
                                 const db::FieldDef& f = movements.fields[i];
-                                const QString defect =
-                                    valueDefect(f, row[3 * i].str(), row[3 * i + 1].num(), row[3 * i + 2]);
+                                const QString defect = valueDefect(f, row[2 * i].str(), row[2 * i + 1]);
                                 if (!defect.isEmpty())
                                     throw Found{which + QStringLiteral(", ") + f.name + QLatin1Char(' ') + defect};
                             }
