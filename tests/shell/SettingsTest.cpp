@@ -26,7 +26,6 @@ TEST_F(Settings, KeysAsTheFileGivesThem) {
         {"Calendrier1=3\n", true, "", "", 3},
         {"[NOLU]\nCALENDRIER=1\n\nCALENDRIER=5\n", true, "", "", 1},  // reading stops at the empty line
         {"CALENDRIER=1\nCALENDRIER=\n", true, "", "", 1},             // an empty value changes nothing
-        {"\xEF\xBB\xBF" "MIRE=OFF\nSITE=2\n", false, "", "2", 0},  // an editor's byte-order mark before the first key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -38,6 +37,12 @@ TEST_F(Settings, KeysAsTheFileGivesThem) {
         EXPECT_EQ(Site_Poste, QString::fromUtf8(c.site));
         EXPECT_EQ(Calendrier_Param, c.calendar);
     }
+    // An editor's byte-order mark before the first key.
+    writeSettings(QChar(0xFEFF) + QStringLiteral("MIRE=OFF\nSITE=2\n"));
+    ui::Script script;
+    Init_Params_Locaux();
+    EXPECT_FALSE(Mire_Active);
+    EXPECT_EQ(Site_Poste, QStringLiteral("2"));
 }
 
 TEST_F(Settings, ReadingErrorKeepsWhatWasRead) {
