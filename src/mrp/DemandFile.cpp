@@ -154,7 +154,6 @@ void readDemandFile(const QString& path, const std::function<void(const DemandLi
     // A file that starts with the byte-order mark is in UTF-8, its columns
     // counted in characters; the others in Windows-1252, counted in bytes.
     const bool utf8 = lines.skipByteOrderMark();
-    const auto decoded = [utf8](const QByteArray& bytes) { return utf8 ? QString::fromUtf8(bytes) : fromCp1252(bytes); };
     QByteArray line;
     bool overlong = false;
     int number = 0;
@@ -167,7 +166,8 @@ void readDemandFile(const QString& path, const std::function<void(const DemandLi
         const std::optional<double> quantity = overlong ? std::nullopt : demandQuantity(quantityBytes);
         if (!quantity)
             stop(db::err::TypeMismatch, number,
-                 QStringLiteral("quantité illisible « %1 »").arg(quoted(decoded(quantityBytes), overlong)));
+                 QStringLiteral("quantité illisible « %1 »")
+                     .arg(quoted(utf8 ? QString::fromUtf8(quantityBytes) : fromCp1252(quantityBytes), overlong)));
         const QString code = (utf8 ? text.left(20) : fromCp1252(line.left(20))).trimmed();
         if (code.isEmpty()) continue;
         take({code, *quantity}, number);
