@@ -1,9 +1,11 @@
 // An archive of movements as the restore reads it: any file must be refused
 // with a message, or found empty, already restored or sound; a sound one is
-// restored and taken out again for the next input.
+// restored, every movement restored being one the stock engine could have
+// written, and taken out again for the next input.
 
 #include "FuzzInput.h"
 #include "settings/MovementArchive.h"
+#include "stock/SoundValues.h"
 #include "stock/StockTables.h"
 
 #include <stdexcept>
@@ -25,6 +27,16 @@ db::Database& product(const fuzz::Scratch& scratch) {
     return d;
 }
 
+// Quantities and prices within the engine's bounds, dates within its years.
+bool restoredSound(db::Database& d) {
+    for (const auto& r : d.rows(QStringLiteral("SELECT TMVTS_QTE, TMVTS_PU, TMVTS_DATE FROM TMVTS"))) {
+        if (!stock::soundValue(r[0].toDouble()) || (!r[1].isNull() && !stock::soundValue(r[1].toDouble()))) return false;
+        const QDate day = r[2].toDate();
+        if (day < stock::firstMovementDate() || day > stock::lastMovementDate()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         if (settings::checkRestore(d, path) == settings::RestoreCheck::Ready) {
             settings::restoreArchive(d, path);
+            if (!restoredSound(d)) std::abort();
             d.execute(QStringLiteral("DELETE FROM TMVTS"));
         }
     } catch (const settings::UnsoundArchive& e) {

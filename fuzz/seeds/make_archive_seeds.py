@@ -2,7 +2,9 @@
 """Writes the seeds of fuzz_archive: archives of movements as the restore
 finds them, a sound one and the unsound shapes it must refuse (numbers
 missing or beyond the counter, text for numbers and dates, a blob, an
-unknown kind, a column missing, a view for the table, a truncated file).
+unknown kind, a column missing, a view for the table, a truncated file;
+quantities, prices and dates beyond what the stock engine writes; a text
+far longer than its column).
 Run it from this folder: /usr/bin/python3 make_archive_seeds.py
 """
 import os
@@ -47,6 +49,14 @@ def seeds():
         'blob.mdb': archive("UPDATE TMVTS SET TMVTS_IMP1 = X'00FF' WHERE TMVTS_NUM = 4"),
         'type_inconnu.mdb': archive("UPDATE TMVTS SET TMVTS_CODMVT = 'Z' WHERE TMVTS_NUM = 5"),
         'infini.mdb': archive('UPDATE TMVTS SET TMVTS_PU = 1e999 WHERE TMVTS_NUM = 6'),
+        'quantite_immense.mdb': archive('UPDATE TMVTS SET TMVTS_QTE = 1e300 WHERE TMVTS_NUM = 1',
+                                        'UPDATE TMVTS SET TMVTS_QTE = -5e12 WHERE TMVTS_NUM = 2'),
+        'prix_immense.mdb': archive('UPDATE TMVTS SET TMVTS_PU = 1e200 WHERE TMVTS_NUM = 3'),
+        'dates_hors_limites.mdb': archive("UPDATE TMVTS SET TMVTS_DATE = '0001-01-01 00:00:00' WHERE TMVTS_NUM = 4",
+                                          "UPDATE TMVTS SET TMVTS_DATE = '1899-12-31 23:59:59' WHERE TMVTS_NUM = 5",
+                                          "UPDATE TMVTS SET TMVTS_DATE = '9999-12-31 00:00:00' WHERE TMVTS_NUM = 6"),
+        'texte_long.mdb': archive("UPDATE TMVTS SET TMVTS_IMP1 = replace(hex(zeroblob(50000)), '00', 'x') "
+                                  "WHERE TMVTS_NUM = 7"),
         'colonne_absente.mdb': archive('ALTER TABLE TMVTS DROP COLUMN TMVTS_QTE'),
         'vue.mdb': archive('ALTER TABLE TMVTS RENAME TO AUTRE', 'CREATE VIEW TMVTS AS SELECT * FROM AUTRE'),
         'tronquee.mdb': sound[:len(sound) // 2],

@@ -185,6 +185,15 @@ def xlsx_seeds():
                                   [('xl/styles.xml', '<styleSheet xmlns="http://schemas.openxmlformats.org/'
                                     'spreadsheetml/2006/main"><cellXfs><xf numFmtId="0"/><xf numFmtId="22"/>'
                                     '</cellXfs></styleSheet>')]),
+        # One format code of 200 000 characters that reads like a date, used by
+        # 2 000 styles (longer than any spreadsheet program writes: no date),
+        # and a short date format after them.
+        'format_long_partage.xlsx': xlsx(
+            '<row r="1"><c r="A1" s="1"><v>45000</v></c><c r="B1" s="2001"><v>45000</v></c></row>',
+            [('xl/styles.xml', '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+              '<numFmts count="2"><numFmt numFmtId="164" formatCode="dd/mm/yyyy' + '0' * 199990 + '"/>'
+              '<numFmt numFmtId="165" formatCode="dd/mm/yyyy"/></numFmts><cellXfs><xf numFmtId="0"/>' +
+              '<xf numFmtId="164"/>' * 2000 + '<xf numFmtId="165"/></cellXfs></styleSheet>')]),
         # Two million shared texts, of which the sheet shows the last alone.
         'textes_partages_inutiles.xlsx': xlsx('<row r="1"><c r="A1" t="s"><v>1999999</v></c></row>',
                                               [('xl/sharedStrings.xml', '<sst xmlns="http://schemas.openxmlformats.org/'
@@ -197,6 +206,13 @@ def xlsx_seeds():
             ''.join(f'<row r="{r}"><c r="A{r}" t="inlineStr"><is><t>{code}</t></is></c><c r="B{r}"><v>{v}</v></c></row>'
                     for r, (code, v) in enumerate([('ONE', 'NaN'), ('TWO', 'INF'), ('SAME', '1e20'),
                                                    ("O'HARA", '-inf'), ('ONE', '4')], start=2))),
+        # Cells of a sheet made from a text file that began with a byte-order mark.
+        'marque_utf8.xlsx': xlsx(
+            '<row r="1"><c r="A1" t="inlineStr"><is><t>\ufeffCode</t></is></c>'
+            '<c r="B1" t="inlineStr"><is><t>\ufeffQTEINV</t></is></c></row>'
+            '<row r="2"><c r="A2" t="inlineStr"><is><t>\ufeffONE</t></is></c><c r="B2"><v>6</v></c></row>'
+            '<row r="3"><c r="A3" t="inlineStr"><is><t>TWO</t></is></c>'
+            '<c r="B3" t="inlineStr"><is><t>\ufeff2</t></is></c></row>'),
         # A sheet that inflates past what the reader accepts.
         'feuille_trop_grande.xlsx': xlsx('<row r="1"><c r="A1"><v>1</v></c></row>' + ' ' * (65 * 1024 * 1024)),
     }
@@ -270,6 +286,7 @@ def text_seeds():
                             'CALENDRIER=1\n\nIGNORE=1\n',
             'calendrier_immense.ini': 'CALENDRIER=1e300\nCALENDRIER=nan\nCALENDRIER=99999\n',
             'guillemets.ini': 'MIRERANK="\nMIRELAX=""\nMIRE=OFF\nSITE=\n',
+            'marque_utf8.ini': '\ufeffMIRE=OFF\nSITE=2\n',
         },
         'fuzz_macro': {
             'ordinaire.txt': '{TAB 3}^a%{F4}+(ab){ENTER}~[ImpEcran]{DOWN}',
@@ -292,6 +309,8 @@ def text_seeds():
             'non_finis.txt': 'PA                  nan\r\nPB                  -inf\r\nPC                  1e20\r\n',
             'ligne_longue.txt': 'PA                  7' + 'x' * 20000 + '\n',
             'cp1252.bin': '\xc9t\xe9                 1\r\n\x80                   2\r\n',
+            # Saved by an editor in UTF-8 with its byte-order mark.
+            'marque_utf8.txt': '\ufeffABCDEFGHIJKLMNOPQR  1\r\n\u00c9T\u00c9                 4\r\n',
         },
         'fuzz_dates': {
             'francaise.txt': '29/02/2024 13:45:00',
@@ -306,7 +325,8 @@ def text_seeds():
 write('fuzz_xls', xls_seeds())
 write('fuzz_xlsx', xlsx_seeds())
 write('fuzz_counts', {name: content for name, content in {**xls_seeds(), **xlsx_seeds()}.items()
-                      if name in ('petit.xls', 'nombre_nan.xls', 'petit.xlsx', 'comptes_hors_limites.xlsx')})
+                      if name in ('petit.xls', 'nombre_nan.xls', 'petit.xlsx', 'comptes_hors_limites.xlsx',
+                                  'marque_utf8.xlsx')})
 for folder, files in text_seeds().items():
     write(folder, {name: content.encode('latin-1' if name.endswith('.bin') else 'utf-8')
                    for name, content in files.items()})

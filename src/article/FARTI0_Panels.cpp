@@ -73,7 +73,7 @@ void FARTI0::connectSidePanels() {
     for (auto [button, grid] : {std::pair{Cmd_Fermer_Histo, DBG_TMVTS}, std::pair{Cmd_Fermer_Tarifs, DBG_Tarifs},
                                 std::pair{Cmd_Fermer_HistNP, DBG_HISTNP}, std::pair{Cmd_Fermer_Fourn, DBG_TFOU},
                                 std::pair{Cmd_Fermer_Indq, DBG_INDQ}})
-        connect(button, &QPushButton::clicked, this, [this, grid] {
+        connect(button, &QPushButton::clicked, this, [grid = grid] {
             Focus_Controle(grid);
             pressInGrid(grid, Qt::Key_Escape);
         });

@@ -32,6 +32,14 @@ struct NoCaseLess {
     bool operator()(const QString& a, const QString& b) const { return db::compareNoCase(a, b) < 0; }
 };
 
+// A cell's text without the byte-order mark that a sheet made from a text
+// file can keep at the start of a cell.
+QString cellText(const QVariant& v) {
+    QString text = v.toString();
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    return text;
+}
+
 bool isEmptyCell(const QVariant& v) {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
@@ -44,8 +52,8 @@ std::optional<double> countOf(const QVariant& v) {
     case QMetaType::LongLong: return v.toDouble();
     case QMetaType::QString:
         try {
-            if (v.toString().trimmed().isEmpty()) return std::nullopt;
-            return services::Val_Num(v.toString());
+            if (cellText(v).trimmed().isEmpty()) return std::nullopt;
+            return services::Val_Num(cellText(v));
         } catch (const db::Error&) {
             return std::nullopt;
         }
@@ -66,7 +74,7 @@ std::map<QString, std::vector<db::Value>, NoCaseLess> sheetLines() {
 
 std::optional<int> quantityColumnOf(const sheet::Workbook& book) {
     for (int c = 0; c < kLastHeaderColumn; ++c)
-        if (book.cell(0, c).toString().toUpper() == QLatin1String("QTEINV")) return c;
+        if (cellText(book.cell(0, c)).toUpper() == QLatin1String("QTEINV")) return c;
     return std::nullopt;
 }
 
@@ -75,7 +83,7 @@ std::vector<SheetCount> sheetCounts(const sheet::Workbook& book, int quantityCol
     for (int row = 1; !isEmptyCell(book.cell(row, 0)); ++row) {
         SheetCount c;
         c.row = row;
-        c.code = book.cell(row, 0).toString();
+        c.code = cellText(book.cell(row, 0));
         const QVariant cell = book.cell(row, quantityColumn);
         if (!isEmptyCell(cell)) {
             const std::optional<double> qte = countOf(cell);

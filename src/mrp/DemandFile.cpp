@@ -70,9 +70,9 @@ std::optional<double> demandQuantity(const QByteArray& text) {
 }
 
 // The start of a wrong quantity, as a message quotes it.
-QString quoted(const QByteArray& text, bool cut) {
+QString quoted(const QString& text, bool cut) {
     constexpr qsizetype kShown = 40;
-    QString shown = fromCp1252(text.left(kShown));
+    QString shown = text.left(kShown);
     if (cut || text.size() > kShown) shown += QChar(0x2026);
     return shown;
 }
@@ -83,6 +83,15 @@ QString quoted(const QByteArray& text, bool cut) {
 class LineReader {
 public:
     explicit LineReader(QFile& file) : file_(file) {}
+
+    // Passes over the UTF-8 byte-order mark an editor may put at the very
+    // start of the file; whether there was one.
+    bool skipByteOrderMark() {
+        if (at_ == 0 && block_.isEmpty()) fill();
+        if (!block_.startsWith("\xEF\xBB\xBF")) return false;
+        at_ = 3;
+        return true;
+    }
 
     bool next(QByteArray& line, bool& overlong) {
         line.clear();
@@ -142,18 +151,24 @@ void readDemandFile(const QString& path, const std::function<void(const DemandLi
     if (!file.open(QIODevice::ReadOnly))
         throw db::Error(db::err::FileNotFound, QStringLiteral("impossible de lire « %1 » : %2").arg(path, file.errorString()));
     LineReader lines(file);
+    // A file that starts with the byte-order mark is in UTF-8, its columns
+    // counted in characters; the others in Windows-1252, counted in bytes.
+    const bool utf8 = lines.skipByteOrderMark();
     QByteArray line;
     bool overlong = false;
     int number = 0;
     while (lines.next(line, overlong)) {
         ++number;
-        if (line.size() < 20) stop(5, number, QStringLiteral("ligne trop courte"));
-        const QByteArray quantityBytes = line.mid(20).trimmed();
+        const QString text = utf8 ? QString::fromUtf8(line) : QString();
+        if ((utf8 ? text.size() : line.size()) < 20) stop(5, number, QStringLiteral("ligne trop courte"));
+        const QByteArray quantityBytes = (utf8 ? text.mid(20).toUtf8() : line.mid(20)).trimmed();
         if (quantityBytes.isEmpty() && !overlong) stop(db::err::TypeMismatch, number, QStringLiteral("quantité absente"));
         const std::optional<double> quantity = overlong ? std::nullopt : demandQuantity(quantityBytes);
         if (!quantity)
-            stop(db::err::TypeMismatch, number, QStringLiteral("quantité illisible « %1 »").arg(quoted(quantityBytes, overlong)));
-        const QString code = fromCp1252(line.left(20)).trimmed();
+            stop(db::err::TypeMismatch, number,
+                 QStringLiteral("quantité illisible « %1 »")
+                     .arg(quoted(utf8 ? QString::fromUtf8(quantityBytes) : fromCp1252(quantityBytes), overlong)));
+        const QString code = (utf8 ? text.left(20) : fromCp1252(line.left(20))).trimmed();
         if (code.isEmpty()) continue;
         take({code, *quantity}, number);
     }

@@ -2,7 +2,9 @@
 // The demand-list text file of the requirement windows: one line per demand
 // row, the code in columns 1 to 20 filled with blanks, the quantity from
 // column 21 as Num_SQL writes it ("12.5", ".5", "-3"), every line ended by
-// CR LF, in the Windows-1252 character set (columns count bytes).
+// CR LF, in the Windows-1252 character set (columns count bytes). A file
+// that an editor saved in UTF-8 with a byte-order mark reads too: the mark
+// is passed over and the columns count characters.
 
 #include <QString>
 #include <functional>

@@ -3,6 +3,7 @@
 #include "platform/db/Value.h"
 #include "settings/SettingsTables.h"
 #include "shell/Translation.h"
+#include "stock/SoundValues.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -52,16 +53,28 @@ std::pair<long long, long long> integerRange(const db::FieldDef& f) {
     }
 }
 
+// The most characters a text field holds.
+int textSize(const db::FieldDef& f) { return f.size > 0 ? f.size : 255; }
+
+// The longest stored value of the field that is read at all: a text field's
+// size; for the other fields, more than any sound number or date takes as
+// text. The length is measured in the file first, so that a huge value is
+// told without being read into the program.
+int longestRead(const db::FieldDef& f) {
+    return f.type == db::FieldType::Text || f.type == db::FieldType::Memo ? textSize(f) : 255;
+}
+
 // What is wrong with one stored value of the field; empty when it is sound.
-// `type` is SQLite's own name of the value's storage class.
+// `type` is SQLite's own name of the value's storage class; `v` is the value,
+// null when it is longer than longestRead().
 QString valueDefect(const db::FieldDef& f, const QString& type, const db::Value& v) {
     if (type == QLatin1String("null")) return required(f.name) ? tr("est vide") : QString();
     switch (f.type) {
     case db::FieldType::Text:
     case db::FieldType::Memo: {
         if (type != QLatin1String("text")) return tr("n'est pas un texte");
-        const int size = f.size > 0 ? f.size : 255;
-        if (v.str().toUcs4().size() > size) return tr("dépasse %1 caractères").arg(size);
+        const int size = textSize(f);
+        if (v.isNull() || v.str().toUcs4().size() > size) return tr("dépasse %1 caractères").arg(size);
         if (f.name == kKind && !knownKind(v.str())) return tr("est un type de mouvement inconnu (%1)").arg(v.str());
         return {};
     }
@@ -78,12 +91,22 @@ QString valueDefect(const db::FieldDef& f, const QString& type, const db::Value&
     case db::FieldType::Double:
     case db::FieldType::Currency:
         if (type != QLatin1String("integer") && type != QLatin1String("real")) return tr("n'est pas un nombre");
-        return std::isfinite(v.toDouble()) ? QString() : tr("n'est pas un nombre fini");
+        if (!std::isfinite(v.toDouble())) return tr("n'est pas un nombre fini");
+        // The bounds of any quantity or price the stock engine writes.
+        return stock::soundValue(v.toDouble())
+                   ? QString()
+                   : tr("hors de la plage %1 à %2").arg(-stock::kValueLimit, 0, 'f', 0).arg(stock::kValueLimit, 0, 'f', 0);
     case db::FieldType::Boolean:
         return type == QLatin1String("integer") ? QString() : tr("n'est pas une valeur oui/non");
     case db::FieldType::DateTime: {
         QDateTime date;
-        return type == QLatin1String("text") && db::parseCanonicalDate(v.str(), date) ? QString() : tr("n'est pas une date");
+        if (type != QLatin1String("text") || !db::parseCanonicalDate(v.str(), date)) return tr("n'est pas une date");
+        // The days a movement written by the stock engine may carry.
+        const QDate first = stock::firstMovementDate(), last = stock::lastMovementDate();
+        return date.date() < first || date.date() > last
+                   ? tr("hors de la plage %1 à %2")
+                         .arg(first.toString(QStringLiteral("dd/MM/yyyy")), last.toString(QStringLiteral("dd/MM/yyyy")))
+                   : QString();
     }
     }
     return {};
@@ -116,8 +139,12 @@ QString archiveDefect(db::Database& product, const QString& alias) {
     for (const db::FieldDef& f : movements.fields) {
         if (!present.contains(f.name.toUpper())) return tr("la colonne %1 est absente").arg(f.name);
         // "+" keeps the layer from typing the value by the declared column
-        // type: the stored value itself is checked.
-        read << QStringLiteral("typeof(a.%1), +a.%1").arg(f.name);
+        // type: the stored value itself is checked. SQLite measures its
+        // length first: a value far longer than the field is never copied
+        // into the program.
+        read << QStringLiteral("typeof(a.%1), CASE WHEN length(a.%1) <= %2 THEN +a.%1 END")
+                    .arg(f.name)
+                    .arg(longestRead(f));
     }
 
     long long line = 0;

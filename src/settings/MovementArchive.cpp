@@ -179,26 +179,39 @@ namespace {
 const QString kAbsent = QStringLiteral(
     " FROM ARCH.TMVTS a WHERE NOT EXISTS (SELECT 1 FROM main.TMVTS m WHERE m.TMVTS_NUM = a.TMVTS_NUM)");
 
-// The archive attached for reading once every row of it has passed the
-// check; an unreadable or unsound file throws UnsoundArchive.
-class CheckedArchive {
+std::function<void()> g_afterCheck;
+
+// The archive attached for reading; a file that cannot be attached throws
+// UnsoundArchive.
+class ReadArchive {
 public:
-    CheckedArchive(db::Database& product, const QString& path) {
-        QString defect;
+    ReadArchive(db::Database& product, const QString& path) {
         try {
             attached_.emplace(product, path, db::AttachMode::ReadOnly);
-            defect = archiveDefect(product, kAlias);
         } catch (const db::Error& e) {
             throw UnsoundArchive(path, e.description());
         }
-        if (!defect.isEmpty()) throw UnsoundArchive(path, defect);
     }
 
 private:
     std::optional<Attached> attached_;
 };
 
+// Every row of the attached archive checked: an unreadable or unsound file
+// throws UnsoundArchive.
+void checkArchive(db::Database& product, const QString& path) {
+    QString defect;
+    try {
+        defect = archiveDefect(product, kAlias);
+    } catch (const db::Error& e) {
+        throw UnsoundArchive(path, e.description());
+    }
+    if (!defect.isEmpty()) throw UnsoundArchive(path, defect);
+}
+
 }  // namespace
+
+void setAfterArchiveCheckHook(std::function<void()> hook) { g_afterCheck = std::move(hook); }
 
 UnsoundArchive::UnsoundArchive(const QString& path, const QString& defect)
     : std::runtime_error(defect.toStdString()),
@@ -208,17 +221,25 @@ UnsoundArchive::UnsoundArchive(const QString& path, const QString& defect)
 }
 
 RestoreCheck checkRestore(db::Database& product, const QString& path) {
-    CheckedArchive archive(product, path);
+    ReadArchive archive(product, path);
+    checkArchive(product, path);
     if (product.rows(QStringLiteral("SELECT 1 FROM ARCH.TMVTS LIMIT 1")).empty()) return RestoreCheck::Empty;
     const bool absent = !product.rows(QStringLiteral("SELECT 1") + kAbsent + QStringLiteral(" LIMIT 1")).empty();
     return absent ? RestoreCheck::Ready : RestoreCheck::AlreadyRestored;
 }
 
 RestoreOutcome restoreArchive(db::Database& product, const QString& path) {
-    CheckedArchive archive(product, path);
+    ReadArchive archive(product, path);
     const QString articleExists = QStringLiteral("EXISTS (SELECT 1 FROM main.TARTI t WHERE t.TARTI_CODART = a.TMVTS_CODART)");
     RestoreOutcome out;
     db::Transaction tx;
+    // The write lock first. From here to the commit the archive is read in
+    // one reading too: its rows are copied as they were checked, whatever
+    // another program writes into the file meanwhile (it waits, or writes
+    // past this reading).
+    product.execute(QStringLiteral("UPDATE main.TMVTS SET TMVTS_NUM = TMVTS_NUM WHERE 0"), {}, db::Exec::FailOnError);
+    checkArchive(product, path);
+    if (g_afterCheck) g_afterCheck();
     const long long held = product.scalar(QStringLiteral("SELECT COUNT(*) FROM ARCH.TMVTS")).toLong();
     const long long absent = product.scalar(QStringLiteral("SELECT COUNT(*)") + kAbsent).toLong();
     out.alreadyThere = held - absent;

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace settings {
@@ -81,8 +82,14 @@ struct RestoreOutcome {
 };
 
 // Appends to `product`, in one transaction, the archived movements it lacks
-// whose article exists. Checks every row first, as checkRestore does: an
-// unsound archive throws UnsoundArchive with nothing written.
+// whose article exists. Checks every row first, as checkRestore does, within
+// the same reading of the archive as the copy: an unsound archive throws
+// UnsoundArchive with nothing written.
 RestoreOutcome restoreArchive(db::Database& product, const QString& path);
+
+// Test hook: called by restoreArchive() between its check of the archive and
+// its copy, so that a test can change the file from another connection
+// there. Never set by the program.
+void setAfterArchiveCheckHook(std::function<void()> hook);
 
 }  // namespace settings

@@ -190,6 +190,19 @@ TEST_F(ImportTest, the_workbook_its_header_and_the_questions) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// A sheet made from a text file saved with a byte-order mark can keep the
+// mark at the start of a cell: it is no part of a header, a code or a count.
+TEST_F(ImportTest, a_byte_order_mark_at_the_start_of_a_cell_is_no_part_of_its_text) {
+    const auto marked = [](const char* text) { return QVariant(QChar(0xFEFF) + QString::fromUtf8(text)); };
+    workbook(QStringLiteral("Artilst0_Inventaire.xlsx"),
+             {{marked("Code"), marked("qteinv")}, {marked("ONE"), n(6)}, {t("TWO"), marked("2")}});
+    script->answer(ui::vbNo).answer(ui::vbOK);
+    movements::importCountedQuantities();
+    EXPECT_EQ(counts(), (QStringList{"ONE|||0=6,000", "TWO|||0=2,000"}));
+    EXPECT_EQ(script->texts(), (QStringList{"Consulter la feuille Excel avant importation ?",
+                                            "Effectuer l'importation de la feuille Excel ?"}));
+}
+
 // Counts that no stored quantity holds (NaN, infinities, 1e20) are passed
 // over and listed as the other bad rows are; the rest of the sheet is read.
 TEST_F(ImportTest, counts_that_are_not_finite_or_too_large_are_listed_and_passed_over) {

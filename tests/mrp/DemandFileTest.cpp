@@ -138,6 +138,14 @@ TEST_F(MrpTest, reading_a_demand_list_passes_over_blank_and_unknown_codes_and_st
          {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « -inf »)"}, {"=/", "=/"}},
         {"a huge count", "PA                  1e20\n",
          {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « 1e20 »)"}, {"=/", "=/"}},
+        // Saved by an editor in UTF-8 with its byte-order mark: the mark is
+        // no part of the first code, and the columns count characters.
+        {"a byte-order mark before an 18-character code",
+         "\xEF\xBB\xBF" "ABCDEFGHIJKLMNOPQR  1\r\nPA                  2\r\n",
+         {"Article ABCDEFGHIJKLMNOPQR non décomposé ou inconnu."}, {"PA=2/", "=/"}},
+        {"after the mark, accented codes in UTF-8",
+         "\xEF\xBB\xBF" "PA                  1\r\n\xC3\x89T\xC3\x89                 4\r\n",
+         {"Article ÉTÉ non décomposé ou inconnu."}, {"PA=1/", "=/"}},
         {"a very long line is quoted by its start only",
          "PA                  7" + QByteArray(100000, 'x') + "\n",
          {"Proc. Lecture_Fichier Err.13 : Type incompatible (ligne 1 : quantité illisible « 7xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx… »)"},

@@ -6,10 +6,27 @@
 #include "ArchiveFixture.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 using namespace archivetest;
 
 namespace {
+
+// A statement run on the file by another program's connection, which waits
+// for no lock; SQLite's answer.
+int writeElsewhere(const QString& path, const QString& sql) {
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return rc;
+}
+
+// The restore's hook for the length of a test.
+struct AfterCheck {
+    explicit AfterCheck(std::function<void()> hook) { settings::setAfterArchiveCheckHook(std::move(hook)); }
+    ~AfterCheck() { settings::setAfterArchiveCheckHook({}); }
+};
 
 class MovementArchive : public ArchiveTest {
 protected:
@@ -196,6 +213,24 @@ TEST_F(MovementArchive, an_unsound_archive_is_refused_whole_with_its_name_and_wh
          "mouvement n° %1, TMVTS_PU n'est pas un nombre fini."},
         {"text for a date", {"UPDATE TMVTS SET TMVTS_DATE = 'not a date' WHERE TMVTS_NUM = %1"}, {},
          "mouvement n° %1, TMVTS_DATE n'est pas une date."},
+        // Finite, but beyond what the stock engine writes.
+        {"a quantity of 1e300", {"UPDATE TMVTS SET TMVTS_QTE = 1e300 WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_QTE hors de la plage -999999999 à 999999999."},
+        {"a quantity of -5e12", {"UPDATE TMVTS SET TMVTS_QTE = -5e12 WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_QTE hors de la plage -999999999 à 999999999."},
+        {"a price of 1e200", {"UPDATE TMVTS SET TMVTS_PU = 1e200 WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_PU hors de la plage -999999999 à 999999999."},
+        {"the year 1", {"UPDATE TMVTS SET TMVTS_DATE = '0001-01-01 00:00:00' WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_DATE hors de la plage 01/01/1900 à 31/12/2100."},
+        {"the eve of 1900", {"UPDATE TMVTS SET TMVTS_DATE = '1899-12-31 23:59:59' WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_DATE hors de la plage 01/01/1900 à 31/12/2100."},
+        {"the year 9999", {"UPDATE TMVTS SET TMVTS_DATE = '9999-12-31' WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_DATE hors de la plage 01/01/1900 à 31/12/2100."},
+        // Three million characters in a column of 30, told from the length
+        // the file gives.
+        {"a huge text in a reference",
+         unchecked + QStringList{"UPDATE TMVTS SET TMVTS_IMP1 = replace(hex(zeroblob(3000000)), '00', 'x') WHERE TMVTS_NUM = %1"}, {},
+         "mouvement n° %1, TMVTS_IMP1 dépasse 30 caractères."},
         {"a blob for a reference", {"UPDATE TMVTS SET TMVTS_IMP1 = X'00FF' WHERE TMVTS_NUM = %1"}, {},
          "mouvement n° %1, TMVTS_IMP1 n'est pas un texte."},
         {"an unknown kind", {"UPDATE TMVTS SET TMVTS_CODMVT = 'Z' WHERE TMVTS_NUM = %1"}, {},
@@ -275,6 +310,47 @@ TEST_F(MovementArchive, a_truncated_archive_is_refused_and_a_sound_one_tells_wha
     EXPECT_EQ(again.articleGone, 2);
     EXPECT_EQ(again.alreadyThere, 306);
     EXPECT_EQ(rows(d).size(), all.size() - 2);
+}
+
+// Another program makes a checked quantity infinite between the restore's
+// check and its copy: in a file kept with a rollback journal its write
+// waits for the restore and gives up; in one kept with a write-ahead log it
+// is written beside the restore's reading. Either way the rows copied are
+// the rows checked. The engine's bounds themselves are sound values.
+TEST_F(MovementArchive, an_archive_changed_between_its_check_and_its_copy_is_copied_as_checked) {
+    firm();
+    db::Database& d = shell::DB_Stock;
+    d.execute(QStringLiteral("UPDATE TMVTS SET TMVTS_QTE = 999999999, TMVTS_PU = -999999999, "
+                             "TMVTS_DATE = '1900-01-01 00:00:00' WHERE TMVTS_NUM = ?"),
+              {m[0]}, db::Exec::FailOnError);
+    d.execute(QStringLiteral("UPDATE TMVTS SET TMVTS_QTE = -999999999, TMVTS_DATE = '2100-12-31 23:59:59' WHERE TMVTS_NUM = ?"),
+              {m[1]}, db::Exec::FailOnError);
+    const QStringList all = rows(d);
+    const QString sound = archiveAt("ENTIERE.MDB");
+    settings::writeArchive(d, sound, {});
+    settings::deleteArchived(d, sound);
+    const QString infinite = QStringLiteral("UPDATE TMVTS SET TMVTS_QTE = 1e999 WHERE TMVTS_NUM = %1").arg(m[2]);
+    struct Case {
+        const char* journal;
+        int written;  // SQLite's answer to the other program's write
+    };
+    for (const Case& c : {Case{"DELETE", SQLITE_BUSY}, Case{"WAL", SQLITE_OK}}) {
+        SCOPED_TRACE(c.journal);
+        const QString path = archiveAt();
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(sound, path));
+        ASSERT_EQ(writeElsewhere(path, QStringLiteral("PRAGMA journal_mode=%1").arg(QString::fromLatin1(c.journal))), SQLITE_OK);
+        int answer = -1;
+        {
+            AfterCheck hook([&] { answer = writeElsewhere(path, infinite); });
+            EXPECT_EQ(settings::restoreArchive(d, path).appended, m.size());
+        }
+        EXPECT_EQ(answer, c.written);
+        EXPECT_EQ(rows(d), all);
+        // What the other program wrote is in the file now, and refused.
+        if (c.written == SQLITE_OK) EXPECT_THROW(settings::checkRestore(d, path), settings::UnsoundArchive);
+        d.execute(QStringLiteral("DELETE FROM TMVTS"), {}, db::Exec::FailOnError);
+    }
 }
 
 TEST_F(MovementArchive, the_archive_path_and_the_program_databases) {

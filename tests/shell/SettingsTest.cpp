@@ -37,6 +37,12 @@ TEST_F(Settings, KeysAsTheFileGivesThem) {
         EXPECT_EQ(Site_Poste, QString::fromUtf8(c.site));
         EXPECT_EQ(Calendrier_Param, c.calendar);
     }
+    // An editor's byte-order mark before the first key.
+    writeSettings(QChar(0xFEFF) + QStringLiteral("MIRE=OFF\nSITE=2\n"));
+    ui::Script script;
+    Init_Params_Locaux();
+    EXPECT_FALSE(Mire_Active);
+    EXPECT_EQ(Site_Poste, QStringLiteral("2"));
 }
 
 TEST_F(Settings, ReadingErrorKeepsWhatWasRead) {

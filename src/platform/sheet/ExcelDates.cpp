@@ -28,7 +28,8 @@ DateKind dateKindOfBuiltinFormat(int formatId) {
     return DateKind::None;
 }
 
-DateKind dateKindOfFormatCode(const QString& code) {
+DateKind dateKindOfFormatCode(QStringView code) {
+    if (code.size() > kLongestFormatCode) return DateKind::None;
     // Only the first section counts (positive numbers); quoted text, escaped
     // characters and bracketed parts (colours, locales, elapsed [h]) are not
     // date letters.

@@ -13,10 +13,15 @@ namespace sheet {
 // What a number format shows of a serial number.
 enum class DateKind { None, Date, DateTime, Time };
 
+// The longest format code Excel lets a user write (255 characters); a
+// longer one did not come from a spreadsheet program and shows no date.
+constexpr qsizetype kLongestFormatCode = 255;
+
 // Built-in format numbers (14 "dd/mm/yyyy" ...) and written format codes
-// ("dd/mm/yyyy hh:mm", "[$-40C]d mmmm yyyy", "0.00" ...).
+// ("dd/mm/yyyy hh:mm", "[$-40C]d mmmm yyyy", "0.00" ...); a code longer than
+// kLongestFormatCode is DateKind::None.
 DateKind dateKindOfBuiltinFormat(int formatId);
-DateKind dateKindOfFormatCode(const QString& code);
+DateKind dateKindOfFormatCode(QStringView code);
 
 // The serial number of a moment, in the 1900 date system (the default);
 // nullopt before 1 January 1900, which that system cannot hold.

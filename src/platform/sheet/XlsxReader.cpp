@@ -188,7 +188,8 @@ std::vector<DateKind> styleDateKinds(const Archive& archive, const QString& name
     std::vector<DateKind> out;
     const std::optional<QByteArray> data = archive.part(name);
     if (!data) return out;
-    QHash<int, QString> codes;
+    // Each written format judged once, however many styles use it.
+    QHash<int, DateKind> written;
     bool inCellXfs = false;
     QXmlStreamReader xml(*data);
     while (!xml.atEnd()) {
@@ -196,12 +197,14 @@ std::vector<DateKind> styleDateKinds(const Archive& archive, const QString& name
         if (xml.isStartElement()) {
             const QXmlStreamAttributes a = xml.attributes();
             if (xml.name() == u"numFmt") {
-                codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                written.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                               dateKindOfFormatCode(a.value(QLatin1String("formatCode"))));
             } else if (xml.name() == u"cellXfs") {
                 inCellXfs = true;
             } else if (xml.name() == u"xf" && inCellXfs) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
-                out.push_back(codes.contains(id) ? dateKindOfFormatCode(codes.value(id)) : dateKindOfBuiltinFormat(id));
+                const auto found = written.constFind(id);
+                out.push_back(found != written.cend() ? *found : dateKindOfBuiltinFormat(id));
             }
         } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
             inCellXfs = false;

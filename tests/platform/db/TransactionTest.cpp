@@ -122,7 +122,7 @@ TEST_F(Transactions, AnAttachedFileTakenWholeIsNotWaitedForByTheProgramsOwnConne
     for (const auto& [name, use] : std::vector<std::pair<const char*, std::function<void()>>>{
              {"read", [&] { count(b); }}, {"table read", [&] { b.tableDef(QStringLiteral("TARTI")); }}}) {
         QString description;
-        const int number = errorOf([&] {
+        const int number = errorOf([&description, &use = use] {
             try {
                 use();
             } catch (const Error& e) {

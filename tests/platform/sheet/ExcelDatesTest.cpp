@@ -62,6 +62,10 @@ TEST(ExcelDates, number_formats_tell_dates_from_numbers) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(sheet::dateKindOfFormatCode(QString::fromUtf8(c.code)), c.kind);
     }
+    // The longest code a spreadsheet program writes, and one character more.
+    const QString longest = QStringLiteral("dd/mm/yyyy") + QString(sheet::kLongestFormatCode - 10, QLatin1Char('0'));
+    EXPECT_EQ(sheet::dateKindOfFormatCode(longest), DateKind::Date);
+    EXPECT_EQ(sheet::dateKindOfFormatCode(longest + QLatin1Char('0')), DateKind::None);
     EXPECT_EQ(sheet::dateKindOfBuiltinFormat(0), DateKind::None);
     EXPECT_EQ(sheet::dateKindOfBuiltinFormat(4), DateKind::None);
     EXPECT_EQ(sheet::dateKindOfBuiltinFormat(14), DateKind::Date);

@@ -173,6 +173,15 @@ TEST(SheetReader, an_xlsx_keeps_only_the_cells_that_hold_a_value) {
     EXPECT_EQ(dates.cell(0, 0), QVariant(1e308));  // no date that far: the number itself
 }
 
+// A format code of 200 000 characters that reads like a date, used by 2 000
+// styles: judged once, and no date, being longer than any spreadsheet
+// program writes; a short date format after it still shows a date.
+TEST(SheetReader, a_format_of_many_styles_is_judged_once_and_an_overlong_one_shows_no_date) {
+    const sheet::Workbook book = sheet::readWorkbook(seed("fuzz_xlsx", "format_long_partage.xlsx"));
+    EXPECT_EQ(book.cell(0, 0), QVariant(45000.0));
+    EXPECT_EQ(book.cell(0, 1), QVariant(QDate(2023, 3, 15)));
+}
+
 TEST(SheetReader, an_xlsx_out_of_the_sheet_or_too_large_is_refused_cleanly) {
     struct Case {
         const char* name;
