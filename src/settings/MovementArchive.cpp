@@ -237,7 +237,7 @@ RestoreOutcome restoreArchive(db::Database& product, const QString& path) {
     // one reading too: its rows are copied as they were checked, whatever
     // another program writes into the file meanwhile (it waits, or writes
     // past this reading).
-    product.execute(QStringLiteral("UPDATE main.TMVTS SET TMVTS_NUM = TMVTS_NUM WHERE 0"), {}, db::Exec::FailOnError);
+    product.lockForWrite();
     checkArchive(product, path);
     if (g_afterCheck) g_afterCheck();
     const long long held = product.scalar(QStringLiteral("SELECT COUNT(*) FROM ARCH.TMVTS")).toLong();
