@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -20,7 +22,17 @@ bool isNamedControl(const QObject* object) {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
-bool isControl(const QWidget* widget) { return isNamedControl(widget) || widget->property(PlacedProperty).toBool(); }
+// The mark of markControl, a property of the object's own: looked for among
+// those before it is read, since reading a property by name first looks
+// through every property its classes declare, and the walks of a window's
+// controls ask each of its hundreds of nameless widgets.
+bool placedByWindow(const QWidget* widget) {
+    const QList<QByteArray> own = widget->dynamicPropertyNames();
+    return std::any_of(own.begin(), own.end(), [](const QByteArray& name) { return name == PlacedProperty; }) &&
+           widget->property(PlacedProperty).toBool();
+}
+
+bool isControl(const QWidget* widget) { return isNamedControl(widget) || placedByWindow(widget); }
 
 ControlInfo infoOf(QObject* object) {
     return {object, QString::fromLatin1(object->metaObject()->className()), object->objectName(),
