@@ -45,6 +45,7 @@ public:
     Bookmark bookmark() const override;
     void setBookmark(const Bookmark& b) override;
     long long recordCount() override;
+    long long rowsIfAllRead() const override { return complete_ ? rows_.size() : -1; }
     void requery() override;
     bool canSkipRows() const override { return skippable_; }
     std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count, int skip = 0) override;

@@ -129,6 +129,9 @@ public:
     virtual Bookmark bookmark() const = 0;
     virtual void setBookmark(const Bookmark& b) = 0;
     virtual long long recordCount() = 0;
+    // The number of rows when the set has read every one of them already
+    // (a short query read with its first rows), -1 otherwise: nothing is read.
+    virtual long long rowsIfAllRead() const { return -1; }
     virtual void requery() = 0;
 
     void addNew();
