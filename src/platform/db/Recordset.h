@@ -142,13 +142,14 @@ public:
     EditMode editMode() const { return editMode_; }
     Bookmark lastModified() const { return lastModified_; }
 
-protected:
     struct Column {
         QString name;
         FieldType type = FieldType::Text;
         int size = 0;
         int base = -1;  // column of the table written through, -1 when not writable
     };
+
+protected:
     struct Row {
         qint64 rowid = 0;
         qint64 serial = 0;         // position key of query rows
