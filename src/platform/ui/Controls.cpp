@@ -22,14 +22,13 @@ bool isNamedControl(const QObject* object) {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
-// The mark of markControl, a property of the object's own: looked for among
-// those before it is read, since reading a property by name first looks
-// through every property its classes declare, and the walks of a window's
-// controls ask each of its hundreds of nameless widgets.
+// The mark of markControl, a property of the object's own, which only
+// markControl sets, to true: looked for among those, not read by name,
+// which first looks through every property the object's classes declare,
+// and the walks of a window's controls ask each of its hundreds of widgets.
 bool placedByWindow(const QWidget* widget) {
     const QList<QByteArray> own = widget->dynamicPropertyNames();
-    return std::any_of(own.begin(), own.end(), [](const QByteArray& name) { return name == PlacedProperty; }) &&
-           widget->property(PlacedProperty).toBool();
+    return std::any_of(own.begin(), own.end(), [](const QByteArray& name) { return name == PlacedProperty; });
 }
 
 bool isControl(const QWidget* widget) { return isNamedControl(widget) || placedByWindow(widget); }
