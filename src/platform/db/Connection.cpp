@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "FileWait.h"
+#include "QueryDescription.h"
 #include "TextCompare.h"
 #include "Workspace.h"
 
@@ -258,6 +259,7 @@ void Connection::close() {
     for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
     statements_.clear();
     tables_.clear();
+    queries_.clear();
     levels_.clear();
     readScope_ = false;
     sqlite3_close_v2(h_);  // an open transaction is rolled back
@@ -430,6 +432,7 @@ void Connection::attach(const QString& path, const QString& alias, AttachMode ho
         }
     }
     attached_[key] = std::move(lock);
+    queries_.clear();  // a query's names may now be read from the attached file
 }
 
 void Connection::detach(const QString& alias) {
@@ -437,6 +440,7 @@ void Connection::detach(const QString& alias) {
     endReadScope();
     execSimple(("DETACH DATABASE \"" + alias.toUtf8() + '"').constData());
     attached_.erase(alias.toUpper());
+    queries_.clear();
 }
 
 bool Connection::beginReadScope() {
@@ -498,6 +502,7 @@ void Connection::schemaChanged() {
     ++epoch_;
     ++uncounted_;
     tables_.clear();
+    queries_.clear();
     schemaVersion_ = -1;
 }
 
@@ -507,23 +512,45 @@ std::shared_ptr<const TableMeta> Connection::findTable(const QString& name) {
     // time: the version watched below is the main file's only.
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0 && attached_.count(name.left(dot).toUpper())) return loadTable(name);
-    // Another workstation may have changed the structure: the cache holds
-    // only while the file's schema version is unchanged.
-    {
-        sqlite3_stmt* s = prepare(QStringLiteral("PRAGMA schema_version"));
-        StmtGuard g(s);
-        const int version = step(s) ? sqlite3_column_int(s, 0) : 0;
-        if (version != schemaVersion_) {
-            tables_.clear();
-            schemaVersion_ = version;
-        }
-    }
+    checkStructure();
     const QString key = name.toUpper();
     auto it = tables_.constFind(key);
     if (it != tables_.constEnd()) return it.value();
     auto meta = loadTable(name);
     if (meta) tables_.insert(key, meta);
     return meta;
+}
+
+void Connection::checkStructure() {
+    // The descriptions hold only while the file's schema version is unchanged.
+    int version = 0;
+    {
+        sqlite3_stmt* s = prepare(QStringLiteral("PRAGMA schema_version"));
+        StmtGuard g(s);
+        version = step(s) ? sqlite3_column_int(s, 0) : 0;
+    }
+    if (version != schemaVersion_) {
+        // SQLite prepares a statement with the structure it read last, and
+        // reads it again only once a statement it runs meets the change: one
+        // does here, so that what is prepared next sees the structure as it is.
+        execSimple("SELECT count(*) FROM sqlite_master");
+        tables_.clear();
+        queries_.clear();
+        schemaVersion_ = version;
+    }
+}
+
+std::shared_ptr<const QueryDescription> Connection::queryDescription(const QString& key) {
+    checkOpen();
+    if (queries_.isEmpty()) return nullptr;
+    checkStructure();
+    return queries_.value(key);
+}
+
+void Connection::keepQueryDescription(const QString& key, std::shared_ptr<const QueryDescription> description) {
+    checkStructure();  // the version the description was made under
+    if (queries_.size() >= 256) queries_.clear();  // queries written with their values: kept bounded
+    queries_.insert(key, std::move(description));
 }
 
 std::shared_ptr<const TableMeta> Connection::table(const QString& name) {

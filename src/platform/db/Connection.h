@@ -28,6 +28,8 @@ enum class AttachMode { ReadWrite, ReadOnly };
 
 namespace detail {
 
+struct QueryDescription;
+
 // A column as the layer reads and writes it.
 struct ColumnMeta {
     QString name;
@@ -135,6 +137,16 @@ public:
     std::shared_ptr<const TableMeta> findTable(const QString& name);  // null when none
     void schemaChanged();
 
+    // What a query record set learned of a query when it opened on it, by
+    // the set's key for the query: kept for the next set on the same text
+    // while the file's structure stays as it was (see QueryDescription.h).
+    std::shared_ptr<const QueryDescription> queryDescription(const QString& key);
+    void keepQueryDescription(const QString& key, std::shared_ptr<const QueryDescription> description);
+    // Reads the file's schema version: another workstation may have changed
+    // the structure; what was described of it goes when it did, and what is
+    // prepared next is prepared on the structure as it is.
+    void checkStructure();
+
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeoutMs_; }
 
@@ -155,6 +167,7 @@ private:
     FileLock lock_;
     QHash<QString, sqlite3_stmt*> statements_;
     QHash<QString, std::shared_ptr<const TableMeta>> tables_;  // by upper-case name
+    QHash<QString, std::shared_ptr<const QueryDescription>> queries_;
     int schemaVersion_ = -1;
     int busyTimeoutMs_ = 0;
     struct Level { int workspaceLevel; QByteArray savepoint; };  // empty savepoint: BEGIN

@@ -1,6 +1,7 @@
 #include "QueryRecordset.h"
 
 #include "ColumnTypes.h"
+#include "QueryDescription.h"
 #include "Error.h"
 
 #include <QRegularExpression>
@@ -75,14 +76,45 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
                                RecordsetType type)
     : Recordset(std::move(c), type), sql_(sql), params_(params) {
     readOnly_ = type == RecordsetType::Snapshot || conn_->mode() == OpenMode::ReadOnly;
+    // A set that may write reads its query with the row id in front: another key.
+    const QString key = (readOnly_ ? QStringLiteral("R") : QStringLiteral("W")) + sql;
+    std::shared_ptr<const QueryDescription> described = conn_->queryDescription(key);
+    if (!described) {
+        bool keep = true;
+        described = describe(sql, keep);
+        if (keep) conn_->keepQueryDescription(key, described);
+    }
+    sql_ = described->sql;
+    withRowid_ = described->withRowid;
+    table_ = described->table;
+    columns_ = described->columns;
+    columnByUpperName_ = described->columnByUpperName;
+    columnByName_ = described->columnByName;
+    typed_ = described->typed;
+    queryParams_ = described->queryParams;
+    skippable_ = table_ != nullptr &&
+                 std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.base >= 0; });
+    restart();
+}
+
+std::shared_ptr<const QueryDescription> QueryRecordset::describe(const QString& sql, bool& keep) {
+    auto out = std::make_shared<QueryDescription>();
+    out->sql = sql;
+    conn_->checkStructure();  // another workstation may have changed it
     OwnedStmt probe(conn_->prepareUncached(sql));
     if (sqlite3_stmt_readonly(probe) == 0 || sqlite3_column_count(probe) == 0)
         throw Error::make(err::InvalidArgument, QStringLiteral("une requête de sélection est attendue"));
 
-    // The one table every column comes from, if there is one.
+    // The one table every column comes from, if there is one. Columns of
+    // another file than the main one are described afresh each time: its
+    // structure is not watched.
     QString base;
     bool oneTable = true;
     const int n = sqlite3_column_count(probe);
+    for (int i = 0; i < n; ++i) {
+        const char* d = sqlite3_column_database_name(probe, i);
+        if (d && qstrcmp(d, "main") != 0) keep = false;
+    }
     for (int i = 0; i < n; ++i) {
         const char* t = sqlite3_column_table_name(probe, i);
         const char* d = sqlite3_column_database_name(probe, i);
@@ -97,15 +129,16 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
         if (!injected.isEmpty()) {
             try {
                 OwnedStmt check(conn_->prepareUncached(injected));
-                table_ = conn_->table(base);
-                withRowid_ = true;
-                sql_ = injected;
+                out->table = conn_->table(base);
+                out->withRowid = true;
+                out->sql = injected;
             } catch (const Error&) {
                 // Not addressable by row id: the set stays read-only.
             }
         }
     }
-    queryParams_ = sqlite3_bind_parameter_count(probe);
+    out->queryParams = sqlite3_bind_parameter_count(probe);
+    table_ = out->table;  // addColumn below fills the set's own lists
     for (int i = 0; i < n; ++i) {
         Column col;
         col.name = QString::fromUtf8(sqlite3_column_name(probe, i));
@@ -121,11 +154,12 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
             }
         }
         addColumn(col);
-        typed_.push_back(decl != nullptr);
+        out->typed.push_back(decl != nullptr);
     }
-    skippable_ = table_ != nullptr &&
-                 std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.base >= 0; });
-    restart();
+    out->columns = columns_;
+    out->columnByUpperName = columnByUpperName_;
+    out->columnByName = columnByName_;
+    return out;
 }
 
 void QueryRecordset::readOrder() {

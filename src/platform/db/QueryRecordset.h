@@ -45,6 +45,7 @@ public:
     Bookmark bookmark() const override;
     void setBookmark(const Bookmark& b) override;
     long long recordCount() override;
+    long long rowsIfAllRead() const override { return complete_ ? rows_.size() : -1; }
     void requery() override;
     bool canSkipRows() const override { return skippable_; }
     std::vector<Bookmark> bookmarksFrom(const Bookmark& from, int count, int skip = 0) override;
@@ -68,6 +69,9 @@ protected:
     void afterDelete() override;
 
 private:
+    // Prepares the query and reads what it gives: its columns and the table
+    // it writes to. `keep` false when the description may not be kept.
+    std::shared_ptr<const QueryDescription> describe(const QString& sql, bool& keep);
     void restart();
     // Takes the query's ORDER BY when it lists fields only, and which text
     // fields compare case-blind; done when a find first needs them.

@@ -129,6 +129,9 @@ public:
     virtual Bookmark bookmark() const = 0;
     virtual void setBookmark(const Bookmark& b) = 0;
     virtual long long recordCount() = 0;
+    // The number of rows when the set has read every one of them already
+    // (a short query read with its first rows), -1 otherwise: nothing is read.
+    virtual long long rowsIfAllRead() const { return -1; }
     virtual void requery() = 0;
 
     void addNew();
@@ -139,13 +142,14 @@ public:
     EditMode editMode() const { return editMode_; }
     Bookmark lastModified() const { return lastModified_; }
 
-protected:
     struct Column {
         QString name;
         FieldType type = FieldType::Text;
         int size = 0;
         int base = -1;  // column of the table written through, -1 when not writable
     };
+
+protected:
     struct Row {
         qint64 rowid = 0;
         qint64 serial = 0;         // position key of query rows

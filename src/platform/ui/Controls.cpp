@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -20,7 +22,16 @@ bool isNamedControl(const QObject* object) {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
-bool isControl(const QWidget* widget) { return isNamedControl(widget) || widget->property(PlacedProperty).toBool(); }
+// The mark of markControl, a property of the object's own, which only
+// markControl sets, to true: looked for among those, not read by name,
+// which first looks through every property the object's classes declare,
+// and the walks of a window's controls ask each of its hundreds of widgets.
+bool placedByWindow(const QWidget* widget) {
+    const QList<QByteArray> own = widget->dynamicPropertyNames();
+    return std::any_of(own.begin(), own.end(), [](const QByteArray& name) { return name == PlacedProperty; });
+}
+
+bool isControl(const QWidget* widget) { return isNamedControl(widget) || placedByWindow(widget); }
 
 ControlInfo infoOf(QObject* object) {
     return {object, QString::fromLatin1(object->metaObject()->className()), object->objectName(),

@@ -94,6 +94,8 @@ void GridBinding::rebind() {
         }
     }
     if (ahead >= 0 && limited && ahead >= grid_.virtualMaxRows()) ahead = -1, total = grid_.virtualMaxRows();
+    // A set that read all its records with its first ones knows their number.
+    if (ahead < 0 && total < 0) total = rs->rowsIfAllRead();
     if (ahead < 0 && total < 0) {
         total = 0;
         try {

@@ -3,7 +3,7 @@
 #include "Grid.h"
 #include "GridModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -29,6 +29,38 @@ bool typesInEditor(const QKeyEvent* event) {
 
 // ---- Headers --------------------------------------------------------------------
 
+namespace {
+
+// Header sizes measured with the program's own style, shared by every grid
+// header: each new grid shows the same row numbers and column letters, which
+// took longer to measure than the rest of the grid to build. One table for
+// each style, orientation and header font.
+using HeaderSizes = QHash<QString, QSize>;
+QHash<QString, std::shared_ptr<HeaderSizes>>& sharedSizes() {
+    static QHash<QString, std::shared_ptr<HeaderSizes>> tables;
+    return tables;
+}
+
+}  // namespace
+
+QHash<QString, QSize>& GridHeader::measured() const {
+    if (!measured_) {
+        ensurePolished();
+        // A header under a window's style sheet is measured by a style of
+        // its own: its sizes are its own too.
+        if (style() == QApplication::style()) {
+            std::shared_ptr<HeaderSizes>& table =
+                sharedSizes()[QString::number(quintptr(style()), 16) + QChar(0) + QString::number(orientation()) +
+                              QChar(0) + font().key()];
+            if (!table) table = std::make_shared<HeaderSizes>();
+            measured_ = table;
+        } else {
+            measured_ = std::make_shared<HeaderSizes>();
+        }
+    }
+    return *measured_;
+}
+
 QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
     const QAbstractItemModel* m = model();
     const auto data = [&](int role) { return m ? m->headerData(logicalIndex, orientation(), role) : QVariant(); };
@@ -38,21 +70,25 @@ QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
     const QString text = data(Qt::DisplayRole).toString();
     const QVariant font = data(Qt::FontRole);
     // A null text is measured without the margin an empty one gets.
-    const QString key = (text.isNull() ? QStringLiteral("N") : QStringLiteral("T") + text) + QChar(0) +
-                        (font.isValid() ? qvariant_cast<QFont>(font).key() : QString());
-    if (const auto it = sizes_.constFind(key); it != sizes_.constEnd()) return *it;
-    if (sizes_.size() >= 4096) sizes_.clear();  // rows numbered in the thousands: kept bounded
+    QString key = text.isNull() ? QStringLiteral("N") : QStringLiteral("T") + text;
+    if (font.isValid()) key += QChar(0) + qvariant_cast<QFont>(font).key();
+    HeaderSizes& sizes = measured();
+    if (const auto it = sizes.constFind(key); it != sizes.constEnd()) return *it;
+    if (sizes.size() >= 4096) sizes.clear();  // rows numbered in the thousands: kept bounded
     const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    sizes_.insert(key, size);
+    sizes.insert(key, size);
     return size;
 }
 
 bool GridHeader::event(QEvent* event) {
     switch (event->type()) {
-    case QEvent::FontChange:
     case QEvent::StyleChange:
+        // The program's style may have changed: what it measured goes.
+        sharedSizes().clear();
+        [[fallthrough]];
+    case QEvent::FontChange:
     case QEvent::PolishRequest:
-    case QEvent::Polish: sizes_.clear(); break;
+    case QEvent::Polish: measured_.reset(); break;
     default: break;
     }
     return QHeaderView::event(event);

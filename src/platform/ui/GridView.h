@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <climits>
+#include <memory>
 
 namespace ui {
 
@@ -30,7 +31,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    mutable QHash<QString, QSize> sizes_;  // by text and font
+    // The sizes by text and font, for the header's style and font.
+    QHash<QString, QSize>& measured() const;
+    mutable std::shared_ptr<QHash<QString, QSize>> measured_;
 };
 
 class GridView : public QTableView {

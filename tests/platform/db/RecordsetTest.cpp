@@ -258,3 +258,57 @@ TEST_F(Records, LastModifiedIsABookmarkOfTheSet) {
     rs->setBookmark(rs->lastModified());
     EXPECT_EQ(rs->value(1).toDouble(), 7.0);
 }
+
+// A set opened on a query already opened on this connection gives what the
+// file now holds: the columns the structure has, changed through this
+// connection or by another workstation's, and the writes its own kind allows.
+TEST_F(Records, a_query_opened_again_has_the_columns_and_the_writes_the_file_now_gives) {
+    const QString sql = QStringLiteral("select * from TARTI order by TARTI_CODART");
+    const auto columns = [&](Recordset& rs) {
+        QStringList names;
+        for (int i = 0; i < rs.fieldCount(); ++i) names << rs.fieldName(i);
+        return names;
+    };
+    auto first = db_.openRecordset(sql, RecordsetType::Snapshot);
+    const QStringList before = columns(*first);
+    EXPECT_EQ(errorOf([&] { first->edit(); }), err::ReadOnly);
+    // The same text opened to write: written back to its table.
+    auto writer = db_.openRecordset(sql, RecordsetType::Dynaset);
+    EXPECT_EQ(columns(*writer), before);
+    writer->edit();
+    (*writer)[QStringLiteral("TARTI_LIB")] = QStringLiteral("Vis");
+    writer->update();
+    EXPECT_EQ(db_.scalar(QStringLiteral("SELECT TARTI_LIB FROM TARTI WHERE TARTI_CODART = 'A1'")).toString(),
+              QStringLiteral("Vis"));
+    // A column added through this connection.
+    db_.appendField(QStringLiteral("TARTI"), FieldDef::text("TARTI_NOTE", 20));
+    auto added = db_.openRecordset(sql, RecordsetType::Dynaset);
+    EXPECT_EQ(columns(*added), before + QStringList{QStringLiteral("TARTI_NOTE")});
+    added->edit();
+    (*added)[QStringLiteral("TARTI_NOTE")] = QStringLiteral("ici");
+    added->update();
+    EXPECT_EQ(db_.scalar(QStringLiteral("SELECT TARTI_NOTE FROM TARTI WHERE TARTI_CODART = 'A1'")).toString(),
+              QStringLiteral("ici"));
+    // A column added by another workstation, and a table made anew with other columns.
+    {
+        Database other = Database::open(db_.path());
+        other.execute(QStringLiteral("ALTER TABLE TARTI ADD COLUMN TARTI_AUTRE INTEGER"));
+        other.execute(QStringLiteral("CREATE TABLE TNEW (N_CODE TEXT, N_QTE REAL)"));
+    }
+    auto seen = db_.openRecordset(sql, RecordsetType::Dynaset);
+    const QStringList both = before + QStringList{QStringLiteral("TARTI_NOTE"), QStringLiteral("TARTI_AUTRE")};
+    EXPECT_EQ(columns(*seen), both);
+    const QString overNew = QStringLiteral("select * from TNEW");
+    EXPECT_EQ(db_.openRecordset(overNew, RecordsetType::Dynaset)->fieldCount(), 2);
+    {
+        Database other = Database::open(db_.path());
+        other.execute(QStringLiteral("DROP TABLE TNEW"));
+        other.execute(QStringLiteral("CREATE TABLE TNEW (N_CODE TEXT, N_QTE REAL, N_DATE TEXT)"));
+    }
+    auto remade = db_.openRecordset(overNew, RecordsetType::Dynaset);
+    EXPECT_EQ(remade->fieldCount(), 3);
+    remade->addNew();
+    (*remade)[QStringLiteral("N_DATE")] = QStringLiteral("demain");
+    remade->update();
+    EXPECT_EQ(db_.scalar(QStringLiteral("SELECT N_DATE FROM TNEW")).toString(), QStringLiteral("demain"));
+}

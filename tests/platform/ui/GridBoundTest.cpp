@@ -733,3 +733,36 @@ TEST_F(GridBoundTest, a_long_list_read_through_twice_shows_every_record_each_tim
         EXPECT_EQ(f.grid->text(4, 1), QStringLiteral("0.00"));  // data fill ran again on a row read again
     }
 }
+
+// A set that reads all its records with its first batch gives their number
+// itself; a longer one is counted. Either way the grid holds one row for
+// each record, the last one included, and no more.
+TEST_F(GridBoundTest, a_list_that_cannot_pass_over_records_has_as_many_rows_as_records_whether_short_or_long) {
+    struct Case {
+        const char* what;
+        const char* source;
+        bool readOnly;
+    };
+    const Case sources[] = {
+        {"a read-only list", "select * from TARTI order by TARTI_CODART", true},
+        {"a grouped query", "select TARTI_CODART, Sum(TARTI_QTEDISP) as TARTI_QTEDISP from TARTI group by TARTI_CODART "
+                            "order by TARTI_CODART",
+         false},
+    };
+    for (const int records : {0, 1, 63, 64, 65, 300}) {
+        onlyArticles(records);
+        for (const Case& c : sources) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 records").arg(QString::fromLatin1(c.what)).arg(records).toStdString());
+            FLISTE f(path);
+            f.data->setReadOnly(c.readOnly);
+            f.data->setRecordSource(QString::fromLatin1(c.source));
+            f.open();
+            ASSERT_NE(f.data->recordset(), nullptr);
+            EXPECT_FALSE(f.data->recordset()->canSkipRows());
+            EXPECT_EQ(f.grid->view()->model()->rowCount(), records);
+            EXPECT_EQ(f.grid->maxRows(), records);
+            if (records > 0) EXPECT_EQ(f.grid->text(1, records), QStringLiteral("A%1").arg(records, 6, 10, QLatin1Char('0')));
+            EXPECT_EQ(f.grid->text(1, records + 1), QString());
+        }
+    }
+}

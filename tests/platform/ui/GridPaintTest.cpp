@@ -270,3 +270,37 @@ TEST_F(GridPaintTest, headers_are_as_wide_as_a_fresh_grids_as_the_row_count_pass
     EXPECT_EQ(titles->height(), fresh.grid->view()->horizontalHeader()->height());
     EXPECT_EQ(titles->sizeHint(), fresh.grid->view()->horizontalHeader()->sizeHint());
 }
+
+// Grids measure their header texts once for the whole program: a header in
+// another font, or under a style sheet, is still measured in its own.
+TEST_F(GridPaintTest, a_header_is_as_wide_as_its_own_font_and_style_sheet_make_it_whatever_other_grids_measured) {
+    const auto rowHeaderWidth = [](FPEINT& f) { return f.grid->view()->verticalHeader()->width(); };
+    const auto shown = [](FPEINT& f) {
+        f.grid->setMaxRows(100);
+        showActive(f);
+    };
+    FPEINT plain;
+    shown(plain);
+    FPEINT large;
+    shown(large);
+    EXPECT_EQ(rowHeaderWidth(large), rowHeaderWidth(plain));
+    QFont big = large.font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    large.setFont(big);
+    settle();
+    EXPECT_GT(rowHeaderWidth(large), rowHeaderWidth(plain));
+    // A second grid in the larger font, as wide as the first.
+    FPEINT largeToo;
+    shown(largeToo);
+    largeToo.setFont(big);
+    settle();
+    EXPECT_EQ(rowHeaderWidth(largeToo), rowHeaderWidth(large));
+    FPEINT padded;
+    padded.setStyleSheet(QStringLiteral("QHeaderView::section { padding-left: 30px; }"));
+    shown(padded);
+    EXPECT_GE(rowHeaderWidth(padded), rowHeaderWidth(plain) + 30);
+    // The plain ones are still measured as before.
+    FPEINT after;
+    shown(after);
+    EXPECT_EQ(rowHeaderWidth(after), rowHeaderWidth(plain));
+}
