@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -68,32 +69,44 @@ double seconds(const std::chrono::steady_clock::time_point& t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The data control and the grid of a list window, opened; with `draw` the
-// first screen is drawn, otherwise only its rows are read into the grid.
+// A list window's grid, its columns bound to the fields shown.
+std::unique_ptr<ui::Grid> listGrid() {
+    auto grid = std::make_unique<ui::Grid>();
+    grid->resize(900, 600);
+    grid->setMaxCols(kColumns);
+    for (int c = 1; c <= kColumns; ++c) grid->setDataField(c, QString::fromLatin1(kFields[c - 1]));
+    return grid;
+}
+
+// The data control and the grid of a list window, opened. With `draw` the
+// grid is built and its first screen drawn, as a window opening shows it.
+// Otherwise the grid exists already, outside the timing, and only the data
+// control opening the query and the grid reading its first rows are timed:
+// the same work as the raw reads below, which build no widget either.
 void openBoundGrid(benchmark::State& state, bool draw, const char* key) {
     const QString path = firm().path;
     for (auto _ : state) {
+        std::unique_ptr<ui::Grid> grid;
+        if (!draw) grid = listGrid();
         const auto t0 = std::chrono::steady_clock::now();
-        ui::DataControl data;
-        data.setDatabaseName(path);
-        data.setRecordSource(QString::fromLatin1(kQuery));
-        ui::Grid grid;
-        grid.resize(900, 600);
-        grid.setMaxCols(kColumns);
-        for (int c = 1; c <= kColumns; ++c) grid.setDataField(c, QString::fromLatin1(kFields[c - 1]));
-        grid.setDataSource(&data);
-        data.refresh();
+        auto data = std::make_unique<ui::DataControl>();
+        data->setDatabaseName(path);
+        data->setRecordSource(QString::fromLatin1(kQuery));
+        if (draw) grid = listGrid();
+        grid->setDataSource(data.get());
+        data->refresh();
         if (draw) {
-            const QImage shown = ui::renderImage(grid);
+            const QImage shown = ui::renderImage(*grid);
             benchmark::DoNotOptimize(shown.constBits());
         } else {
-            benchmark::DoNotOptimize(grid.text(1, g_screenRows > 0 ? g_screenRows : 30));
+            benchmark::DoNotOptimize(grid->text(1, g_screenRows > 0 ? g_screenRows : 30));
         }
         benchsupport::addSample(key, seconds(t0) * 1000);
-        if (draw) g_screenRows = grid.view()->rowAt(grid.view()->viewport()->height() - 1) + 1;
-        if (grid.text(1, 1) != QStringLiteral("ART000000") || grid.storedRows() >= kArticles)
+        if (draw) g_screenRows = grid->view()->rowAt(grid->view()->viewport()->height() - 1) + 1;
+        if (grid->text(1, 1) != QStringLiteral("ART000000") || grid->storedRows() >= kArticles)
             state.SkipWithError("the first screen is not what it should be");
-        state.counters["rows read"] = grid.storedRows();
+        state.counters["rows read"] = grid->storedRows();
+        grid.reset();  // before the data control it reads from
     }
 }
 

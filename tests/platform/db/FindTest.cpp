@@ -291,7 +291,8 @@ protected:
             std::vector<Value> bound = params;
             bound.push_back(rs.value(QStringLiteral("CODE")));
             bound.push_back(rs.value(QStringLiteral("GRP")));
-            if (db.scalar(check, bound).toInt64() != 0) return int(rs.value(QStringLiteral("NUM")).toInt64());
+            const Value holds = db.scalar(check, bound);  // Null for a row without a code
+            if (!holds.isNull() && holds.toInt64() != 0) return int(rs.value(QStringLiteral("NUM")).toInt64());
         }
         return -1;
     }
@@ -997,4 +998,48 @@ TEST_F(OrderedFinds, RenamedFieldsAndTheirConditionsFindTheRowsAPlainSetFinds) {
     auto searched = db_.openRecordset(QStringLiteral("SELECT * FROM TCODES ORDER BY CODE"));
     EXPECT_NE(errorOf([&] { searched->findFirst(QStringLiteral("CODE >= ? AND NOPE = 1"), {QStringLiteral("B")}); }), 0);
     EXPECT_EQ(foundFirst(*searched, QStringLiteral("CODE >= ?"), {QStringLiteral("c")}), 9);
+}
+
+// A find far down counts the rows before the row found: rows without a code
+// or a group (first in a rising order, last in a falling one) are counted on
+// the right side, and rows another workstation added before and after it
+// are counted by a set opened after them.
+TEST_F(OrderedFinds, AFarFindCountsRowsWithoutKeysAndRowsAnotherWorkstationAdded) {
+    db_.execute(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES (NULL, 1), (NULL, NULL), ('ZZ', NULL), "
+                               "('zz', NULL), ('M1300', NULL), (NULL, 0)"),
+                {}, Exec::FailOnError);
+    struct Case {
+        const char* sql;
+        const char* criteria;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TCODES ORDER BY CODE", "CODE >= ?", "M1700"},
+        {"SELECT * FROM TCODES ORDER BY CODE DESC", "CODE <= ?", "M1300"},
+        {"SELECT * FROM TCODES ORDER BY GRP DESC, CODE", "CODE >= ?", "ZZ"},
+    };
+    const auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        const std::vector<Value> params = {QString::fromUtf8(c.code)};
+        auto whole = db_.openRecordset(sql);
+        const std::vector<int> all = numbers(*whole);
+        const int expected = walkedFirst(db_, *whole, criteria, params);
+        const long long place = std::find(all.begin(), all.end(), expected) - all.begin();
+        ASSERT_GT(place, 300);  // past the first rows read and a run of ids
+        auto found = db_.openRecordset(sql);
+        ASSERT_EQ(foundFirst(*found, criteria, params), expected);
+        EXPECT_GT(dynamic_cast<detail::QueryRecordset&>(*found).countedRows(), 0);  // placed by a count
+        long long above = 0;
+        for (found->movePrevious(); !found->bof(); found->movePrevious()) {
+            ASSERT_EQ(number(*found), all[size_t(place - 1 - above)]);
+            ++above;
+        }
+        EXPECT_EQ(above, place);
+        EXPECT_EQ(found->recordCount(), (long long)all.size());
+    };
+    for (const Case& c : cases) check(c);
+    peerRuns(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('A0', 1), (NULL, 2), ('ZZ', NULL), "
+                            "(NULL, NULL), ('M1650', 0), ('M1200', NULL), ('zz ', NULL)"));
+    for (const Case& c : cases) check(c);
 }
