@@ -983,19 +983,30 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         if (!conn_->step(s)) return std::nullopt;
         return sqlite3_column_int64(s, 0);
     };
-    // The rows before the tied ones are counted in groups that exclude each
-    // other: those before them by the first key, then those tying on it and
-    // before them by the second key, and so on. Only the rows before them
-    // are read: a place near the top of a long query costs little, and one
-    // near its end no more than the whole query.
-    long long before = 0;
+    // The rows before the tied ones are those that neither tie with them
+    // nor come after them. The rows after them are counted in groups that
+    // exclude each other: those after them by the first key, then those
+    // tying on it and after them by the second key, and so on. An index
+    // passes over the rows from a key to its end without comparing them,
+    // which counting the rows up to a key would do.
+    // The query's rows, counted once while the file stays as the set began
+    // reading it: the set is placed again and again as the user types.
+    const FileVersion now = fileVersion();
+    if (!(now == startVersion_)) return std::nullopt;
+    if (!(countedTotal_ && countedTotalVersion_ == now)) {
+        countedTotal_ = countWhere(QString(), {});
+        countedTotalVersion_ = now;
+    }
+    const std::optional<long long> total = countedTotal_;
+    if (!total) return std::nullopt;
+    long long after = 0;
     QString prefix;
     std::vector<Value> prefixParams;
     for (int k = 0; k < int(orderFields_.size()); ++k) {
         const QString key = QString::fromUtf8(quoteId(columns_[orderFields_[k]].name));
         // Nulls come first in a rising order, last in a falling one.
         std::vector<std::pair<QString, bool>> parts;  // condition, whether it takes the tie's key
-        if (orderDescending_[k]) {
+        if (!orderDescending_[k]) {
             parts = {tie[k].isNull() ? std::pair{key + QStringLiteral(" IS NOT NULL"), false}
                                      : std::pair{key + QStringLiteral(" > ?"), true}};
         } else if (!tie[k].isNull()) {
@@ -1006,7 +1017,7 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
             if (takesKey) own.push_back(tie[k]);
             const std::optional<long long> part = countWhere(prefix + condition, own);
             if (!part) return std::nullopt;
-            before += *part;
+            after += *part;
         }
         prefix += key + QStringLiteral(" IS ? AND ");
         prefixParams.push_back(tie[k]);
@@ -1016,6 +1027,8 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     const std::optional<long long> group = countWhere(prefix + QStringLiteral("1"), prefixParams);
     if (!group || *group < qsizetype(tied.size()) || *group > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int count = int(*group);
+    const long long before = *total - after - count;
+    if (before < 0) return std::nullopt;
     if (before + count > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int at = int(before);
     const int size = rows_.size();

@@ -1039,7 +1039,26 @@ TEST_F(OrderedFinds, AFarFindCountsRowsWithoutKeysAndRowsAnotherWorkstationAdded
         EXPECT_EQ(found->recordCount(), (long long)all.size());
     };
     for (const Case& c : cases) check(c);
+    // Sets placed far down before the other workstation's rows, read again after them.
+    std::vector<std::unique_ptr<Recordset>> kept;
+    for (const Case& c : cases) {
+        kept.push_back(db_.openRecordset(QString::fromUtf8(c.sql)));
+        kept.back()->findFirst(QString::fromUtf8(c.criteria), {QString::fromUtf8(c.code)});
+    }
     peerRuns(QStringLiteral("INSERT INTO TCODES (CODE, GRP) VALUES ('A0', 1), (NULL, 2), ('ZZ', NULL), "
                             "(NULL, NULL), ('M1650', 0), ('M1200', NULL), ('zz ', NULL)"));
     for (const Case& c : cases) check(c);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.sql);
+        const std::vector<Value> params = {QString::fromUtf8(c.code)};
+        auto whole = db_.openRecordset(QString::fromUtf8(c.sql));
+        const int expected = walkedFirst(db_, *whole, QString::fromUtf8(c.criteria), params);
+        kept[k]->requery();
+        ASSERT_EQ(foundFirst(*kept[k], QString::fromUtf8(c.criteria), params), expected);
+        long long above = 0;
+        for (kept[k]->movePrevious(); !kept[k]->bof(); kept[k]->movePrevious()) ++above;
+        const std::vector<int> all = numbers(*whole);
+        EXPECT_EQ(above, std::find(all.begin(), all.end(), expected) - all.begin());
+    }
 }
