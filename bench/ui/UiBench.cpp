@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     return benchsupport::runBenchmarks(argc, argv, how, [] {
         std::printf("\nfirst screen of a bound grid over %d records (%d rows shown)\n", kArticles, g_screenRows);
         benchsupport::printSummaryHead("bound grid / raw SQLite, the same first rows (medians, in ms)");
-        benchsupport::printMedianRatio("data control + grid, rows read only", "layer rows", "raw");
+        benchsupport::printMedianRatio("data control + grid binding, rows read into a built grid", "layer rows", "raw");
         // Drawn, it has no raw floor: it is held to a list window's first screen.
         benchsupport::printUnderLine("data control + grid, first screen drawn (ms)", benchsupport::medianOf("layer drawn"),
                                      300, "ms");

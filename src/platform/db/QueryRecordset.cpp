@@ -989,15 +989,7 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     // tying on it and after them by the second key, and so on. An index
     // passes over the rows from a key to its end without comparing them,
     // which counting the rows up to a key would do.
-    // The query's rows, counted once while the file stays as the set began
-    // reading it: the set is placed again and again as the user types.
-    const FileVersion now = fileVersion();
-    if (!(now == startVersion_)) return std::nullopt;
-    if (!(countedTotal_ && countedTotalVersion_ == now)) {
-        countedTotal_ = countWhere(QString(), {});
-        countedTotalVersion_ = now;
-    }
-    const std::optional<long long> total = countedTotal_;
+    const std::optional<long long> total = countWhere(QString(), {});
     if (!total) return std::nullopt;
     long long after = 0;
     QString prefix;

@@ -259,9 +259,6 @@ private:
     };
     FileVersion fileVersion() const;
     FileVersion startVersion_;
-    // The rows of the query a far find counted, at this file version.
-    std::optional<long long> countedTotal_;
-    FileVersion countedTotalVersion_;
     // Positions of rows_[0..indexed_) by row id, in a vector for the ids
     // not far above the rows' count (-1 for ids not met), in a hash for the
     // others; cleared when rows move.
