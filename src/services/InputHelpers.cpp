@@ -58,7 +58,6 @@ QString figureDigits() {
     return digits;
 }
 
-
 // Text, selection start and selection length of the focused text box; an
 // empty box with the caret at 0 when the focus is on anything else.
 struct Typing {

@@ -285,7 +285,6 @@ TEST_F(WindowFit, EveryGridHeaderShowsItsWholeText) {
     }
 }
 
-
 // The captions of the fitted windows show whole, on the design screen and
 // once fitted, and nothing reaches past their right edge.
 TEST_F(WindowFit, EveryCaptionShowsWholeInsideTheWindow) {
