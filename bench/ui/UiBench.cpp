@@ -78,18 +78,20 @@ std::unique_ptr<ui::Grid> listGrid() {
     return grid;
 }
 
-// The data control and the grid of a list window, opened. With `draw` the
-// grid is built and its first screen drawn, as a window opening shows it.
-// Otherwise the grid exists already, outside the timing, and only the data
-// control opening the query and the grid reading its first rows are timed:
-// the same work as the raw reads below, which build no widget either.
+// The data control and the grid of a list window, opened. With `draw` both
+// widgets are built and the grid's first screen drawn, as a window opening
+// shows it. Otherwise both widgets exist already, outside the timing, and
+// only the data control opening the query and the grid reading its first
+// rows are timed: the same work as the raw reads below, which build no
+// widget either.
 void openBoundGrid(benchmark::State& state, bool draw, const char* key) {
     const QString path = firm().path;
     for (auto _ : state) {
         std::unique_ptr<ui::Grid> grid;
-        if (!draw) grid = listGrid();
+        std::unique_ptr<ui::DataControl> data;
+        if (!draw) grid = listGrid(), data = std::make_unique<ui::DataControl>();
         const auto t0 = std::chrono::steady_clock::now();
-        auto data = std::make_unique<ui::DataControl>();
+        if (draw) data = std::make_unique<ui::DataControl>();
         data->setDatabaseName(path);
         data->setRecordSource(QString::fromLatin1(kQuery));
         if (draw) grid = listGrid();

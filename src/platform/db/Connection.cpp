@@ -351,6 +351,11 @@ sqlite3_stmt* Connection::prepare(const QString& sql) {
     return s;
 }
 
+void Connection::keepStatement(const QString& sql, sqlite3_stmt* s) {
+    if (statements_.contains(sql)) sqlite3_finalize(s);
+    else statements_.insert(sql, s);
+}
+
 bool Connection::step(sqlite3_stmt* s, const QString& context) {
     WaitEnd waitEnd(*this);
     const int rc = sqlite3_step(s);

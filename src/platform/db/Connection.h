@@ -12,6 +12,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -100,6 +101,9 @@ public:
     // when the guard that uses it goes out of scope, so none stays open.
     sqlite3_stmt* prepare(const QString& sql);
     sqlite3_stmt* prepareUncached(const QString& sql, QString* tail = nullptr);
+    // A statement prepared uncached, kept in the cache for its text unless
+    // the cache holds one already (finalized then: the one held may be in use).
+    void keepStatement(const QString& sql, sqlite3_stmt* s);
 
     // Runs a step, mapping every error to a layer error: returns true on a row.
     bool step(sqlite3_stmt* s, const QString& context = {});
@@ -188,6 +192,8 @@ public:
     StmtGuard& operator=(const StmtGuard&) = delete;
     sqlite3_stmt* get() const { return s_; }
     operator sqlite3_stmt*() const { return s_; }
+    // Given up, no longer finalized here.
+    sqlite3_stmt* release() { return std::exchange(s_, nullptr); }
 
 private:
     sqlite3_stmt* s_;
@@ -202,6 +208,8 @@ public:
     OwnedStmt& operator=(const OwnedStmt&) = delete;
     sqlite3_stmt* get() const { return s_; }
     operator sqlite3_stmt*() const { return s_; }
+    // Given up, no longer finalized here.
+    sqlite3_stmt* release() { return std::exchange(s_, nullptr); }
 
 private:
     sqlite3_stmt* s_;

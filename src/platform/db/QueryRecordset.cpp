@@ -16,8 +16,10 @@ namespace {
 
 // The first batch holds a screen of rows: a query sorted without an index
 // keeps that many rows in its sort while it reads the table, and a list
-// shows its first screen sooner the fewer they are. Later batches are larger.
-constexpr int FirstBatch = 64;
+// shows its first screen sooner the fewer they are (each row read costs as
+// much as the statement's own start). Later batches grow to NextBatch, then
+// double.
+constexpr int FirstBatch = 32;
 constexpr int NextBatch = 256;
 
 // The statement's text with string literals and quoted names blanked out, in
@@ -101,8 +103,23 @@ std::shared_ptr<const QueryDescription> QueryRecordset::describe(const QString& 
     auto out = std::make_shared<QueryDescription>();
     out->sql = sql;
     conn_->checkStructure();  // another workstation may have changed it
-    OwnedStmt probe(conn_->prepareUncached(sql));
-    if (sqlite3_stmt_readonly(probe) == 0 || sqlite3_column_count(probe) == 0)
+    // A set that may write reads its query with the row id in front. That
+    // statement, when it can be made, describes the query's columns too (they
+    // follow the id): the query is then prepared once, not twice.
+    const QString injected = readOnly_ || !rowsMapToOneTableRow(sql) ? QString() : withRowid(sql);
+    sqlite3_stmt* made = nullptr;
+    QString tail;
+    if (!injected.isEmpty()) {
+        try {
+            made = conn_->prepareUncached(injected, &tail);
+        } catch (const Error&) {
+            // Not addressable by row id: the set stays read-only.
+        }
+    }
+    const int first = made ? 1 : 0;
+    OwnedStmt probe(made ? made : conn_->prepareUncached(sql, &tail));
+    const int n = sqlite3_column_count(probe) - first;
+    if (sqlite3_stmt_readonly(probe) == 0 || n <= 0)
         throw Error::make(err::InvalidArgument, QStringLiteral("une requête de sélection est attendue"));
 
     // The one table every column comes from, if there is one. Columns of
@@ -110,12 +127,11 @@ std::shared_ptr<const QueryDescription> QueryRecordset::describe(const QString& 
     // structure is not watched.
     QString base;
     bool oneTable = true;
-    const int n = sqlite3_column_count(probe);
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < first + n; ++i) {
         const char* d = sqlite3_column_database_name(probe, i);
         if (d && qstrcmp(d, "main") != 0) keep = false;
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < first + n; ++i) {
         const char* t = sqlite3_column_table_name(probe, i);
         const char* d = sqlite3_column_database_name(probe, i);
         if (!t || !d) { oneTable = false; break; }
@@ -124,22 +140,18 @@ std::shared_ptr<const QueryDescription> QueryRecordset::describe(const QString& 
         if (base.isEmpty()) base = name;
         else if (base.compare(name, Qt::CaseInsensitive) != 0) { oneTable = false; break; }
     }
-    if (!readOnly_ && oneTable && !base.isEmpty() && rowsMapToOneTableRow(sql)) {
-        const QString injected = withRowid(sql);
-        if (!injected.isEmpty()) {
-            try {
-                OwnedStmt check(conn_->prepareUncached(injected));
-                out->table = conn_->table(base);
-                out->withRowid = true;
-                out->sql = injected;
-            } catch (const Error&) {
-                // Not addressable by row id: the set stays read-only.
-            }
+    if (made && oneTable && !base.isEmpty()) {
+        try {
+            out->table = conn_->table(base);
+            out->withRowid = true;
+            out->sql = injected;
+        } catch (const Error&) {
+            // Not addressable by row id: the set stays read-only.
         }
     }
     out->queryParams = sqlite3_bind_parameter_count(probe);
     table_ = out->table;  // addColumn below fills the set's own lists
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < first + n; ++i) {
         Column col;
         col.name = QString::fromUtf8(sqlite3_column_name(probe, i));
         const char* decl = sqlite3_column_decltype(probe, i);
@@ -159,6 +171,10 @@ std::shared_ptr<const QueryDescription> QueryRecordset::describe(const QString& 
     out->columns = columns_;
     out->columnByUpperName = columnByUpperName_;
     out->columnByName = columnByName_;
+    // The statement made is the one the first batch runs, when it is the set's
+    // own and holds one statement (the cache refuses more).
+    if (out->sql == (made ? injected : sql) && (tail.isEmpty() || tail == QLatin1String(";")))
+        conn_->keepStatement(out->sql, probe.release());
     return out;
 }
 
@@ -303,15 +319,16 @@ void QueryRecordset::appendRow(Row&& r) {
     rows_.push_back(std::move(r));
 }
 
-bool QueryRecordset::appendStepped(sqlite3_stmt* s) {
+bool QueryRecordset::appendStepped(sqlite3_stmt* s, bool whole) {
     ++stepped_;
     const int before = rows_.size();
-    if (skippable_) {
+    if (skippable_ && !whole) {
         Row r;
         r.rowid = sqlite3_column_int64(s, 0);
         appendRow(std::move(r));
     } else {
         appendRow(readRow(s, withRowid_ ? 1 : 0, withRowid_ ? 0 : -1));
+        if (skippable_ && rows_.size() > before) ++readRows_;
     }
     return rows_.size() > before;
 }
@@ -347,6 +364,7 @@ void QueryRecordset::prepareBatchSql() {
 
 bool QueryRecordset::fetchMore() {
     if (complete_) return false;
+    if (readFirstBatchWhole()) return !rows_.empty();
     prepareBatchSql();
     sqlite3_stmt* s = conn_->prepare(batchSql_);
     StmtGuard g(s);
@@ -364,9 +382,42 @@ bool QueryRecordset::fetchMore() {
     for (; n < batch_ && conn_->step(s); ++n) appendStepped(s);
     // Rows deleted meanwhile make the end come sooner: what follows was read from here.
     if (n < batch_) complete_ = true;
-    // Growing batches: the passing over stays linear.
-    batch_ = batch_ < NextBatch ? NextBatch : batch_ < (1 << 20) ? batch_ * 2 : batch_;
+    growBatch();
     return rows_.size() > before;
+}
+
+void QueryRecordset::growBatch() {
+    // Growing batches: the passing over stays linear.
+    batch_ = batch_ < NextBatch ? std::min(batch_ * 2, NextBatch) : batch_ < (1 << 20) ? batch_ * 2 : batch_;
+}
+
+bool QueryRecordset::readFirstBatchWhole() {
+    if (!skippable_ || stepped_ != 0 || !rows_.empty() || batch_ > FirstBatch) return false;
+    if (!orderRead_) readOrder();
+    if (orderFields_.empty() || !orderKeysUnique_) return false;
+    {
+        sqlite3_stmt* s = conn_->prepare(sql_);
+        StmtGuard g(s);
+        for (int i = 0; i < int(params_.size()); ++i) bindValue(s, i + 1, params_[i]);
+        int n = 0;
+        for (; n < batch_ && conn_->step(s); ++n) appendStepped(s, true);
+        if (n < batch_) complete_ = true;
+    }
+    // Rows with a Null key may tie, and tied rows may come in another order
+    // from the next batches' statement: the batch is then read again by it.
+    bool nullKey = false;
+    rows_.forEachHeld([this, &nullKey](int, const Row& r) {
+        for (int f : orderFields_) nullKey = nullKey || r.stored[size_t(f)].isNull();
+    });
+    if (nullKey && !complete_) {
+        rows_.clear();
+        rowids_.clear();
+        readRows_ = 0;
+        stepped_ = 0;
+        return false;
+    }
+    growBatch();
+    return true;
 }
 
 bool QueryRecordset::reachRow(int pos) {

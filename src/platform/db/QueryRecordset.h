@@ -80,6 +80,14 @@ private:
     // Reads the next batch of the statement: rows with their fields, or only
     // their ids in a set that can skip rows.
     bool fetchMore();
+    void growBatch();
+    // The first batch of a set that can skip rows, read whole from the query
+    // itself: the first screen then takes one statement, prepared already
+    // when the query was described. Done only where the next batches'
+    // statement gives the same rows in the same order: the query is ordered
+    // by keys that tell every row apart and none of the rows read has a
+    // Null key (else the rows are given up and false returned).
+    bool readFirstBatchWhole();
     // The row at pos is in the set (its fields perhaps not read yet).
     bool reachRow(int pos);
     // The row at pos is in the set with its fields; false past the end.
@@ -117,9 +125,10 @@ private:
     int positionOf(const Bookmark& b) const;  // -1 when the set has no such row
     // Adds a row to the set unless it is there already (added by this set).
     void appendRow(Row&& r);
-    // Adds the statement's row (only its id in a set that can skip rows),
-    // the row passed in the statement; false when the set already had it.
-    bool appendStepped(sqlite3_stmt* s);
+    // Adds the statement's row (only its id in a set that can skip rows,
+    // unless `whole`), the row passed in the statement; false when the set
+    // already had it.
+    bool appendStepped(sqlite3_stmt* s, bool whole = false);
     // Scans rows from `from` by `step` for the first one the criteria holds for.
     void find(const QString& criteria, const std::vector<Value>& params, int from, int step);
     // The criteria evaluated on one row of the set, by a statement of

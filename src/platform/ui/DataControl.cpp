@@ -215,15 +215,19 @@ void DataControl::requireRecordset() const {
     if (!rs_) throw noRecordset();
 }
 
-QString DataControl::countSql() const {
+const QString& DataControl::countSql() {
+    if (countedSource_ == source_ && !countSql_.isEmpty()) return countSql_;
+    countedSource_ = source_;
     if (isTableName(source_)) {
         QString name = source_.trimmed();
         if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) name = name.mid(1, name.size() - 2);
-        return QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        countSql_ = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        return countSql_;
     }
     QString sql = source_.trimmed();
     while (sql.endsWith(QLatin1Char(';'))) sql = sql.left(sql.size() - 1).trimmed();
-    return QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(withoutFinalOrder(sql));
+    countSql_ = QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(withoutFinalOrder(sql));
+    return countSql_;
 }
 
 long long DataControl::countRecords() {

@@ -202,12 +202,14 @@ private:
     void writeBoundControls();
     void requireRecordset() const;
     void refuseInReadOnlyWindow() const;
-    QString countSql() const;
+    // The statement counting the source's records, made once for each source.
+    const QString& countSql();
 
     QString databaseName_;
     db::Database database_;
     bool databaseGiven_ = false;
     QString source_;
+    QString countSql_, countedSource_;
     db::Params params_;
     db::RecordsetType type_ = db::RecordsetType::Dynaset;
     bool readOnly_ = false;

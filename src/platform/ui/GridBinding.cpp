@@ -25,8 +25,9 @@ constexpr int KeptReadRows = 1024;
 
 // Records looked for, without reading them, when the source is opened: with
 // no more than that, they are counted at once; beyond, the rows to come are
-// counted only when the program asks for MaxRows.
-constexpr int FirstLook = 48;
+// counted only when the program asks for MaxRows. One less than a record
+// set's first batch, so that the look takes no second statement.
+constexpr int FirstLook = 31;
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include "platform/db/QueryRecordset.h"
 
 #include <functional>
+#include <set>
+#include <string>
 
 using namespace db;
 using dbtest::errorOf;
@@ -199,6 +201,65 @@ TEST_F(Records, LargeQueryIsReadInBatchesWithoutHoldingTheFile) {
     EXPECT_EQ(again->recordCount(), 5001);
     again->moveLast();
     EXPECT_EQ(again->value(QStringLiteral("TMVTS_NUM")).toLong(), 5001);
+}
+
+// The first rows of a list are read whole by the query itself, the next ones
+// by another statement that reads their ids: walked to its end, a list gives
+// every row once whatever its order, even where the two statements would
+// give the rows in different orders (no order, ties, Null keys).
+TEST_F(Records, AListWalkedToItsEndGivesEveryRowOnceWhateverItsOrder) {
+    db_.execute(QStringLiteral("CREATE TABLE TKEYS (K TEXT COLLATE NOCASE, N INTEGER, V TEXT)"));
+    db_.execute(QStringLiteral("CREATE UNIQUE INDEX TKEYS_K ON TKEYS (K)"));
+    constexpr int Keyed = 300, Nulls = 6;
+    {
+        // Keys inserted from the last one down: the table's order is not the key's.
+        Transaction tx;
+        for (int i = Keyed - 1; i >= 0; --i) {
+            const Value key = i % 50 == 7 && i / 50 < Nulls ? Value::null() : Value(QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')));
+            db_.execute(QStringLiteral("INSERT INTO TKEYS (K, N, V) VALUES (?, ?, 'v')"), {key, i % 3});
+        }
+        tx.commit();
+    }
+    struct Case {
+        const char* sql;
+        bool keyOrder;  // the K read never go down
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TKEYS", false},
+        {"SELECT * FROM TKEYS ORDER BY K", true},
+        {"SELECT * FROM TKEYS WHERE K IS NOT NULL ORDER BY K", true},
+        {"SELECT * FROM TKEYS ORDER BY K DESC", false},
+        {"SELECT * FROM TKEYS ORDER BY N", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const long long expected = db_.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(QString::fromLatin1(c.sql))).num();
+        auto rs = db_.openRecordset(QString::fromLatin1(c.sql), RecordsetType::Dynaset);
+        std::set<std::string> seen;
+        QString last;
+        long long rows = 0;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            ++rows;
+            const Value key = rs->value(QStringLiteral("K"));
+            seen.insert(key.isNull() ? std::string() : key.toString().toStdString());
+            if (c.keyOrder && !key.isNull()) {
+                EXPECT_GE(key.toString(), last);
+                last = key.toString();
+            }
+        }
+        EXPECT_EQ(rows, expected);
+        // Every key once; the Null keys count as one.
+        const std::set<std::string> all = [&] {
+            std::set<std::string> out;
+            auto all = db_.openRecordset(QString::fromLatin1(c.sql), RecordsetType::Snapshot);
+            for (; !all->eof(); all->moveNext()) {
+                const Value key = all->value(QStringLiteral("K"));
+                out.insert(key.isNull() ? std::string() : key.toString().toStdString());
+            }
+            return out;
+        }();
+        EXPECT_EQ(seen, all);
+    }
 }
 
 TEST_F(Records, DeletingBeforeTheWholeQueryIsReadLosesNoOtherRow) {
