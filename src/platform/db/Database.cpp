@@ -132,6 +132,9 @@ void Database::eachRow(const QString& sql, const Params& params,
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const Params& params) {
     detail::Connection& c = conn();
+    // Describing the source and reading its first rows take several
+    // statements: one shared lock for them all rather than one each.
+    ReadScope reads(*this);
     static const QRegularExpression plainName(QStringLiteral("^\\s*[^\\s(]+\\s*$"));
     const bool isName = plainName.match(source).hasMatch() &&
                         !source.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);

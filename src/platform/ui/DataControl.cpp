@@ -7,6 +7,7 @@
 #include "MsgBox.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Workspace.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -399,6 +400,8 @@ std::vector<DataControl::Record> DataControl::readRecords(const db::Bookmark& fr
     std::vector<int> columns;
     for (const QString& f : fields) columns.push_back(f.isEmpty() ? -1 : rs_->fieldIndex(f));
 
+    db::Database source = database();
+    const db::ReadScope reads(source);  // the records' reads under one shared lock
     const AdditionAside addition(*rs_);  // made first, taken up once the set is back in place
     PositionKeeper keep(*rs_);
     rs_->moveFirst();
