@@ -10,13 +10,11 @@
 #include "platform/db/Error.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
-#include <QStyle>
 #include <algorithm>
 #include <QVBoxLayout>
 #include <cmath>
@@ -50,15 +48,11 @@ bool isInside(const QWidget* grid, const QWidget* w) { return w && (w == grid ||
 // The pixels a column header needs to show its own text whole, each line of
 // it, in its own font, within the header's margins; 0 when the column shows
 // no text of its own (its letters fit any column).
-int headerTextPixels(const QHeaderView& header, const GridModel& model, int col) {
+int headerTextPixels(const GridHeader& header, const GridModel& model, int col) {
     const QVariant own = model.cellData(col, 0);
     if (!own.isValid() || own.toString().trimmed().isEmpty()) return 0;
-    const QString text = model.headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
-    const QVariant font = model.headerData(col - 1, Qt::Horizontal, Qt::FontRole);
-    const QFontMetrics metrics(font.isValid() ? qvariant_cast<QFont>(font) : header.font());
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest + 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    return header.textPixels(model.headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                             model.headerData(col - 1, Qt::Horizontal, Qt::FontRole));
 }
 
 }  // namespace
@@ -374,7 +368,7 @@ void Grid::applyColumnWidth(int col) {
     // The widths are in characters of the grid's font, narrower than those
     // the columns were drawn for: a column is never drawn narrower than its
     // header's text, which would be cut.
-    QHeaderView* header = view_->horizontalHeader();
+    auto* header = static_cast<GridHeader*>(view_->horizontalHeader());
     const int designed = w >= 0 ? pixelsFor(w) : header->defaultSectionSize();
     header->resizeSection(col - 1, std::max(designed, headerTextPixels(*header, *model_, col)));
 }
@@ -390,11 +384,19 @@ void Grid::applyRowHeight(int row) {
 }
 
 void Grid::syncView() {
-    // Columns of the default width need nothing but the default section size.
-    view_->horizontalHeader()->setDefaultSectionSize(pixelsFor(DefaultColWidth));
+    // Columns of the default width need nothing but the default section
+    // size. Setting it gives it to every shown column: when it stays the
+    // same, only the shown columns drawn at another width are given it.
+    QHeaderView* header = view_->horizontalHeader();
+    const int defaultWidth = pixelsFor(DefaultColWidth);
+    const bool sameDefault = header->defaultSectionSize() == defaultWidth;
+    if (!sameDefault) header->setDefaultSectionSize(defaultWidth);
     for (int c = 0; c <= maxCols(); ++c) {
         const GridColumn& column = model_->column(c);
-        if (column.width >= 0 || (c > 0 && model_->cellData(c, 0).isValid())) applyColumnWidth(c);
+        if (column.width >= 0 || (c > 0 && model_->cellData(c, 0).isValid()))
+            applyColumnWidth(c);
+        else if (c > 0 && sameDefault && !header->isSectionHidden(c - 1) && header->sectionSize(c - 1) != defaultWidth)
+            header->resizeSection(c - 1, defaultWidth);
         if (c > 0 && column.hidden != view_->isColumnHidden(c - 1)) view_->setColumnHidden(c - 1, column.hidden);
     }
     view_->verticalHeader()->setVisible(rowHeadersShown_ && !model_->column(0).hidden);

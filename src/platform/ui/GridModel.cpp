@@ -336,6 +336,16 @@ void GridModel::sortRows(int first, int last, int keyCol, bool ascending) {
 }
 
 void GridModel::resetForSource(int pending, bool counted) {
+    // Nothing shown (a refresh that took every row away first): the rows to
+    // come are added, which spares the views starting over, their headers
+    // laid out again and the whole of them repainted.
+    if (maxRows_ == 0) {
+        rows_.clear();
+        counted_ = counted;
+        pending_ = 0;
+        addPending(pending);
+        return;
+    }
     beginResetModel();
     rows_.clear();  // the room a long list took goes back too
     counted_ = counted;

@@ -4,6 +4,7 @@
 #include "GridModel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 namespace ui {
@@ -35,27 +37,37 @@ namespace {
 // header: each new grid shows the same row numbers and column letters, which
 // took longer to measure than the rest of the grid to build. One table for
 // each style, orientation and header font.
-using HeaderSizes = QHash<QString, QSize>;
-QHash<QString, std::shared_ptr<HeaderSizes>>& sharedSizes() {
-    static QHash<QString, std::shared_ptr<HeaderSizes>> tables;
+QHash<QString, std::shared_ptr<GridHeader::Measures>>& sharedSizes() {
+    static QHash<QString, std::shared_ptr<GridHeader::Measures>> tables;
     return tables;
+}
+
+// Rows numbered in the thousands, or many texts: a table is kept bounded.
+constexpr qsizetype MostMeasures = 4096;
+
+// The key of a text in a font of its own (or in the header's font).
+QString measureKey(const QString& text, const QVariant& font) {
+    // A null text is measured without the margin an empty one gets.
+    QString key = text.isNull() ? QStringLiteral("N") : QStringLiteral("T") + text;
+    if (font.isValid()) key += QChar(0) + qvariant_cast<QFont>(font).key();
+    return key;
 }
 
 }  // namespace
 
-QHash<QString, QSize>& GridHeader::measured() const {
+GridHeader::Measures& GridHeader::measured() const {
     if (!measured_) {
         ensurePolished();
         // A header under a window's style sheet is measured by a style of
         // its own: its sizes are its own too.
         if (style() == QApplication::style()) {
-            std::shared_ptr<HeaderSizes>& table =
+            std::shared_ptr<Measures>& table =
                 sharedSizes()[QString::number(quintptr(style()), 16) + QChar(0) + QString::number(orientation()) +
                               QChar(0) + font().key()];
-            if (!table) table = std::make_shared<HeaderSizes>();
+            if (!table) table = std::make_shared<Measures>();
             measured_ = table;
         } else {
-            measured_ = std::make_shared<HeaderSizes>();
+            measured_ = std::make_shared<Measures>();
         }
     }
     return *measured_;
@@ -67,17 +79,26 @@ QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
     // A size or picture of its own: measured as the header does.
     if (!m || data(Qt::SizeHintRole).isValid() || data(Qt::DecorationRole).isValid() || isSortIndicatorShown())
         return QHeaderView::sectionSizeFromContents(logicalIndex);
-    const QString text = data(Qt::DisplayRole).toString();
-    const QVariant font = data(Qt::FontRole);
-    // A null text is measured without the margin an empty one gets.
-    QString key = text.isNull() ? QStringLiteral("N") : QStringLiteral("T") + text;
-    if (font.isValid()) key += QChar(0) + qvariant_cast<QFont>(font).key();
-    HeaderSizes& sizes = measured();
+    const QString key = measureKey(data(Qt::DisplayRole).toString(), data(Qt::FontRole));
+    QHash<QString, QSize>& sizes = measured().sections;
     if (const auto it = sizes.constFind(key); it != sizes.constEnd()) return *it;
-    if (sizes.size() >= 4096) sizes.clear();  // rows numbered in the thousands: kept bounded
+    if (sizes.size() >= MostMeasures) sizes.clear();
     const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
     sizes.insert(key, size);
     return size;
+}
+
+int GridHeader::textPixels(const QString& text, const QVariant& font) const {
+    const QString key = measureKey(text, font);
+    QHash<QString, int>& texts = measured().texts;
+    if (const auto it = texts.constFind(key); it != texts.constEnd()) return *it;
+    if (texts.size() >= MostMeasures) texts.clear();
+    const QFontMetrics metrics(font.isValid() ? qvariant_cast<QFont>(font) : this->font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int pixels = widest + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    texts.insert(key, pixels);
+    return pixels;
 }
 
 bool GridHeader::event(QEvent* event) {
@@ -177,6 +198,16 @@ void GridView::rowsCounted(int before, int now) {
     rowsLength_ = -1;
     if (!isVisible() || verticalScrollBar()->value() != 0) {
         rowCountChanged(before, now);
+        return;
+    }
+    // Every row gone: none stays to be kept, and an emptied view is most
+    // often filled again at once (a refresh). It is laid out at the next
+    // turn of the event loop, as the table view does, unless rows come back
+    // first and lay it out at once: the empty view's own layout (no row
+    // headers, no scroll bar) is then neither made nor undone.
+    if (now == 0) {
+        scheduleDelayedItemsLayout();
+        viewport()->update();
         return;
     }
     const QRect place = viewport()->geometry();

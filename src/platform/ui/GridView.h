@@ -21,19 +21,28 @@ class Grid;
 // The row and column headers: a section's size measured once for each text
 // and font it shows (the view asks for the headers' size after each change
 // in the number of rows or in a header's text, which measured every shown
-// section again).
+// section again), and so is the width a column header's text needs.
 class GridHeader : public QHeaderView {
 public:
     GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
+
+    // The pixels the widest line of `text` takes in `font` (the header's own
+    // when not valid), with the header's margins on either side.
+    int textPixels(const QString& text, const QVariant& font) const;
+
+    // What was measured, by text and font, for the header's style and font.
+    struct Measures {
+        QHash<QString, QSize> sections;
+        QHash<QString, int> texts;
+    };
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
     bool event(QEvent* event) override;
 
 private:
-    // The sizes by text and font, for the header's style and font.
-    QHash<QString, QSize>& measured() const;
-    mutable std::shared_ptr<QHash<QString, QSize>> measured_;
+    Measures& measured() const;
+    mutable std::shared_ptr<Measures> measured_;
 };
 
 class GridView : public QTableView {

@@ -3,6 +3,7 @@
 // written back, the export of a bound list, and a large table.
 
 #include "DataFixture.h"
+#include "GridHeaders.h"
 #include "platform/db/QueryRecordset.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/ui/BoundControls.h"
@@ -14,8 +15,12 @@
 #include "platform/ui/Render.h"
 #include "platform/ui/Script.h"
 
+#include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -765,4 +770,72 @@ TEST_F(GridBoundTest, a_list_that_cannot_pass_over_records_has_as_many_rows_as_r
             EXPECT_EQ(f.grid->text(1, records + 1), QString());
         }
     }
+}
+
+// A column is never drawn narrower than its header's text: each time a list
+// is refreshed after its header's text, its own font, the window's font or
+// its style sheet changed, each column is as wide as in a list opened
+// afresh in that state, and the changed column follows its header.
+TEST_F(GridBoundTest, a_refreshed_list_draws_its_columns_as_wide_as_their_headers_need_whatever_changed) {
+    struct Step {
+        const char* what;
+        std::function<void(FLISTE&)> change;
+        int col;    // the column that follows the change:
+        int wider;  // 1 wider than before, -1 narrower
+    };
+    const auto title = [](int col, const char* text) {
+        return [col, text](FLISTE& f) { f.grid->setText(col, 0, QString::fromUtf8(text)); };
+    };
+    const Step steps[] = {
+        {"a longer title", title(2, "Quantité disponible en stock"), 2, 1},
+        {"another one", title(3, "Prix moyen pondéré"), 3, 1},
+        {"that one in bold",
+         [](FLISTE& f) {
+             f.grid->setRow(0);
+             f.grid->setCol(3);
+             f.grid->setFontBold(true);
+         },
+         3, 1},
+        {"the window's font larger",
+         [](FLISTE& f) {
+             QFont larger = f.font();
+             larger.setPointSizeF(larger.pointSizeF() * 1.5);
+             f.setFont(larger);
+         },
+         2, 1},
+        {"a style sheet giving the headers a larger font",
+         [](FLISTE& f) { f.setStyleSheet(QStringLiteral("QHeaderView { font-size: 40px; }")); }, 2, 1},
+        {"a shorter title", title(2, "Qté"), 2, -1},
+    };
+    const auto widths = [](FLISTE& f) {
+        std::vector<int> out;
+        for (int c = 0; c < f.grid->maxCols(); ++c) out.push_back(f.grid->view()->horizontalHeader()->sectionSize(c));
+        return out;
+    };
+    // One list through every step, refreshed after each; then, one at a
+    // time (a window exists once), a list opened afresh after each step.
+    std::vector<std::vector<int>> refreshed, fresh;
+    {
+        FLISTE f(path);
+        f.open();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const int before = widths(f)[step.col - 1];
+            step.change(f);
+            f.grid->setMaxRows(0);
+            f.data->refresh();
+            ui::renderImage(f);
+            refreshed.push_back(widths(f));
+            EXPECT_EQ(testsupport::cutHeaders(*f.grid).join(QLatin1String("; ")).toStdString(), "");
+            if (step.wider > 0) EXPECT_GT(widths(f)[step.col - 1], before);
+            else EXPECT_LT(widths(f)[step.col - 1], before);
+        }
+    }
+    for (size_t n = 1; n <= std::size(steps); ++n) {
+        FLISTE f(path);
+        for (size_t i = 0; i < n; ++i) steps[i].change(f);
+        f.open();
+        fresh.push_back(widths(f));
+    }
+    for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(refreshed[i], fresh[i]) << steps[i].what;
 }

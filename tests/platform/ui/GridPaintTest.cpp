@@ -127,6 +127,13 @@ TEST_F(GridPaintTest, what_the_screen_shows_after_changes_is_what_a_grid_filled_
              f.grid->setText(2, 1, QStringLiteral("tard"));
          }},
         {"rows taken away from the end", rows(7, "a"), [](FPEINT& f) { f.grid->setMaxRows(2); }, rows(2, "a")},
+        {"every row taken away", rows(7, "a"), [](FPEINT& f) { f.grid->setMaxRows(0); }, rows(0, "a")},
+        {"every row taken away, then others added back, as a refresh does", rows(7, "a"),
+         [&](FPEINT& f) {
+             f.grid->setMaxRows(0);
+             rows(12, "b")(f);
+         },
+         rows(12, "b")},
         {"rows taken away, then fewer added back", rows(7, "a"),
          [](FPEINT& f) {
              f.grid->setMaxRows(2);
