@@ -969,6 +969,62 @@ void QueryRecordset::readIdRange(int first, int last, int appended) {
     batch_ = NextBatch;
 }
 
+bool QueryRecordset::readIdsAtKey(const std::vector<Value>& tie, int at, int before, int after) {
+    // One key telling every row apart, and a row holding it: the rows around
+    // that row are those of the keys on either side of its key, met from it
+    // by the key's index, without passing over the rows above it.
+    if (!orderKeysUnique_ || orderFields_.size() != 1 || tie.front().isNull() || at < rows_.size()) return false;
+    const QString key = QString::fromUtf8(quoteId(columns_[orderFields_.front()].name));
+    const bool falling = orderDescending_.front();
+    const auto idsFrom = [&](const QString& condition, bool reversed, int limit, std::vector<qint64>& ids) {
+        const bool rising = reversed == falling;
+        sqlite3_stmt* s = overQuery(
+            overQuerySql(QStringLiteral("SELECT nolu_rowid"),
+                         QStringLiteral(" WHERE ") + key + condition + QStringLiteral(" ORDER BY ") + key +
+                             (rising ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + QStringLiteral(" LIMIT ?"),
+                         false),
+            {tie.front(), Value(limit)});
+        if (!s) return false;
+        StmtGuard g(s);
+        while (conn_->step(s)) ids.push_back(sqlite3_column_int64(s, 0));
+        return true;
+    };
+    // Rows without a key come first in a rising order, last in a falling
+    // one, and no key condition meets them: the rows read are those the
+    // order gives only when as many came as were asked for, or, at the end
+    // of a rising order, when the list ends there.
+    std::vector<qint64> above, from;
+    if (before > 0 && (!idsFrom(falling ? QStringLiteral(" > ?") : QStringLiteral(" < ?"), true, before, above) ||
+                       int(above.size()) != before))
+        return false;
+    if (!idsFrom(falling ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?"), false, after, from) || from.empty() ||
+        (falling && int(from.size()) < after))
+        return false;
+    // Rows another workstation added or deleted since the count move the
+    // rows read from their counted places: they are read by their places then.
+    if (!(fileVersion() == startVersion_)) return false;
+    const int first = at - before;
+    stepped_ += at - rows_.size();
+    holdWithoutIds(at);
+    if (before > 0) {
+        rows_.open(first, at - 1, UnknownId);
+        for (int k = 0; k < before; ++k) {
+            // A row the set holds already is left without one, as by a read by offsets.
+            const qint64 id = above[size_t(before - 1 - k)];
+            rows_[first + k].rowid = rowids_.insert(id) ? id : LostId;
+        }
+    }
+    for (qint64 id : from) {
+        ++stepped_;
+        Row r;
+        r.rowid = id;
+        appendRow(std::move(r));
+    }
+    if (int(from.size()) < after) complete_ = true;
+    batch_ = NextBatch;
+    return true;
+}
+
 std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied) {
     if (orderStart_ < 0 || idBatchSql().isEmpty()) return std::nullopt;
     // The rows of the query counted, without its order, by an index of the
@@ -1030,9 +1086,11 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         // The rows up to the first tied one are held without their ids, the
         // ids of a few before it read with it and those after it, in one pass.
         const int firstRead = std::max(size, at - Before);
-        stepped_ += std::max(at - size, 0);
-        holdWithoutIds(at);
-        readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
+        if (at < size || !readIdsAtKey(tie, at, at - firstRead, std::max(After, count))) {
+            stepped_ += std::max(at - size, 0);
+            holdWithoutIds(at);
+            readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
+        }
     }
     readIds(at - Before, at + count - 1);
     if (!(fileVersion() == startVersion_) || at + count > rows_.size()) return std::nullopt;

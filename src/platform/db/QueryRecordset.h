@@ -184,6 +184,13 @@ private:
     // when the count and the rows then read do not agree, or when the rows
     // are near enough to be read.
     std::optional<long long> placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied);
+    // The rows up to `at` held without their ids, the ids of the `before`
+    // rows above it and of `after` rows from it on read from the key of
+    // the row at `at` (`tie`), by the query ordered on it: done (true) when
+    // the query is ordered by one key telling every row apart, the row holds
+    // one, the set holds no row from `at` on, and the rows read can be
+    // told to be those at these places.
+    bool readIdsAtKey(const std::vector<Value>& tie, int at, int before, int after);
     // Reads the ids of the rows first..last from the statement: those of the
     // rows held without one are kept, and `appended` more rows are added
     // after last, the last row of the set then.
