@@ -70,6 +70,31 @@ QString withRowid(const QString& sql) {
     return sql.left(m.capturedEnd()) + QStringLiteral("rowid AS nolu_rowid, ") + sql.mid(m.capturedEnd());
 }
 
+// Where `key` lies between `low` and `high`, 0 to 1, as their values tell:
+// numbers in proportion, texts case-blind by their first characters past
+// those `low` and `high` share, each place weighed by the characters met
+// there; one half when the values do not tell.
+double placeBetween(const Value& low, const Value& high, const Value& key) {
+    const bool text = key.kind() == Value::Kind::Text;
+    if ((low.kind() == Value::Kind::Text) != text || (high.kind() == Value::Kind::Text) != text) return 0.5;
+    double l = 0, h = 0, k = 0;
+    if (!text) {
+        l = low.toDouble(), h = high.toDouble(), k = key.toDouble();
+    } else {
+        const QString a = low.str().toCaseFolded(), b = high.str().toCaseFolded(), c = key.str().toCaseFolded();
+        qsizetype from = 0;
+        while (from < a.size() && from < b.size() && a.at(from) == b.at(from)) ++from;
+        double scale = 1;
+        for (qsizetype i = from; i < from + 4; ++i) {
+            const auto at = [i](const QString& s) { return i < s.size() ? double(s.at(i).unicode()) : 0.0; };
+            const double least = std::min({at(a), at(b), at(c)});
+            scale /= std::max({at(a), at(b), at(c)}) - least + 1;
+            l += (at(a) - least) * scale, h += (at(b) - least) * scale, k += (at(c) - least) * scale;
+        }
+    }
+    return h > l ? std::clamp((k - l) / (h - l), 0.0, 1.0) : 0.5;
+}
+
 }  // namespace
 
 QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql, const std::vector<Value>& params,
@@ -969,6 +994,55 @@ void QueryRecordset::readIdRange(int first, int last, int appended) {
     batch_ = NextBatch;
 }
 
+std::optional<long long> QueryRecordset::countFewAbove(const std::vector<Value>& tie, long long total) {
+    // Counting the rows up to a key compares each of them with it (about
+    // four times the cost of passing over a row to the end of an index):
+    // worth it only when the key lies in the first fifth or so of the list,
+    // as told by the lowest and highest keys, and checked by a count that
+    // stops past a quarter of the list.
+    constexpr long long Few = 4096;  // rows counted either way at little cost
+    if (orderFields_.size() != 1 || tie.front().isNull() || total <= Few) return std::nullopt;
+    const QString key = QString::fromUtf8(quoteId(columns_[orderFields_.front()].name));
+    const bool falling = orderDescending_.front();
+    const auto firstKey = [&](bool lowest) -> std::optional<Value> {
+        sqlite3_stmt* s = overQuery(overQuerySql(QStringLiteral("SELECT ") + key,
+                                                 QStringLiteral(" WHERE ") + key + QStringLiteral(" IS NOT NULL ORDER BY ") +
+                                                     key + (lowest ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) +
+                                                     QStringLiteral(" LIMIT 1"),
+                                                 false),
+                                    {});
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return std::nullopt;
+        return readColumnUntyped(s, 0);
+    };
+    const std::optional<Value> low = firstKey(true), high = firstKey(false);
+    if (!low || !high) return std::nullopt;
+    const double place = placeBetween(*low, *high, tie.front());
+    if ((falling ? 1 - place : place) > 0.18) return std::nullopt;
+    const auto countUpTo = [&](const QString& condition, std::vector<Value> own, long long limit) -> std::optional<long long> {
+        own.push_back(Value(limit));
+        sqlite3_stmt* s = overQuery(
+            QStringLiteral("SELECT count(*) FROM (") +
+                overQuerySql(QStringLiteral("SELECT 1"),
+                             QStringLiteral(" WHERE ") + key + condition + QStringLiteral(" LIMIT ?"), false) +
+                QLatin1Char(')'),
+            own);
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return std::nullopt;
+        return sqlite3_column_int64(s, 0);
+    };
+    // Rows without a key come first in a rising order.
+    const long long limit = total / 4;
+    const std::optional<long long> keyless = falling ? 0 : countUpTo(QStringLiteral(" IS NULL"), {}, limit);
+    if (!keyless || *keyless >= limit) return std::nullopt;
+    const std::optional<long long> keyed =
+        countUpTo(falling ? QStringLiteral(" > ?") : QStringLiteral(" < ?"), {tie.front()}, limit - *keyless);
+    if (!keyed || *keyless + *keyed >= limit) return std::nullopt;
+    return *keyless + *keyed;
+}
+
 bool QueryRecordset::readIdsAtKey(const std::vector<Value>& tie, int at, int before, int after) {
     // One key telling every row apart, and a row holding it: the rows around
     // that row are those of the keys on either side of its key, met from it
@@ -1047,6 +1121,8 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     // which counting the rows up to a key would do.
     const std::optional<long long> total = countWhere(QString(), {});
     if (!total) return std::nullopt;
+    // Near the top of a long list, the few rows before them are counted instead.
+    const std::optional<long long> above = countFewAbove(tie, *total);
     long long after = 0;
     QString prefix;
     std::vector<Value> prefixParams;
@@ -1054,7 +1130,9 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         const QString key = QString::fromUtf8(quoteId(columns_[orderFields_[k]].name));
         // Nulls come first in a rising order, last in a falling one.
         std::vector<std::pair<QString, bool>> parts;  // condition, whether it takes the tie's key
-        if (!orderDescending_[k]) {
+        if (above) {
+            // counted before them already
+        } else if (!orderDescending_[k]) {
             parts = {tie[k].isNull() ? std::pair{key + QStringLiteral(" IS NOT NULL"), false}
                                      : std::pair{key + QStringLiteral(" > ?"), true}};
         } else if (!tie[k].isNull()) {
@@ -1075,8 +1153,8 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     const std::optional<long long> group = countWhere(prefix + QStringLiteral("1"), prefixParams);
     if (!group || *group < qsizetype(tied.size()) || *group > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int count = int(*group);
-    const long long before = *total - after - count;
-    if (before < 0) return std::nullopt;
+    const long long before = above ? *above : *total - after - count;
+    if (before < 0 || before + count > *total) return std::nullopt;
     if (before + count > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int at = int(before);
     const int size = rows_.size();

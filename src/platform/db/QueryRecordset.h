@@ -184,6 +184,11 @@ private:
     // when the count and the rows then read do not agree, or when the rows
     // are near enough to be read.
     std::optional<long long> placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied);
+    // The rows before the key `tie` counted, when the query is ordered by
+    // that one key, the key lies near the top of a list of `total` rows, and
+    // the count finds them few; nothing otherwise (they are counted as the
+    // rows not after it then).
+    std::optional<long long> countFewAbove(const std::vector<Value>& tie, long long total);
     // The rows up to `at` held without their ids, the ids of the `before`
     // rows above it and of `after` rows from it on read from the key of
     // the row at `at` (`tie`), by the query ordered on it: done (true) when

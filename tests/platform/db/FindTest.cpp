@@ -388,9 +388,14 @@ TEST_F(OrderedFinds, RowsChangedByAnotherWorkstationAreJudgedAsTheSetShowsThem) 
 // column takes as equal (its ties must still be looked at). Codes may be Null,
 // and Null codes tie. A note with a plain index makes SQLite meet rows in
 // another order than the list's.
+struct KeyCase;
+
 class UniqueKeyFinds : public dbtest::DbTest {
 protected:
     Database db_;
+    // Found far down by the case's criteria, a set gives, up to its first
+    // row and down to its last, the rows of a set read whole.
+    void expectWalksAsAWholeSet(const KeyCase& c);
     void SetUp() override {
         using db::FieldDef;
         db_ = createWith({{QStringLiteral("TKEYS"),
@@ -466,13 +471,14 @@ TEST_F(UniqueKeyFinds, TheFirstRowIsTheOneTheRowByRowLookFinds) {
 // around the row found from its key: rows without a code (first in a rising
 // order, last in a falling one), the list's ends and rows not found (the
 // next code taken) give the rows of a set read whole, up and down from it.
+struct KeyCase {
+    const char* sql;
+    const char* criteria;
+    const char* code;
+};
+
 TEST_F(UniqueKeyFinds, ASetFoundFarDownByItsKeyWalksBothWaysAsASetReadWhole) {
-    struct Case {
-        const char* sql;
-        const char* criteria;
-        const char* code;
-    };
-    const Case cases[] = {
+    const KeyCase cases[] = {
         {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "K700"},
         {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "k6995"},  // not found: K700 then
         {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "K990"},   // the end within the rows read after it
@@ -480,35 +486,56 @@ TEST_F(UniqueKeyFinds, ASetFoundFarDownByItsKeyWalksBothWaysAsASetReadWhole) {
         {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", "K410"},  // rows without a code after it
         {"SELECT NUM, CODE, ALT, NOTE FROM TKEYS WHERE NUM % 2 = ? ORDER BY CODE", "CODE >= ?", "K960"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.sql) + " / " + c.code);
-        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
-        const std::vector<Value> sqlParams = sql.contains(QLatin1Char('?')) ? std::vector<Value>{1} : std::vector<Value>{};
-        const std::vector<Value> params = {QString::fromUtf8(c.code)};
-        auto whole = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
-        std::vector<int> all;
-        for (whole->moveFirst(); !whole->eof(); whole->moveNext()) all.push_back(int(whole->value(QStringLiteral("NUM")).toInt64()));
-        const int expected = walkedFirst(*whole, criteria, params);
-        const long long place = std::find(all.begin(), all.end(), expected) - all.begin();
-        ASSERT_GT(place, 256);  // past the first rows read
-        for (const bool up : {true, false}) {
-            auto found = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
-            found->findFirst(criteria, params);
-            ASSERT_FALSE(found->noMatch());
-            ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), expected);
-            EXPECT_GT(dynamic_cast<detail::QueryRecordset&>(*found).countedRows(), 0);  // placed by a count
-            long long k = place;
-            if (up) {
-                for (found->movePrevious(); !found->bof(); found->movePrevious())
-                    ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(--k)]) << k;
-                EXPECT_EQ(k, 0);
-            } else {
-                for (found->moveNext(); !found->eof(); found->moveNext())
-                    ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(++k)]) << k;
-                EXPECT_EQ(k, (long long)all.size() - 1);
-            }
-            EXPECT_EQ(found->recordCount(), (long long)all.size());
+    for (const KeyCase& c : cases) expectWalksAsAWholeSet(c);
+}
+
+// In a long list, the rows before a key near its top are counted instead of
+// those after it: rows without a code (first in a rising order) counted with
+// them, and a key the lowest and highest codes wrongly tell near the top
+// counted as the rows after it.
+TEST_F(UniqueKeyFinds, AFindNearTheTopOfALongListCountsTheRowsBeforeAsTheRowsAfter) {
+    Transaction tx;
+    for (int n = 0; n < 5000; ++n)
+        db_.execute(QStringLiteral("INSERT INTO TKEYS (CODE, NOTE) VALUES (?, 'A')"), {QStringLiteral("A%1").arg(n, 4, 10, QLatin1Char('0'))},
+                    Exec::FailOnError);
+    tx.commit();
+    const KeyCase cases[] = {
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "a0300"},   // 7 rows without a code above
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "A4500"},   // told near the top, far from it
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", "K700"},
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", "A0500"},
+    };
+    for (const KeyCase& c : cases) expectWalksAsAWholeSet(c);
+}
+
+void UniqueKeyFinds::expectWalksAsAWholeSet(const KeyCase& c) {
+    SCOPED_TRACE(std::string(c.sql) + " / " + c.code);
+    const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+    const std::vector<Value> sqlParams = sql.contains(QLatin1Char('?')) ? std::vector<Value>{1} : std::vector<Value>{};
+    const std::vector<Value> params = {QString::fromUtf8(c.code)};
+    auto whole = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+    std::vector<int> all;
+    for (whole->moveFirst(); !whole->eof(); whole->moveNext()) all.push_back(int(whole->value(QStringLiteral("NUM")).toInt64()));
+    const int expected = walkedFirst(*whole, criteria, params);
+    const long long place = std::find(all.begin(), all.end(), expected) - all.begin();
+    ASSERT_GT(place, 256);  // past the first rows read
+    for (const bool up : {true, false}) {
+        auto found = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        found->findFirst(criteria, params);
+        ASSERT_FALSE(found->noMatch());
+        ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), expected);
+        EXPECT_GT(dynamic_cast<detail::QueryRecordset&>(*found).countedRows(), 0);  // placed by a count
+        long long k = place;
+        if (up) {
+            for (found->movePrevious(); !found->bof(); found->movePrevious())
+                ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(--k)]) << k;
+            EXPECT_EQ(k, 0);
+        } else {
+            for (found->moveNext(); !found->eof(); found->moveNext())
+                ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(++k)]) << k;
+            EXPECT_EQ(k, (long long)all.size() - 1);
         }
+        EXPECT_EQ(found->recordCount(), (long long)all.size());
     }
 }
 
