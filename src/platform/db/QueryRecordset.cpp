@@ -1025,7 +1025,9 @@ std::optional<long long> QueryRecordset::countFewAbove(const std::vector<Value>&
         sqlite3_stmt* s = overQuery(
             QStringLiteral("SELECT count(*) FROM (") +
                 overQuerySql(QStringLiteral("SELECT 1"),
-                             QStringLiteral(" WHERE ") + key + condition + QStringLiteral(" LIMIT ?"), false) +
+                             QStringLiteral(" WHERE ") + key + condition + QStringLiteral(" ORDER BY ") + key +
+                                 (falling ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + QStringLiteral(" LIMIT ?"),
+                             false) +
                 QLatin1Char(')'),
             own);
         if (!s) return std::nullopt;
