@@ -1049,7 +1049,16 @@ bool QueryRecordset::readIdsAtKey(const std::vector<Value>& tie, int at, int bef
     // One key telling every row apart, and a row holding it: the rows around
     // that row are those of the keys on either side of its key, met from it
     // by the key's index, without passing over the rows above it.
-    if (!orderKeysUnique_ || orderFields_.size() != 1 || tie.front().isNull() || at < rows_.size()) return false;
+    if (!orderKeysUnique_ || orderFields_.size() != 1 || tie.front().isNull()) return false;
+    const int size = rows_.size();
+    const bool held = at < size;  // the row and those after it are in the set already
+    if (held) {
+        before = std::min(before, at);
+        after = std::min(after, size - at);
+        bool lacking = false;
+        rows_.forEachRun([&](int a, int b) { lacking = lacking || (a < at + after && b >= at - before); });
+        if (!lacking) return true;
+    }
     const QString key = QString::fromUtf8(quoteId(columns_[orderFields_.front()].name));
     const bool falling = orderDescending_.front();
     const auto idsFrom = [&](const QString& condition, bool reversed, int limit, std::vector<qint64>& ids) {
@@ -1074,22 +1083,26 @@ bool QueryRecordset::readIdsAtKey(const std::vector<Value>& tie, int at, int bef
                        int(above.size()) != before))
         return false;
     if (!idsFrom(falling ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?"), false, after, from) || from.empty() ||
-        (falling && int(from.size()) < after))
+        ((falling || held) && int(from.size()) < after))
         return false;
     // Rows another workstation added or deleted since the count move the
     // rows read from their counted places: they are read by their places then.
     if (!(fileVersion() == startVersion_)) return false;
-    const int first = at - before;
-    stepped_ += at - rows_.size();
-    holdWithoutIds(at);
-    if (before > 0) {
-        rows_.open(first, at - 1, UnknownId);
-        for (int k = 0; k < before; ++k) {
-            // A row the set holds already is left without one, as by a read by offsets.
-            const qint64 id = above[size_t(before - 1 - k)];
-            rows_[first + k].rowid = rowids_.insert(id) ? id : LostId;
-        }
+    if (!held) {
+        stepped_ += at - size;
+        holdWithoutIds(at);
     }
+    // The rows lacking an id get the one read at their place; a row the set
+    // holds already is left without one, as by a read by places.
+    const int first = at - before, last = held ? at + after - 1 : at - 1;
+    if (first <= last) rows_.open(first, last, UnknownId);
+    for (int i = first; i <= last; ++i) {
+        Row& r = rows_[i];
+        if (r.rowid != UnknownId) continue;
+        const qint64 id = i < at ? above[size_t(at - 1 - i)] : from[size_t(i - at)];
+        r.rowid = rowids_.insert(id) ? id : LostId;
+    }
+    if (held) return true;
     for (qint64 id : from) {
         ++stepped_;
         Row r;
@@ -1172,7 +1185,7 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
             readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
         }
     }
-    readIds(at - Before, at + count - 1);
+    if (at + count > size || !readIdsAtKey(tie, at, Before, After)) readIds(at - Before, at + count - 1);
     if (!(fileVersion() == startVersion_) || at + count > rows_.size()) return std::nullopt;
     std::vector<qint64> wanted = tied;
     std::sort(wanted.begin(), wanted.end());

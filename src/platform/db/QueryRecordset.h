@@ -189,12 +189,13 @@ private:
     // the count finds them few; nothing otherwise (they are counted as the
     // rows not after it then).
     std::optional<long long> countFewAbove(const std::vector<Value>& tie, long long total);
-    // The rows up to `at` held without their ids, the ids of the `before`
-    // rows above it and of `after` rows from it on read from the key of
-    // the row at `at` (`tie`), by the query ordered on it: done (true) when
-    // the query is ordered by one key telling every row apart, the row holds
-    // one, the set holds no row from `at` on, and the rows read can be
-    // told to be those at these places.
+    // The ids of the `before` rows above `at` and of `after` rows from it on
+    // read from the key of the row at `at` (`tie`), by the query ordered on
+    // it, for the rows lacking one: the rows up to `at` held without their
+    // ids and the others added when the set holds no row from `at` on. Done
+    // (true) when the query is ordered by one key telling every row apart,
+    // the row holds one, and the rows read can be told to be those at these
+    // places.
     bool readIdsAtKey(const std::vector<Value>& tie, int at, int before, int after);
     // Reads the ids of the rows first..last from the statement: those of the
     // rows held without one are kept, and `appended` more rows are added

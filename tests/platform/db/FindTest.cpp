@@ -508,6 +508,57 @@ TEST_F(UniqueKeyFinds, AFindNearTheTopOfALongListCountsTheRowsBeforeAsTheRowsAft
     for (const KeyCase& c : cases) expectWalksAsAWholeSet(c);
 }
 
+// Further far finds in a set found far down, above the first row found
+// (among rows held without their ids) and below it, walk up and down from
+// there as a set read whole.
+TEST_F(UniqueKeyFinds, FurtherFarFindsAboveAndBelowWalkAsASetReadWhole) {
+    struct Case {
+        const char* sql;
+        const char* criteria;
+        std::vector<const char*> codes;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", {"L2500", "L1000", "k9005", "L2000", "L2990"}},
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", {"K450", "L0500", "K800", "L2000"}},
+    };
+    Transaction tx;
+    for (int n = 0; n < 3000; ++n)
+        db_.execute(QStringLiteral("INSERT INTO TKEYS (CODE, NOTE) VALUES (?, 'L')"), {QStringLiteral("L%1").arg(n, 4, 10, QLatin1Char('0'))},
+                    Exec::FailOnError);
+    tx.commit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        auto whole = db_.openRecordset(sql);
+        std::vector<int> all;
+        for (whole->moveFirst(); !whole->eof(); whole->moveNext()) all.push_back(int(whole->value(QStringLiteral("NUM")).toInt64()));
+        auto found = db_.openRecordset(sql);
+        for (const char* code : c.codes) {
+            SCOPED_TRACE(code);
+            const std::vector<Value> params = {QString::fromUtf8(code)};
+            const int expected = walkedFirst(*whole, criteria, params);
+            const long long place = std::find(all.begin(), all.end(), expected) - all.begin();
+            found->findFirst(criteria, params);
+            ASSERT_FALSE(found->noMatch());
+            ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), expected);
+            const Bookmark mark = found->bookmark();
+            for (long long k = place - 1; k >= std::max(place - 150, 0LL); --k) {
+                found->movePrevious();
+                ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(k)]) << k;
+            }
+            found->setBookmark(mark);
+            for (long long k = place + 1; k < std::min(place + 150, (long long)all.size()); ++k) {
+                found->moveNext();
+                ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(k)]) << k;
+            }
+        }
+        EXPECT_EQ(found->recordCount(), (long long)all.size());
+        std::vector<int> walked;
+        for (found->moveFirst(); !found->eof(); found->moveNext()) walked.push_back(int(found->value(QStringLiteral("NUM")).toInt64()));
+        EXPECT_EQ(walked, all);
+    }
+}
+
 void UniqueKeyFinds::expectWalksAsAWholeSet(const KeyCase& c) {
     SCOPED_TRACE(std::string(c.sql) + " / " + c.code);
     const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
