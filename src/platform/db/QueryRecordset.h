@@ -17,7 +17,9 @@
 // A find that places such a set far down its query counts the rows before
 // the row found instead of reading their ids: those rows are held as a count,
 // without an object each, and their ids are read a run at a time when they
-// are visited.
+// are visited. In a query ordered by one key telling every row apart, the
+// ids of the rows around the row found are read from its key, and the rows
+// before a key near the top are counted instead of the many after it.
 
 #include "IdSet.h"
 #include "QueryRows.h"
