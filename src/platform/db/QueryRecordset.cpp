@@ -79,7 +79,9 @@ double placeBetween(const Value& low, const Value& high, const Value& key) {
     if ((low.kind() == Value::Kind::Text) != text || (high.kind() == Value::Kind::Text) != text) return 0.5;
     double l = 0, h = 0, k = 0;
     if (!text) {
-        l = low.toDouble(), h = high.toDouble(), k = key.toDouble();
+        l = low.toDouble();
+        h = high.toDouble();
+        k = key.toDouble();
     } else {
         const QString a = low.str().toCaseFolded(), b = high.str().toCaseFolded(), c = key.str().toCaseFolded();
         qsizetype from = 0;
@@ -89,7 +91,9 @@ double placeBetween(const Value& low, const Value& high, const Value& key) {
             const auto at = [i](const QString& s) { return i < s.size() ? double(s.at(i).unicode()) : 0.0; };
             const double least = std::min({at(a), at(b), at(c)});
             scale /= std::max({at(a), at(b), at(c)}) - least + 1;
-            l += (at(a) - least) * scale, h += (at(b) - least) * scale, k += (at(c) - least) * scale;
+            l += (at(a) - least) * scale;
+            h += (at(b) - least) * scale;
+            k += (at(c) - least) * scale;
         }
     }
     return h > l ? std::clamp((k - l) / (h - l), 0.0, 1.0) : 0.5;
@@ -1021,7 +1025,7 @@ std::optional<long long> QueryRecordset::countFewAbove(const std::vector<Value>&
     const double place = placeBetween(*low, *high, tie.front());
     if ((falling ? 1 - place : place) > 0.18) return std::nullopt;
     const auto countUpTo = [&](const QString& condition, std::vector<Value> own, long long limit) -> std::optional<long long> {
-        own.push_back(Value(limit));
+        own.emplace_back(limit);
         sqlite3_stmt* s = overQuery(
             QStringLiteral("SELECT count(*) FROM (") +
                 overQuerySql(QStringLiteral("SELECT 1"),
