@@ -72,6 +72,35 @@ QString withRowid(const QString& sql) {
     return sql.left(m.capturedEnd()) + QStringLiteral("rowid AS nolu_rowid, ") + sql.mid(m.capturedEnd());
 }
 
+// Where `key` lies between `low` and `high`, 0 to 1, as their values tell:
+// numbers in proportion, texts case-blind by their first characters past
+// those `low` and `high` share, each place weighed by the characters met
+// there; one half when the values do not tell.
+double placeBetween(const Value& low, const Value& high, const Value& key) {
+    const bool text = key.kind() == Value::Kind::Text;
+    if ((low.kind() == Value::Kind::Text) != text || (high.kind() == Value::Kind::Text) != text) return 0.5;
+    double l = 0, h = 0, k = 0;
+    if (!text) {
+        l = low.toDouble();
+        h = high.toDouble();
+        k = key.toDouble();
+    } else {
+        const QString a = low.str().toCaseFolded(), b = high.str().toCaseFolded(), c = key.str().toCaseFolded();
+        qsizetype from = 0;
+        while (from < a.size() && from < b.size() && a.at(from) == b.at(from)) ++from;
+        double scale = 1;
+        for (qsizetype i = from; i < from + 4; ++i) {
+            const auto at = [i](const QString& s) { return i < s.size() ? double(s.at(i).unicode()) : 0.0; };
+            const double least = std::min({at(a), at(b), at(c)});
+            scale /= std::max({at(a), at(b), at(c)}) - least + 1;
+            l += (at(a) - least) * scale;
+            h += (at(b) - least) * scale;
+            k += (at(c) - least) * scale;
+        }
+    }
+    return h > l ? std::clamp((k - l) / (h - l), 0.0, 1.0) : 0.5;
+}
+
 }  // namespace
 
 QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql, const std::vector<Value>& params,
@@ -1020,6 +1049,126 @@ void QueryRecordset::readIdRange(int first, int last, int appended) {
     batch_ = NextBatch;
 }
 
+std::optional<long long> QueryRecordset::countFewAbove(const std::vector<Value>& tie, long long total) {
+    // Counting the rows up to a key compares each of them with it (about
+    // four times the cost of passing over a row to the end of an index):
+    // worth it only when the key lies in the first fifth or so of the list,
+    // as told by the lowest and highest keys, and checked by a count that
+    // stops past a quarter of the list.
+    constexpr long long Few = 4096;  // rows counted either way at little cost
+    if (orderFields_.size() != 1 || tie.front().isNull() || total <= Few) return std::nullopt;
+    const QString key = QString::fromUtf8(quoteId(columns_[orderFields_.front()].name));
+    const bool falling = orderDescending_.front();
+    const auto firstKey = [&](bool lowest) -> std::optional<Value> {
+        sqlite3_stmt* s = overQuery(overQuerySql(QStringLiteral("SELECT ") + key,
+                                                 QStringLiteral(" WHERE ") + key + QStringLiteral(" IS NOT NULL ORDER BY ") +
+                                                     key + (lowest ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) +
+                                                     QStringLiteral(" LIMIT 1"),
+                                                 false),
+                                    {});
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return std::nullopt;
+        return readColumnUntyped(s, 0);
+    };
+    const std::optional<Value> low = firstKey(true), high = firstKey(false);
+    if (!low || !high) return std::nullopt;
+    const double place = placeBetween(*low, *high, tie.front());
+    if ((falling ? 1 - place : place) > 0.18) return std::nullopt;
+    const auto countUpTo = [&](const QString& condition, std::vector<Value> own, long long limit) -> std::optional<long long> {
+        own.emplace_back(limit);
+        sqlite3_stmt* s = overQuery(
+            QStringLiteral("SELECT count(*) FROM (") +
+                overQuerySql(QStringLiteral("SELECT 1"),
+                             QStringLiteral(" WHERE ") + key + condition + QStringLiteral(" ORDER BY ") + key +
+                                 (falling ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + QStringLiteral(" LIMIT ?"),
+                             false) +
+                QLatin1Char(')'),
+            own);
+        if (!s) return std::nullopt;
+        StmtGuard g(s);
+        if (!conn_->step(s)) return std::nullopt;
+        return sqlite3_column_int64(s, 0);
+    };
+    // Rows without a key come first in a rising order.
+    const long long limit = total / 4;
+    const std::optional<long long> keyless = falling ? 0 : countUpTo(QStringLiteral(" IS NULL"), {}, limit);
+    if (!keyless || *keyless >= limit) return std::nullopt;
+    const std::optional<long long> keyed =
+        countUpTo(falling ? QStringLiteral(" > ?") : QStringLiteral(" < ?"), {tie.front()}, limit - *keyless);
+    if (!keyed || *keyless + *keyed >= limit) return std::nullopt;
+    return *keyless + *keyed;
+}
+
+bool QueryRecordset::readIdsAtKey(const std::vector<Value>& tie, int at, int before, int after) {
+    // One key telling every row apart, and a row holding it: the rows around
+    // that row are those of the keys on either side of its key, met from it
+    // by the key's index, without passing over the rows above it.
+    if (!orderKeysUnique_ || orderFields_.size() != 1 || tie.front().isNull()) return false;
+    const int size = rows_.size();
+    const bool held = at < size;  // the row and those after it are in the set already
+    if (held) {
+        before = std::min(before, at);
+        after = std::min(after, size - at);
+        bool lacking = false;
+        rows_.forEachRun([&](int a, int b) { lacking = lacking || (a < at + after && b >= at - before); });
+        if (!lacking) return true;
+    }
+    const QString key = QString::fromUtf8(quoteId(columns_[orderFields_.front()].name));
+    const bool falling = orderDescending_.front();
+    const auto idsFrom = [&](const QString& condition, bool reversed, int limit, std::vector<qint64>& ids) {
+        const bool rising = reversed == falling;
+        sqlite3_stmt* s = overQuery(
+            overQuerySql(QStringLiteral("SELECT nolu_rowid"),
+                         QStringLiteral(" WHERE ") + key + condition + QStringLiteral(" ORDER BY ") + key +
+                             (rising ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + QStringLiteral(" LIMIT ?"),
+                         false),
+            {tie.front(), Value(limit)});
+        if (!s) return false;
+        StmtGuard g(s);
+        while (conn_->step(s)) ids.push_back(sqlite3_column_int64(s, 0));
+        return true;
+    };
+    // Rows without a key come first in a rising order, last in a falling
+    // one, and no key condition meets them: the rows read are those the
+    // order gives only when as many came as were asked for, or, at the end
+    // of a rising order, when the list ends there.
+    std::vector<qint64> above, from;
+    if (before > 0 && (!idsFrom(falling ? QStringLiteral(" > ?") : QStringLiteral(" < ?"), true, before, above) ||
+                       int(above.size()) != before))
+        return false;
+    if (!idsFrom(falling ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?"), false, after, from) || from.empty() ||
+        ((falling || held) && int(from.size()) < after))
+        return false;
+    // Rows another workstation added or deleted since the count move the
+    // rows read from their counted places: they are read by their places then.
+    if (!(fileVersion() == startVersion_)) return false;
+    if (!held) {
+        stepped_ += at - size;
+        holdWithoutIds(at);
+    }
+    // The rows lacking an id get the one read at their place; a row the set
+    // holds already is left without one, as by a read by places.
+    const int first = at - before, last = held ? at + after - 1 : at - 1;
+    if (first <= last) rows_.open(first, last, UnknownId);
+    for (int i = first; i <= last; ++i) {
+        Row& r = rows_[i];
+        if (r.rowid != UnknownId) continue;
+        const qint64 id = i < at ? above[size_t(at - 1 - i)] : from[size_t(i - at)];
+        r.rowid = rowids_.insert(id) ? id : LostId;
+    }
+    if (held) return true;
+    for (qint64 id : from) {
+        ++stepped_;
+        Row r;
+        r.rowid = id;
+        appendRow(std::move(r));
+    }
+    if (int(from.size()) < after) complete_ = true;
+    batch_ = NextBatch;
+    return true;
+}
+
 std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied) {
     if (orderStart_ < 0 || idBatchSql().isEmpty()) return std::nullopt;
     // The rows of the query counted, without its order, by an index of the
@@ -1042,6 +1191,8 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     // which counting the rows up to a key would do.
     const std::optional<long long> total = countWhere(QString(), {});
     if (!total) return std::nullopt;
+    // Near the top of a long list, the few rows before them are counted instead.
+    const std::optional<long long> above = countFewAbove(tie, *total);
     long long after = 0;
     QString prefix;
     std::vector<Value> prefixParams;
@@ -1049,7 +1200,9 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         const QString key = QString::fromUtf8(quoteId(columns_[orderFields_[k]].name));
         // Nulls come first in a rising order, last in a falling one.
         std::vector<std::pair<QString, bool>> parts;  // condition, whether it takes the tie's key
-        if (!orderDescending_[k]) {
+        if (above) {
+            // counted before them already
+        } else if (!orderDescending_[k]) {
             parts = {tie[k].isNull() ? std::pair{key + QStringLiteral(" IS NOT NULL"), false}
                                      : std::pair{key + QStringLiteral(" > ?"), true}};
         } else if (!tie[k].isNull()) {
@@ -1070,8 +1223,8 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     const std::optional<long long> group = countWhere(prefix + QStringLiteral("1"), prefixParams);
     if (!group || *group < qsizetype(tied.size()) || *group > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int count = int(*group);
-    const long long before = *total - after - count;
-    if (before < 0) return std::nullopt;
+    const long long before = above ? *above : *total - after - count;
+    if (before < 0 || before + count > *total) return std::nullopt;
     if (before + count > std::numeric_limits<int>::max() / 2) return std::nullopt;
     const int at = int(before);
     const int size = rows_.size();
@@ -1081,11 +1234,13 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
         // The rows up to the first tied one are held without their ids, the
         // ids of a few before it read with it and those after it, in one pass.
         const int firstRead = std::max(size, at - Before);
-        stepped_ += std::max(at - size, 0);
-        holdWithoutIds(at);
-        readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
+        if (at < size || !readIdsAtKey(tie, at, at - firstRead, std::max(After, count))) {
+            stepped_ += std::max(at - size, 0);
+            holdWithoutIds(at);
+            readIdRange(firstRead, std::max(at, size) - 1, std::max(After, count));
+        }
     }
-    readIds(at - Before, at + count - 1);
+    if (at + count > size || !readIdsAtKey(tie, at, Before, After)) readIds(at - Before, at + count - 1);
     if (!(fileVersion() == startVersion_) || at + count > rows_.size()) return std::nullopt;
     std::vector<qint64> wanted = tied;
     std::sort(wanted.begin(), wanted.end());

@@ -17,7 +17,9 @@
 // A find that places such a set far down its query counts the rows before
 // the row found instead of reading their ids: those rows are held as a count,
 // without an object each, and their ids are read a run at a time when they
-// are visited.
+// are visited. In a query ordered by one key telling every row apart, the
+// ids of the rows around the row found are read from its key, and the rows
+// before a key near the top are counted instead of the many after it.
 
 #include "IdSet.h"
 #include "QueryRows.h"
@@ -193,6 +195,19 @@ private:
     // when the count and the rows then read do not agree, or when the rows
     // are near enough to be read.
     std::optional<long long> placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied);
+    // The rows before the key `tie` counted, when the query is ordered by
+    // that one key, the key lies near the top of a list of `total` rows, and
+    // the count finds them few; nothing otherwise (they are counted as the
+    // rows not after it then).
+    std::optional<long long> countFewAbove(const std::vector<Value>& tie, long long total);
+    // The ids of the `before` rows above `at` and of `after` rows from it on
+    // read from the key of the row at `at` (`tie`), by the query ordered on
+    // it, for the rows lacking one: the rows up to `at` held without their
+    // ids and the others added when the set holds no row from `at` on. Done
+    // (true) when the query is ordered by one key telling every row apart,
+    // the row holds one, and the rows read can be told to be those at these
+    // places.
+    bool readIdsAtKey(const std::vector<Value>& tie, int at, int before, int after);
     // Reads the ids of the rows first..last from the statement: those of the
     // rows held without one are kept, and `appended` more rows are added
     // after last, the last row of the set then.

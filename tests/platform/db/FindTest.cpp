@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -387,9 +388,14 @@ TEST_F(OrderedFinds, RowsChangedByAnotherWorkstationAreJudgedAsTheSetShowsThem) 
 // column takes as equal (its ties must still be looked at). Codes may be Null,
 // and Null codes tie. A note with a plain index makes SQLite meet rows in
 // another order than the list's.
+struct KeyCase;
+
 class UniqueKeyFinds : public dbtest::DbTest {
 protected:
     Database db_;
+    // Found far down by the case's criteria, a set gives, up to its first
+    // row and down to its last, the rows of a set read whole.
+    void expectWalksAsAWholeSet(const KeyCase& c);
     void SetUp() override {
         using db::FieldDef;
         db_ = createWith({{QStringLiteral("TKEYS"),
@@ -458,6 +464,218 @@ TEST_F(UniqueKeyFinds, TheFirstRowIsTheOneTheRowByRowLookFinds) {
             EXPECT_EQ(searched->noMatch() ? -1 : int(searched->value(QStringLiteral("NUM")).toInt64()), expected);
             searched->moveLast();  // again, once the set went far
         }
+    }
+}
+
+// A far find in a list ordered by a unique key reads the ids of the rows
+// around the row found from its key: rows without a code (first in a rising
+// order, last in a falling one), the list's ends and rows not found (the
+// next code taken) give the rows of a set read whole, up and down from it.
+struct KeyCase {
+    const char* sql;
+    const char* criteria;
+    const char* code;
+};
+
+TEST_F(UniqueKeyFinds, ASetFoundFarDownByItsKeyWalksBothWaysAsASetReadWhole) {
+    const KeyCase cases[] = {
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "K700"},
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "k6995"},  // not found: K700 then
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "K990"},   // the end within the rows read after it
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", "K700"},
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", "K410"},  // rows without a code after it
+        {"SELECT NUM, CODE, ALT, NOTE FROM TKEYS WHERE NUM % 2 = ? ORDER BY CODE", "CODE >= ?", "K960"},
+    };
+    for (const KeyCase& c : cases) expectWalksAsAWholeSet(c);
+}
+
+// In a long list, the rows before a key near its top are counted instead of
+// those after it: rows without a code (first in a rising order) counted with
+// them, and a key the lowest and highest codes wrongly tell near the top
+// counted as the rows after it.
+TEST_F(UniqueKeyFinds, AFindNearTheTopOfALongListCountsTheRowsBeforeAsTheRowsAfter) {
+    Transaction tx;
+    for (int n = 0; n < 5000; ++n)
+        db_.execute(QStringLiteral("INSERT INTO TKEYS (CODE, NOTE) VALUES (?, 'A')"), {QStringLiteral("A%1").arg(n, 4, 10, QLatin1Char('0'))},
+                    Exec::FailOnError);
+    tx.commit();
+    const KeyCase cases[] = {
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "a0300"},   // 7 rows without a code above
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", "A4500"},   // told near the top, far from it
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", "K700"},
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", "A0500"},
+    };
+    for (const KeyCase& c : cases) expectWalksAsAWholeSet(c);
+}
+
+// Further far finds in a set found far down, above the first row found
+// (among rows held without their ids) and below it, walk up and down from
+// there as a set read whole.
+TEST_F(UniqueKeyFinds, FurtherFarFindsAboveAndBelowWalkAsASetReadWhole) {
+    struct Case {
+        const char* sql;
+        const char* criteria;
+        std::vector<const char*> codes;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM TKEYS ORDER BY CODE", "CODE >= ?", {"L2500", "L1000", "k9005", "L2000", "L2990"}},
+        {"SELECT * FROM TKEYS ORDER BY CODE DESC", "CODE <= ?", {"K450", "L0500", "K800", "L2000"}},
+    };
+    Transaction tx;
+    for (int n = 0; n < 3000; ++n)
+        db_.execute(QStringLiteral("INSERT INTO TKEYS (CODE, NOTE) VALUES (?, 'L')"), {QStringLiteral("L%1").arg(n, 4, 10, QLatin1Char('0'))},
+                    Exec::FailOnError);
+    tx.commit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+        auto whole = db_.openRecordset(sql);
+        std::vector<int> all;
+        for (whole->moveFirst(); !whole->eof(); whole->moveNext()) all.push_back(int(whole->value(QStringLiteral("NUM")).toInt64()));
+        auto found = db_.openRecordset(sql);
+        for (const char* code : c.codes) {
+            SCOPED_TRACE(code);
+            const std::vector<Value> params = {QString::fromUtf8(code)};
+            const int expected = walkedFirst(*whole, criteria, params);
+            const long long place = std::find(all.begin(), all.end(), expected) - all.begin();
+            found->findFirst(criteria, params);
+            ASSERT_FALSE(found->noMatch());
+            ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), expected);
+            const Bookmark mark = found->bookmark();
+            for (long long k = place - 1; k >= std::max(place - 150, 0LL); --k) {
+                found->movePrevious();
+                ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(k)]) << k;
+            }
+            found->setBookmark(mark);
+            for (long long k = place + 1; k < std::min(place + 150, (long long)all.size()); ++k) {
+                found->moveNext();
+                ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(k)]) << k;
+            }
+        }
+        EXPECT_EQ(found->recordCount(), (long long)all.size());
+        std::vector<int> walked;
+        for (found->moveFirst(); !found->eof(); found->moveNext()) walked.push_back(int(found->value(QStringLiteral("NUM")).toInt64()));
+        EXPECT_EQ(walked, all);
+    }
+}
+
+void UniqueKeyFinds::expectWalksAsAWholeSet(const KeyCase& c) {
+    SCOPED_TRACE(std::string(c.sql) + " / " + c.code);
+    const QString sql = QString::fromUtf8(c.sql), criteria = QString::fromUtf8(c.criteria);
+    const std::vector<Value> sqlParams = sql.contains(QLatin1Char('?')) ? std::vector<Value>{1} : std::vector<Value>{};
+    const std::vector<Value> params = {QString::fromUtf8(c.code)};
+    auto whole = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+    std::vector<int> all;
+    for (whole->moveFirst(); !whole->eof(); whole->moveNext()) all.push_back(int(whole->value(QStringLiteral("NUM")).toInt64()));
+    const int expected = walkedFirst(*whole, criteria, params);
+    const long long place = std::find(all.begin(), all.end(), expected) - all.begin();
+    ASSERT_GT(place, 256);  // past the first rows read
+    for (const bool up : {true, false}) {
+        auto found = db_.openRecordset(sql, RecordsetType::Dynaset, sqlParams);
+        found->findFirst(criteria, params);
+        ASSERT_FALSE(found->noMatch());
+        ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), expected);
+        EXPECT_GT(dynamic_cast<detail::QueryRecordset&>(*found).countedRows(), 0);  // placed by a count
+        long long k = place;
+        if (up) {
+            for (found->movePrevious(); !found->bof(); found->movePrevious())
+                ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(--k)]) << k;
+            EXPECT_EQ(k, 0);
+        } else {
+            for (found->moveNext(); !found->eof(); found->moveNext())
+                ASSERT_EQ(found->value(QStringLiteral("NUM")).toInt64(), all[size_t(++k)]) << k;
+            EXPECT_EQ(k, (long long)all.size() - 1);
+        }
+        EXPECT_EQ(found->recordCount(), (long long)all.size());
+    }
+}
+
+// Another workstation adds and deletes rows around the row found far down
+// between the count that places it and the read of the ids around it: the
+// set shows each row once at most, as it now is, in the list's order, a row
+// deleted as a blank row at most, and read again it is the list as it now is.
+TEST_F(UniqueKeyFinds, RowsChangedBetweenTheCountAndTheReadOfTheRowsAroundLeaveTheSetSound) {
+    const QString sql = QStringLiteral("SELECT * FROM TKEYS ORDER BY CODE");
+    const QString criteria = QStringLiteral("CODE >= ?");
+    const std::vector<Value> params = {QStringLiteral("K700")};
+    const auto listed = [this, &sql] {
+        std::vector<int> out;
+        auto rs = db_.openRecordset(sql);
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) out.push_back(int(rs->value(QStringLiteral("NUM")).toInt64()));
+        return out;
+    };
+    const std::vector<int> before = listed();
+    const QStringList changes = {
+        // Added right above the row found and far above it, deleted right above it and right below it.
+        QStringLiteral("INSERT INTO TKEYS (CODE, NOTE) VALUES ('K699A', 'n1'), ('K450A', 'n2'), (NULL, 'n3')"),
+        QStringLiteral("DELETE FROM TKEYS WHERE CODE IN ('K699', 'K698', 'K701', 'K500')"),
+    };
+    for (const QString& change : changes) {
+        SCOPED_TRACE(change.toStdString());
+        db_.execute(QStringLiteral("DELETE FROM TKEYS WHERE NOTE IN ('n1', 'n2', 'n3')"), {}, Exec::FailOnError);
+        // The change is made by another connection when the set first reads rows from a key.
+        struct Hook {
+            QString file, change;
+            bool done = false;
+        } hook{file(), change};
+        sqlite3* h = db_.connection()->handle();
+        sqlite3_trace_v2(
+            h, SQLITE_TRACE_STMT,
+            [](unsigned, void* ctx, void* stmt, void*) -> int {
+                auto* hook = static_cast<Hook*>(ctx);
+                const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+                if (hook->done || !text.contains(QStringLiteral("LIMIT ?")) || !text.contains(QStringLiteral("ORDER BY")))
+                    return 0;
+                hook->done = true;
+                Database::open(hook->file).execute(hook->change, {}, Exec::FailOnError);
+                return 0;
+            },
+            &hook);
+        auto found = db_.openRecordset(sql);
+        found->findFirst(criteria, params);
+        sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        EXPECT_TRUE(hook.done);
+        const std::vector<int> now = listed();
+        ASSERT_FALSE(found->noMatch());
+        const int expected = int(db_.scalar(QStringLiteral("SELECT NUM FROM TKEYS WHERE CODE >= ? ORDER BY CODE"), params).toInt64());
+        EXPECT_EQ(found->value(QStringLiteral("NUM")).toInt64(), expected);
+        const Bookmark mark = found->bookmark();
+        std::set<int> seen;
+        QString previous;
+        const auto check = [&](Recordset& rs) {
+            const Value num = rs.value(QStringLiteral("NUM"));
+            if (num.isNull()) return;  // a row deleted meanwhile
+            const int n = int(num.toInt64());
+            EXPECT_TRUE(seen.insert(n).second) << n;
+            EXPECT_NE(std::find(now.begin(), now.end(), n), now.end()) << n;
+            const Value code = rs.value(QStringLiteral("CODE"));
+            EXPECT_EQ(db_.scalar(QStringLiteral("SELECT CODE FROM TKEYS WHERE NUM = ?"), {n}).str(), code.str());
+            if (!previous.isNull() && !code.isNull()) {
+                EXPECT_LE(code.str().compare(previous, Qt::CaseInsensitive), 0) << code.str().toStdString();
+            }
+            if (!code.isNull()) previous = code.str();
+        };
+        for (found->movePrevious(); !found->bof(); found->movePrevious()) check(*found);
+        found->setBookmark(mark);
+        EXPECT_EQ(found->value(QStringLiteral("NUM")).toInt64(), expected);
+        previous = QString();
+        for (found->moveNext(); !found->eof(); found->moveNext()) {
+            const Value num = found->value(QStringLiteral("NUM"));
+            if (num.isNull()) continue;
+            const int n = int(num.toInt64());
+            EXPECT_TRUE(seen.insert(n).second) << n;
+            EXPECT_NE(std::find(now.begin(), now.end(), n), now.end()) << n;
+            const QString code = found->value(QStringLiteral("CODE")).str();
+            if (!previous.isNull()) {
+                EXPECT_GE(code.compare(previous, Qt::CaseInsensitive), 0) << code.toStdString();
+            }
+            previous = code;
+        }
+        found->requery();
+        std::vector<int> again;
+        for (found->moveFirst(); !found->eof(); found->moveNext()) again.push_back(int(found->value(QStringLiteral("NUM")).toInt64()));
+        EXPECT_EQ(again, now);
+        EXPECT_NE(now, before);
     }
 }
 
