@@ -19,7 +19,7 @@ namespace {
 // shows its first screen sooner the fewer they are (each row read costs as
 // much as the statement's own start). Later batches grow to NextBatch, then
 // double.
-constexpr int FirstBatch = 32;
+constexpr int FirstBatch = 24;
 constexpr int NextBatch = 256;
 
 // The statement's text with string literals and quoted names blanked out, in

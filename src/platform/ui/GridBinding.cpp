@@ -27,7 +27,7 @@ constexpr int KeptReadRows = 1024;
 // no more than that, they are counted at once; beyond, the rows to come are
 // counted only when the program asks for MaxRows. One less than a record
 // set's first batch, so that the look takes no second statement.
-constexpr int FirstLook = 31;
+constexpr int FirstLook = 23;
 
 }  // namespace
 
