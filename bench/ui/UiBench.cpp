@@ -31,7 +31,8 @@ const char* const kQuery = "select * from TARTI order by TARTI_CODART";
 const char* const kFields[] = {"TARTI_CODART", "TARTI_LIB", "TARTI_TYPE", "TARTI_QTEDISP", "TARTI_PMP", "TARTI_DatDernInv"};
 constexpr int kColumns = 6;
 
-int g_screenRows = 0;
+// The rows the drawn grid shows (900 x 600 pixels), measured by the drawn run.
+int g_screenRows = 20;
 
 db::TableDef articles() {
     using db::FieldDef;
@@ -101,7 +102,7 @@ void openBoundGrid(benchmark::State& state, bool draw, const char* key) {
             const QImage shown = ui::renderImage(*grid);
             benchmark::DoNotOptimize(shown.constBits());
         } else {
-            benchmark::DoNotOptimize(grid->text(1, g_screenRows > 0 ? g_screenRows : 30));
+            benchmark::DoNotOptimize(grid->text(1, g_screenRows));
         }
         benchsupport::addSample(key, seconds(t0) * 1000);
         if (draw) g_screenRows = grid->view()->rowAt(grid->view()->viewport()->height() - 1) + 1;
@@ -118,7 +119,7 @@ void Layer_BoundGridFirstRows(benchmark::State& state) { openBoundGrid(state, fa
 // The same first rows straight from SQLite: prepare, step, read each field.
 void Raw_FirstRows(benchmark::State& state) {
     const QByteArray path = firm().path.toUtf8();
-    const int rows = g_screenRows > 0 ? g_screenRows : 30;
+    const int rows = g_screenRows;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3* h = nullptr;

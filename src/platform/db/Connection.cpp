@@ -237,9 +237,13 @@ Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(
     registerTextFunctions(h_);
     setBusyTimeout(g_busyTimeoutMs);
     try {
-        // Reading the schema proves the file is a database; the rollback
-        // journal keeps commits across several files and workstations safe.
+        // Reading the schema proves the file is a database (in a read
+        // transaction: preparing the statement and running it take the
+        // file's lock once, not twice); the rollback journal keeps commits
+        // across several files and workstations safe.
+        execSimple("BEGIN");
         execSimple("SELECT count(*) FROM sqlite_master");
+        execSimple("COMMIT");
         if (mode != OpenMode::ReadOnly) execSimple("PRAGMA journal_mode=DELETE");
     } catch (const Error& e) {
         sqlite3_close(h_);
