@@ -130,7 +130,8 @@ void Database::eachRow(const QString& sql, const Params& params,
     }
 }
 
-std::unique_ptr<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const Params& params) {
+std::unique_ptr<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const Params& params,
+                                                   int firstRows) {
     detail::Connection& c = conn();
     // Describing the source and reading its first rows take several
     // statements: one shared lock for them all rather than one each.
@@ -143,11 +144,11 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source, Record
         if (type == RecordsetType::Default || type == RecordsetType::Table)
             return std::make_unique<detail::TableRecordset>(c_, meta, false);
         return std::make_unique<detail::QueryRecordset>(c_, QStringLiteral("SELECT * FROM ") + QString::fromUtf8(meta->quoted),
-                                                        params, type);
+                                                        params, type, firstRows);
     }
     if (type == RecordsetType::Table) throw Error::make(err::NotSupported);
-    return std::make_unique<detail::QueryRecordset>(c_, source, params,
-                                                    type == RecordsetType::Default ? RecordsetType::Dynaset : type);
+    return std::make_unique<detail::QueryRecordset>(
+        c_, source, params, type == RecordsetType::Default ? RecordsetType::Dynaset : type, firstRows);
 }
 
 // ---- Definitions ------------------------------------------------------------

@@ -83,8 +83,11 @@ public:
     // the call.
     void eachRow(const QString& sql, const Params& params, const std::function<void(const std::vector<Value>&)>& each);
 
+    // `firstRows`: the rows a query's set reads at once, a screen of the list
+    // that shows it (the query's order may cost a sort of every row at each
+    // read); DefaultFirstRows when 0.
     std::unique_ptr<Recordset> openRecordset(const QString& source, RecordsetType type = RecordsetType::Default,
-                                             const Params& params = {});
+                                             const Params& params = {}, int firstRows = 0);
 
     // Definitions.
     QStringList tableNames();                    // in creation order, without SQLite's own tables

@@ -14,12 +14,11 @@ namespace db::detail {
 
 namespace {
 
-// The first batch holds a screen of rows: a query sorted without an index
-// keeps that many rows in its sort while it reads the table, and a list
-// shows its first screen sooner the fewer they are (each row read costs as
-// much as the statement's own start). Later batches grow to NextBatch, then
-// double.
-constexpr int FirstBatch = 24;
+// The first batch holds a screen of rows (the set is told how many its list
+// shows, DefaultFirstRows otherwise): a query sorted without an index keeps
+// that many rows in its sort while it reads the table, and a list shows its
+// first screen sooner the fewer they are, but each further batch sorts the
+// rows again. Later batches grow to NextBatch, then double.
 constexpr int NextBatch = 256;
 
 // The statement's text with string literals and quoted names blanked out, in
@@ -104,8 +103,11 @@ double placeBetween(const Value& low, const Value& high, const Value& key) {
 }  // namespace
 
 QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql, const std::vector<Value>& params,
-                               RecordsetType type)
-    : Recordset(std::move(c), type), sql_(sql), params_(params) {
+                               RecordsetType type, int firstRows)
+    : Recordset(std::move(c), type),
+      sql_(sql),
+      firstBatch_(firstRows > 0 ? std::clamp(firstRows, 2, NextBatch) : DefaultFirstRows),
+      params_(params) {
     readOnly_ = type == RecordsetType::Snapshot || conn_->mode() == OpenMode::ReadOnly;
     // A set that may write reads its query with the row id in front: another key.
     const QString key = (readOnly_ ? QStringLiteral("R") : QStringLiteral("W")) + sql;
@@ -320,7 +322,7 @@ void QueryRecordset::restart() {
     complete_ = false;
     stepped_ = 0;
     aligned_ = true;
-    batch_ = FirstBatch;
+    batch_ = firstBatch_;
     gap_ = false;
     if (ensureRow(0)) goTo(0);
     else goTo(-1), eof_ = true;
@@ -421,7 +423,7 @@ void QueryRecordset::growBatch() {
 }
 
 bool QueryRecordset::readFirstBatchWhole() {
-    if (!skippable_ || stepped_ != 0 || !rows_.empty() || batch_ > FirstBatch) return false;
+    if (!skippable_ || stepped_ != 0 || !rows_.empty() || batch_ > firstBatch_) return false;
     if (!orderRead_) readOrder();
     if (orderFields_.empty() || !orderKeysUnique_) return false;
     {

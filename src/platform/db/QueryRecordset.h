@@ -33,8 +33,9 @@ namespace db::detail {
 
 class QueryRecordset final : public Recordset {
 public:
+    // `firstRows`: the rows read at once when it opens (DefaultFirstRows when 0).
     QueryRecordset(std::shared_ptr<Connection> c, const QString& sql, const std::vector<Value>& params,
-                   RecordsetType type);
+                   RecordsetType type, int firstRows = 0);
 
     void moveFirst() override;
     void moveLast() override;
@@ -228,6 +229,7 @@ private:
     QString criteriaAlias() const;
 
     QString sql_;
+    int firstBatch_ = 0;  // rows of the first batch
     QString batchSql_;  // the statement reading a batch from a row on
     QString loadSql_;   // the statement reading a run of rows by id
     std::vector<Value> params_;

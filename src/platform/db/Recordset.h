@@ -22,6 +22,10 @@
 namespace db {
 
 enum class RecordsetType { Default, Table, Dynaset, Snapshot };
+
+// The rows a query record set reads when it opens, unless told how many its
+// list shows: a screen of a window's list.
+constexpr int DefaultFirstRows = 24;
 enum class EditMode { None, Editing, Adding };
 
 // A position in a record set, to come back to it later.

@@ -199,7 +199,7 @@ void DataControl::refresh() {
     rs_.reset();
     if (!source_.trimmed().isEmpty()) {
         const db::RecordsetType type = readOnly_ ? db::RecordsetType::Snapshot : type_;
-        rs_ = database().openRecordset(source_, type, params_);
+        rs_ = database().openRecordset(source_, type, params_, firstRows());
     }
     loadBoundControls();
     emit refreshed();

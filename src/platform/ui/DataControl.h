@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,6 +86,11 @@ public:
     db::RecordsetType recordsetType() const { return type_; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
+
+    // The records read at once when the source opens: a bound grid asks for
+    // the rows it shows (the most any of its grids asked for is kept).
+    void wantFirstRows(int rows) { firstRows_ = std::max(firstRows_, rows); }
+    int firstRows() const { return firstRows_ > 0 ? firstRows_ : db::DefaultFirstRows; }
 
     QString caption() const;
     void setCaption(const QString& caption);
@@ -213,6 +219,7 @@ private:
     db::Params params_;
     db::RecordsetType type_ = db::RecordsetType::Dynaset;
     bool readOnly_ = false;
+    int firstRows_ = 0;
     std::unique_ptr<db::Recordset> rs_;
     QList<BoundField*> bound_;
     QLabel* caption_ = nullptr;

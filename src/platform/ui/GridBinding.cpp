@@ -3,8 +3,12 @@
 #include "DataControl.h"
 #include "Grid.h"
 #include "GridModel.h"
+#include "GridView.h"
 
 #include "platform/db/Error.h"
+
+#include <QEvent>
+#include <QHeaderView>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,12 +27,6 @@ constexpr int LoadRun = 64;
 // Read rows kept around the row looked at; past twice as many, the others are dropped.
 constexpr int KeptReadRows = 1024;
 
-// Records looked for, without reading them, when the source is opened: with
-// no more than that, they are counted at once; beyond, the rows to come are
-// counted only when the program asks for MaxRows. One less than a record
-// set's first batch, so that the look takes no second statement.
-constexpr int FirstLook = 23;
-
 }  // namespace
 
 GridBinding::GridBinding(Grid& grid, DataControl* source) : QObject(&grid), grid_(grid), source_(source) {
@@ -40,6 +38,19 @@ GridBinding::GridBinding(Grid& grid, DataControl* source) : QObject(&grid), grid
     grid_.model().setRunOpener([this](const RowRun& run, const db::Bookmark& before, int skip, int count) {
         return openRun(run, before, skip, count);
     });
+    grid_.installEventFilter(this);
+    askForAScreen();
+}
+
+bool GridBinding::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &grid_ && event->type() == QEvent::Resize) askForAScreen();
+    return QObject::eventFilter(watched, event);
+}
+
+void GridBinding::askForAScreen() {
+    if (!source_) return;
+    const int rowHeight = std::max(1, grid_.view()->verticalHeader()->defaultSectionSize());
+    source_->wantFirstRows(grid_.height() / rowHeight + 2);
 }
 
 GridBinding::~GridBinding() {
@@ -81,14 +92,18 @@ void GridBinding::rebind() {
     }
     // A set that can pass over records tells from its first ones whether
     // more follow: a long list then shows its first screen without a count
-    // of its records, which may take a walk through the whole table.
+    // of its records, which may take a walk through the whole table. The
+    // records looked for are those the set read when it opened: with no
+    // more than that, they are counted at once; beyond, the rows to come
+    // are counted only when the program asks for MaxRows.
+    const int firstLook = source_->firstRows() - 1;
     const bool limited = grid_.virtualMode() && grid_.virtualMaxRows() >= 0;
     long long total = -1;
     int ahead = -1;  // records known to come, when they are not counted
     if (rs->canSkipRows()) {
         try {
-            const std::vector<db::Bookmark> first = source_->recordBookmarks({}, FirstLook + 1);
-            if (int(first.size()) <= FirstLook) total = int(first.size());
+            const std::vector<db::Bookmark> first = source_->recordBookmarks({}, firstLook + 1);
+            if (int(first.size()) <= firstLook) total = int(first.size());
             else ahead = int(first.size());
         } catch (const db::Error&) {
             // Counted below.

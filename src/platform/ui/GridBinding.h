@@ -47,6 +47,10 @@ public:
     bool saveAll();
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks the source to read, when it opens, the rows the grid shows at its
+    // height, and one more to tell whether more follow.
+    void askForAScreen();
     QStringList fields() const;
     // Stores the next `count` records as rows to be read (a run while no
     // record was added through the grid, else unread rows); false when the

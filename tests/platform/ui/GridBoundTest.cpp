@@ -4,6 +4,7 @@
 
 #include "DataFixture.h"
 #include "GridHeaders.h"
+#include "platform/db/Connection.h"
 #include "platform/db/QueryRecordset.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/ui/BoundControls.h"
@@ -18,6 +19,8 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <vector>
@@ -237,6 +240,35 @@ TEST_F(GridBoundTest, a_grid_over_a_large_table_shows_its_first_screen_without_r
     EXPECT_EQ(f.grid->storedRows(), Records);
     EXPECT_EQ(f.grid->text(4, Records), QStringLiteral("0.00"));
     EXPECT_EQ(f.data->recordset()->value(QStringLiteral("TARTI_CODART")).str(), QStringLiteral("A000001"));  // still current
+}
+
+// A list opening reads the rows its grid shows with the query alone: no
+// second statement passes over rows read already (with an order that needs a
+// sort, each such statement sorts every record again), however tall the grid.
+TEST_F(GridBoundTest, a_list_reads_the_screen_its_grid_shows_in_one_statement_whatever_its_height) {
+    onlyArticles(3000);
+    for (const int height : {300, 1500}) {
+        SCOPED_TRACE(height);
+        FLISTE f(path);
+        f.resize(640, height);
+        QStringList statements;
+        sqlite3* h = f.data->database().connection()->handle();
+        sqlite3_trace_v2(
+            h, SQLITE_TRACE_STMT,
+            [](unsigned, void* ctx, void* stmt, void*) -> int {
+                static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+                return 0;
+            },
+            &statements);
+        f.open();
+        sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        const int shown = f.grid->view()->rowAt(f.grid->view()->viewport()->height() - 1) + 1;
+        EXPECT_GT(shown, height / 40);
+        EXPECT_GE(f.grid->storedRows(), shown);
+        EXPECT_EQ(f.grid->text(1, shown), QStringLiteral("A%1").arg(shown, 6, 10, QLatin1Char('0')));
+        EXPECT_EQ(statements.filter(QStringLiteral("ORDER BY TARTI_CODART"), Qt::CaseInsensitive).size(), 1)
+            << statements.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(GridBoundTest, a_long_list_is_shown_before_its_records_are_counted_and_counted_when_asked) {
