@@ -138,8 +138,10 @@ int Grid::maxRows() const { return model_->maxRows(); }
 int Grid::maxCols() const { return model_->maxCols(); }
 
 void Grid::setMaxRows(int rows) {
+    // Whether the active row goes is told by the rows the view holds: a long
+    // list left uncounted is not counted to be emptied.
     const QModelIndex current = view_->currentIndex();
-    if (rows >= maxRows() || !current.isValid() || current.row() < rows) {
+    if (!current.isValid() || current.row() < rows) {
         model_->setMaxRows(rows);
         return;
     }

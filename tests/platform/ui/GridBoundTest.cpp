@@ -17,12 +17,14 @@
 #include "platform/ui/Script.h"
 
 #include <QHeaderView>
+#include <QTest>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <sqlite3.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -94,6 +96,29 @@ protected:
     static db::detail::QueryRecordset* querySet(FLISTE& f) {
         return dynamic_cast<db::detail::QueryRecordset*>(f.data->recordset());
     }
+};
+
+// The statements a data control's connection runs while it lives.
+class StatementLog {
+public:
+    explicit StatementLog(ui::DataControl& data) : h_(data.database().connection()->handle()) {
+        sqlite3_trace_v2(
+            h_, SQLITE_TRACE_STMT,
+            [](unsigned, void* ctx, void* stmt, void*) -> int {
+                static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+                return 0;
+            },
+            &texts);
+    }
+    ~StatementLog() { sqlite3_trace_v2(h_, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+    int count(const QString& part) const { return int(texts.filter(part, Qt::CaseInsensitive).size()); }
+    std::string all() const { return texts.join(QLatin1Char('\n')).toStdString(); }
+    QStringList texts;
+
+private:
+    sqlite3* h_;
 };
 
 QStringList columnTexts(ui::Grid& g, int col) {
@@ -251,24 +276,33 @@ TEST_F(GridBoundTest, a_list_reads_the_screen_its_grid_shows_in_one_statement_wh
         SCOPED_TRACE(height);
         FLISTE f(path);
         f.resize(640, height);
-        QStringList statements;
-        sqlite3* h = f.data->database().connection()->handle();
-        sqlite3_trace_v2(
-            h, SQLITE_TRACE_STMT,
-            [](unsigned, void* ctx, void* stmt, void*) -> int {
-                static_cast<QStringList*>(ctx)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
-                return 0;
-            },
-            &statements);
+        QStringList opening;
+        std::optional<StatementLog> statements(std::in_place, *f.data);
         f.open();
-        sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        statements->texts.swap(opening);
+        statements.reset();
         const int shown = f.grid->view()->rowAt(f.grid->view()->viewport()->height() - 1) + 1;
         EXPECT_GT(shown, height / 40);
         EXPECT_GE(f.grid->storedRows(), shown);
         EXPECT_EQ(f.grid->text(1, shown), QStringLiteral("A%1").arg(shown, 6, 10, QLatin1Char('0')));
-        EXPECT_EQ(statements.filter(QStringLiteral("ORDER BY TARTI_CODART"), Qt::CaseInsensitive).size(), 1)
-            << statements.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(opening.filter(QStringLiteral("ORDER BY TARTI_CODART"), Qt::CaseInsensitive).size(), 1)
+            << opening.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Emptying a long list left uncounted does not count its records first (a
+// walk through the whole table, for rows about to go).
+TEST_F(GridBoundTest, a_long_list_emptied_by_max_rows_is_not_counted_first) {
+    onlyArticles(3000);
+    FLISTE f(path);
+    f.open();
+    QTest::mouseClick(f.grid->view()->viewport(), Qt::LeftButton, {}, f.grid->view()->visualRect(f.grid->model().index(2, 1)).center());
+    ASSERT_EQ(f.grid->activeRow(), 3);
+    StatementLog statements(*f.data);
+    f.grid->setMaxRows(0);
+    EXPECT_EQ(statements.count(QStringLiteral("COUNT(")), 0) << statements.all();
+    EXPECT_EQ(f.grid->maxRows(), 0);
+    EXPECT_EQ(f.grid->text(1, 1), QString());
 }
 
 TEST_F(GridBoundTest, a_long_list_is_shown_before_its_records_are_counted_and_counted_when_asked) {
