@@ -202,10 +202,10 @@ std::shared_ptr<const QueryDescription> QueryRecordset::describe(const QString& 
     out->columns = columns_;
     out->columnByUpperName = columnByUpperName_;
     out->columnByName = columnByName_;
-    // The statement made is the one the first batch runs, when it is the set's
-    // own and holds one statement (the cache refuses more).
-    if (out->sql == (made ? injected : sql) && (tail.isEmpty() || tail == QLatin1String(";")))
-        conn_->keepStatement(out->sql, probe.release());
+    // The statement made is the one the first batch of a set that writes
+    // back runs (readFirstBatchWhole), when it holds one statement (the
+    // cache refuses more).
+    if (out->withRowid && (tail.isEmpty() || tail == QLatin1String(";"))) conn_->keepStatement(out->sql, probe.release());
     return out;
 }
 
