@@ -90,7 +90,10 @@ void openBoundGrid(benchmark::State& state, bool draw, const char* key) {
     for (auto _ : state) {
         std::unique_ptr<ui::Grid> grid;
         std::unique_ptr<ui::DataControl> data;
-        if (!draw) grid = listGrid(), data = std::make_unique<ui::DataControl>();
+        if (!draw) {
+            grid = listGrid();
+            data = std::make_unique<ui::DataControl>();
+        }
         const auto t0 = std::chrono::steady_clock::now();
         if (draw) data = std::make_unique<ui::DataControl>();
         data->setDatabaseName(path);
