@@ -240,11 +240,15 @@ Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(
         // Reading the schema proves the file is a database (in a read
         // transaction: preparing the statement and running it take the
         // file's lock once, not twice); the rollback journal keeps commits
-        // across several files and workstations safe.
+        // across several files and workstations safe. Of the journal modes
+        // only the write-ahead log stays with the file; a new connection
+        // starts in the rollback journal otherwise, so the mode is set back
+        // only where the file was left in another.
         execSimple("BEGIN");
         execSimple("SELECT count(*) FROM sqlite_master");
+        const bool setJournal = mode != OpenMode::ReadOnly && journalMode() != "delete";
         execSimple("COMMIT");
-        if (mode != OpenMode::ReadOnly) execSimple("PRAGMA journal_mode=DELETE");
+        if (setJournal) execSimple("PRAGMA journal_mode=DELETE");
     } catch (const Error& e) {
         sqlite3_close(h_);
         h_ = nullptr;
@@ -368,6 +372,11 @@ bool Connection::step(sqlite3_stmt* s, const QString& context) {
     const Error e = errorFor(sqlite3_extended_errcode(h_), context);
     sqlite3_reset(s);
     throw e;
+}
+
+QByteArray Connection::journalMode() {
+    OwnedStmt s(prepareUncached(QStringLiteral("PRAGMA journal_mode")));
+    return step(s) ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toLower() : QByteArray();
 }
 
 void Connection::execSimple(const char* sql) {

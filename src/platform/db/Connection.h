@@ -164,6 +164,7 @@ public:
 
 private:
     std::shared_ptr<const TableMeta> loadTable(const QString& name);
+    QByteArray journalMode();  // of the main file, lower case
 
     sqlite3* h_ = nullptr;
     QString path_;

@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 using namespace db;
 using dbtest::errorOf;
@@ -63,6 +64,41 @@ TEST_F(Statements, ExclusiveOpenWithinOneProcess) {
     Database again = Database::open(file());
     Database twice = Database::open(file());  // shared opens do not conflict
     EXPECT_TRUE(twice.isOpen());
+}
+
+// The journal mode a file was left in, read by SQLite itself.
+static QString journalModeOf(const QString& path, const char* set = nullptr) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(h, set ? set : "PRAGMA journal_mode", -1, &s, nullptr);
+    const QString mode = sqlite3_step(s) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) : QString();
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    return mode;
+}
+
+TEST_F(Statements, AFileLeftInTheWriteAheadLogIsPutBackToTheRollbackJournalWhenOpenedToWrite) {
+    Database d = createWith({dbtest::articleTable()});
+    addArticle(d, QStringLiteral("A1"), 1);
+    d.close();
+    EXPECT_EQ(journalModeOf(file()), QStringLiteral("delete"));
+    ASSERT_EQ(journalModeOf(file(), "PRAGMA journal_mode=WAL"), QStringLiteral("wal"));
+    {
+        // Read-only, the file is not written: its mode stays.
+        Database ro = Database::open(file(), OpenMode::ReadOnly);
+        EXPECT_EQ(ro.scalar(QStringLiteral("SELECT count(*) FROM TARTI")).toLong(), 1);
+    }
+    EXPECT_EQ(journalModeOf(file()), QStringLiteral("wal"));
+    {
+        Database rw = Database::open(file());
+        EXPECT_EQ(rw.scalar(QStringLiteral("SELECT count(*) FROM TARTI")).toLong(), 1);
+        rw.execute(QStringLiteral("UPDATE TARTI SET TARTI_QTEDISP = 2"));
+    }
+    EXPECT_EQ(journalModeOf(file()), QStringLiteral("delete"));
+    EXPECT_FALSE(QFile::exists(file() + QStringLiteral("-wal")));
+    Database again = Database::open(file());
+    EXPECT_EQ(again.scalar(QStringLiteral("SELECT TARTI_QTEDISP FROM TARTI")).toDouble(), 2.0);
 }
 
 TEST_F(Statements, CaseBlindOrderAndLike) {
