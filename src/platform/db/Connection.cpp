@@ -246,6 +246,7 @@ Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(
         // only where the file was left in another.
         execSimple("BEGIN");
         execSimple("SELECT count(*) FROM sqlite_master");
+        schemaVersion_ = readSchemaVersion();  // the structure just read
         const bool setJournal = mode != OpenMode::ReadOnly && journalMode() != "delete";
         execSimple("COMMIT");
         if (setJournal) execSimple("PRAGMA journal_mode=DELETE");
@@ -466,12 +467,14 @@ bool Connection::beginReadScope() {
     if (readScope_ || !levels_.empty() || !sqlite3_get_autocommit(h_)) return false;
     execSimple("BEGIN");
     readScope_ = true;
+    structureReadInScope_ = false;
     return true;
 }
 
 void Connection::endReadScope() {
     if (!readScope_) return;
     readScope_ = false;
+    structureReadInScope_ = false;
     if (h_ && !sqlite3_get_autocommit(h_)) execSimple("COMMIT");
 }
 
@@ -522,6 +525,7 @@ void Connection::schemaChanged() {
     tables_.clear();
     queries_.clear();
     schemaVersion_ = -1;
+    structureReadInScope_ = false;
 }
 
 std::shared_ptr<const TableMeta> Connection::findTable(const QString& name) {
@@ -539,14 +543,19 @@ std::shared_ptr<const TableMeta> Connection::findTable(const QString& name) {
     return meta;
 }
 
+int Connection::readSchemaVersion() {
+    sqlite3_stmt* s = prepare(QStringLiteral("PRAGMA schema_version"));
+    StmtGuard g(s);
+    return step(s) ? sqlite3_column_int(s, 0) : 0;
+}
+
 void Connection::checkStructure() {
     // The descriptions hold only while the file's schema version is unchanged.
-    int version = 0;
-    {
-        sqlite3_stmt* s = prepare(QStringLiteral("PRAGMA schema_version"));
-        StmtGuard g(s);
-        version = step(s) ? sqlite3_column_int(s, 0) : 0;
-    }
+    // Inside a read scope it cannot change once read: the scope's shared lock
+    // lets no one commit, and a write of this connection ends the scope.
+    if (readScope_ && structureReadInScope_) return;
+    const int version = readSchemaVersion();
+    structureReadInScope_ = readScope_;
     if (version != schemaVersion_) {
         // SQLite prepares a statement with the structure it read last, and
         // reads it again only once a statement it runs meets the change: one

@@ -165,6 +165,7 @@ public:
 private:
     std::shared_ptr<const TableMeta> loadTable(const QString& name);
     QByteArray journalMode();  // of the main file, lower case
+    int readSchemaVersion();
 
     sqlite3* h_ = nullptr;
     QString path_;
@@ -181,6 +182,7 @@ private:
     quint64 epoch_ = 1;  // changes whenever rows may have changed other than by counted writes
     quint64 uncounted_ = 0;
     bool readScope_ = false;
+    bool structureReadInScope_ = false;  // the schema version read since the scope began
     std::map<QString, std::unique_ptr<FileLock>> attached_;  // by upper-case alias
 };
 

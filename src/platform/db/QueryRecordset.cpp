@@ -1356,6 +1356,13 @@ void QueryRecordset::setBookmark(const Bookmark& b) {
     goTo(pos);
 }
 
+void QueryRecordset::returnTo(const Bookmark& b) {
+    checkOpen();
+    const int pos = b.valid ? positionOf(b) : -1;
+    if (pos < 0 || unread(pos)) return setBookmark(b);
+    goTo(pos);
+}
+
 bool QueryRecordset::readFromTable(Row& row) {
     QByteArray cols;
     std::vector<int> mapped;

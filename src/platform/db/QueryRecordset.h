@@ -47,6 +47,7 @@ public:
     void findPrevious(const QString& criteria, const std::vector<Value>& params = {}) override;
     Bookmark bookmark() const override;
     void setBookmark(const Bookmark& b) override;
+    void returnTo(const Bookmark& b) override;
     long long recordCount() override;
     long long rowsIfAllRead() const override { return complete_ ? rows_.size() : -1; }
     void requery() override;

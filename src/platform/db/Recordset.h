@@ -132,6 +132,10 @@ public:
     // Setting a bookmark, even the current one, reads that row again.
     virtual Bookmark bookmark() const = 0;
     virtual void setBookmark(const Bookmark& b) = 0;
+    // Puts the set back on a record it stood on, as it was read then, for
+    // code that walked the set without the user moving (a grid reading its
+    // rows): where the set still holds the row's fields, they are not read again.
+    virtual void returnTo(const Bookmark& b) { setBookmark(b); }
     virtual long long recordCount() = 0;
     // The number of rows when the set has read every one of them already
     // (a short query read with its first rows), -1 otherwise: nothing is read.

@@ -88,7 +88,8 @@ void shareDatabase(const db::Database& database) {
 }
 
 // Notes where the record set stands and puts it back there: the bound grids
-// and lists read records without moving the data control's current record.
+// and lists read records without moving the data control's current record,
+// nor reading it again.
 class DataControl::PositionKeeper {
 public:
     explicit PositionKeeper(db::Recordset& rs) : rs_(rs) {
@@ -104,7 +105,7 @@ public:
     ~PositionKeeper() {
         try {
             switch (where_) {
-            case Where::Current: rs_.setBookmark(bookmark_); break;
+            case Where::Current: rs_.returnTo(bookmark_); break;
             case Where::PastEnd:
                 rs_.moveLast();
                 if (!rs_.eof()) rs_.moveNext();

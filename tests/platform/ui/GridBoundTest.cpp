@@ -287,6 +287,11 @@ TEST_F(GridBoundTest, a_list_reads_the_screen_its_grid_shows_in_one_statement_wh
         EXPECT_EQ(f.grid->text(1, shown), QStringLiteral("A%1").arg(shown, 6, 10, QLatin1Char('0')));
         EXPECT_EQ(opening.filter(QStringLiteral("ORDER BY TARTI_CODART"), Qt::CaseInsensitive).size(), 1)
             << opening.join(QLatin1Char('\n')).toStdString();
+        // The grid reads the rows the query gave without going back to the
+        // file, the current record included: the file is read under one
+        // shared lock, taken once.
+        EXPECT_EQ(opening.filter(QStringLiteral("rowid=?"), Qt::CaseInsensitive).size(), 0)
+            << opening.join(QLatin1Char('\n')).toStdString();
     }
 }
 
