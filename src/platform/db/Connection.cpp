@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "FileStructure.h"
+
 #include "FileWait.h"
 #include "QueryDescription.h"
 #include "TextCompare.h"
@@ -256,6 +258,7 @@ Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(
         if (e.number() == err::NotADatabase || e.number() == err::Locked) throw;
         throw Error::make(err::NotADatabase, path);
     }
+    if (lock_.held()) shared_ = FileStructure::of(lock_.device(), lock_.inode());
     workspace().attach(this);
 }
 
@@ -484,6 +487,7 @@ void Connection::commitLevel(int level) {
     if (level == 1) {
         execSimple("COMMIT");  // on failure the transaction stays open for the rollback
         levels_.pop_back();
+        structureChangedInTransaction_ = false;
     } else if (levels_.size() >= 2 && levels_[levels_.size() - 2].workspaceLevel == level - 1) {
         execSimple(("RELEASE " + top.savepoint).constData());
         levels_.pop_back();
@@ -499,6 +503,10 @@ void Connection::rollbackLevel(int level) {
     levels_.pop_back();
     ++epoch_;
     ++uncounted_;
+    // What was described of a structure the rollback takes back goes too:
+    // the file may reach the same schema version again with another structure.
+    if (structureChangedInTransaction_) forgetStructure();
+    if (levels_.empty()) structureChangedInTransaction_ = false;
     if (top.savepoint.isEmpty()) {
         execSimple("ROLLBACK");
     } else {
@@ -522,6 +530,12 @@ bool Connection::unchangedSince(const ReadStamp& stamp) const {
 void Connection::schemaChanged() {
     ++epoch_;
     ++uncounted_;
+    forgetStructure();
+    changedStructure_ = true;
+    if (!levels_.empty()) structureChangedInTransaction_ = true;
+}
+
+void Connection::forgetStructure() {
     tables_.clear();
     queries_.clear();
     schemaVersion_ = -1;
@@ -538,7 +552,11 @@ std::shared_ptr<const TableMeta> Connection::findTable(const QString& name) {
     const QString key = name.toUpper();
     auto it = tables_.constFind(key);
     if (it != tables_.constEnd()) return it.value();
-    auto meta = loadTable(name);
+    std::shared_ptr<const TableMeta> meta = sharesStructure() ? shared_->table(schemaVersion_, key) : nullptr;
+    if (!meta) {
+        meta = loadTable(name);
+        if (meta && sharesStructure()) shared_->keepTable(schemaVersion_, key, meta);
+    }
     if (meta) tables_.insert(key, meta);
     return meta;
 }
@@ -569,13 +587,19 @@ void Connection::checkStructure() {
 
 std::shared_ptr<const QueryDescription> Connection::queryDescription(const QString& key) {
     checkOpen();
-    if (queries_.isEmpty()) return nullptr;
+    if (queries_.isEmpty() && !sharesStructure()) return nullptr;
     checkStructure();
-    return queries_.value(key);
+    auto description = queries_.value(key);
+    if (!description && sharesStructure() && attached_.empty()) {
+        description = shared_->query(schemaVersion_, key);
+        if (description) queries_.insert(key, description);
+    }
+    return description;
 }
 
 void Connection::keepQueryDescription(const QString& key, std::shared_ptr<const QueryDescription> description) {
     checkStructure();  // the version the description was made under
+    if (sharesStructure() && attached_.empty()) shared_->keepQuery(schemaVersion_, key, description);
     if (queries_.size() >= 256) queries_.clear();  // queries written with their values: kept bounded
     queries_.insert(key, std::move(description));
 }

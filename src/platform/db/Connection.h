@@ -30,6 +30,7 @@ enum class AttachMode { ReadWrite, ReadOnly };
 namespace detail {
 
 struct QueryDescription;
+class FileStructure;
 
 // A column as the layer reads and writes it.
 struct ColumnMeta {
@@ -166,6 +167,12 @@ private:
     std::shared_ptr<const TableMeta> loadTable(const QString& name);
     QByteArray journalMode();  // of the main file, lower case
     int readSchemaVersion();
+    void forgetStructure();  // every description, read again when next needed
+    // What the process's other connections to the file described is taken,
+    // and what this one describes given, outside write transactions only;
+    // not by a connection that changed the structure itself (its own
+    // temporary tables would hide the file's).
+    bool sharesStructure() const { return shared_ && levels_.empty() && !changedStructure_; }
 
     sqlite3* h_ = nullptr;
     QString path_;
@@ -175,6 +182,9 @@ private:
     QHash<QString, std::shared_ptr<const TableMeta>> tables_;  // by upper-case name
     QHash<QString, std::shared_ptr<const QueryDescription>> queries_;
     int schemaVersion_ = -1;
+    std::shared_ptr<FileStructure> shared_;  // null when the file could not be identified
+    bool changedStructure_ = false;
+    bool structureChangedInTransaction_ = false;
     int busyTimeoutMs_ = 0;
     struct Level { int workspaceLevel; QByteArray savepoint; };  // empty savepoint: BEGIN
     std::vector<Level> levels_;

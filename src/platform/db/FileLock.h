@@ -33,6 +33,9 @@ public:
     Result acquire(const QString& path, Mode mode, bool create = false);
     void release();
     bool held() const { return fd_ >= 0; }
+    // The file held, while it is.
+    dev_t device() const { return dev_; }
+    ino_t inode() const { return ino_; }
 
     // The byte locked.
     static constexpr off_t LockedByte = 0x40000000 + 0x400;

@@ -132,6 +132,70 @@ TEST_F(Concurrency, TwoProcesses) {
     EXPECT_EQ(qte("A3"), 3.0);
 }
 
+namespace {
+
+// The fields a new connection's list of the articles reads, and those its
+// description of the table holds.
+QStringList fieldsSeenAfresh(const QString& path) {
+    Database fresh = Database::open(path);
+    QStringList listed, described;
+    auto list = fresh.openRecordset(QStringLiteral("SELECT * FROM TARTI ORDER BY TARTI_CODART"));
+    for (int i = 0; i < list->fieldCount(); ++i) listed << list->fieldName(i);
+    for (const FieldDef& f : fresh.tableDef(QStringLiteral("TARTI")).fields) described << f.name;
+    EXPECT_EQ(listed, described);
+    return listed;
+}
+
+}  // namespace
+
+// What one connection described is taken by the next one to the same file
+// only while the structure is the one it was described under: a change
+// rolled back here leaves nothing behind, and a change another workstation
+// commits afterwards, at the same schema version, is the one seen.
+TEST_F(Concurrency, ANewConnectionSeesTheStructureAsItIsCommitted) {
+    const QStringList before = fieldsSeenAfresh(file());
+    ASSERT_EQ(before.size(), 8);
+    EXPECT_EQ(fieldsSeenAfresh(file()), before);  // described once, taken again
+
+    Workspace& ws = workspace();
+    ws.beginTrans();
+    d.execute(QStringLiteral("ALTER TABLE TARTI ADD COLUMN X_ROLLED TEXT"));
+    auto inside = d.openRecordset(QStringLiteral("SELECT * FROM TARTI ORDER BY TARTI_CODART"));
+    EXPECT_EQ(inside->fieldCount(), 9);
+    inside.reset();
+    rs.reset();
+    ws.rollback();
+    EXPECT_EQ(fieldsSeenAfresh(file()), before);
+
+    EXPECT_EQ(run({QStringLiteral("exec"), file(), QStringLiteral("ALTER TABLE TARTI ADD COLUMN X_OTHER REAL")}),
+              QStringLiteral("done"));
+    EXPECT_EQ(fieldsSeenAfresh(file()), before + QStringList{QStringLiteral("X_OTHER")});
+    auto here = d.openRecordset(QStringLiteral("SELECT * FROM TARTI ORDER BY TARTI_CODART"));
+    EXPECT_EQ(here->fieldName(8), QStringLiteral("X_OTHER"));
+}
+
+// A file deleted while this process holds it, and another made under its
+// name with another structure at the same schema version: a new connection
+// describes the new file.
+TEST_F(Concurrency, AFileMadeAgainUnderTheSameNameIsDescribedAfresh) {
+    const QString path = file(QStringLiteral("AGAIN.MDB"));
+    const auto made = [&](const char* third) {
+        Database f = Database::create(path);
+        TableDef t = dbtest::articleTable();
+        t.fields[2].name = QString::fromLatin1(third);
+        f.createTable(t);
+        f.execute(QStringLiteral("INSERT INTO TARTI (TARTI_CODART) VALUES ('A1')"));
+        return f;
+    };
+    Database old = made("TARTI_OLD");
+    EXPECT_EQ(fieldsSeenAfresh(path).at(2), QStringLiteral("TARTI_OLD"));
+    ASSERT_TRUE(QFile::remove(path));
+    Database again = made("TARTI_NEW");
+    EXPECT_EQ(again.scalar(QStringLiteral("PRAGMA schema_version")).toLong(),
+              old.scalar(QStringLiteral("PRAGMA schema_version")).toLong());
+    EXPECT_EQ(fieldsSeenAfresh(path).at(2), QStringLiteral("TARTI_NEW"));
+}
+
 TEST_F(Concurrency, ExclusiveOpenAcrossProcesses) {
     {
         Peer shared({QStringLiteral("open"), file(), QStringLiteral("shared")});
