@@ -44,9 +44,12 @@ db::TableDef articles() {
             {db::IndexDef::primaryKey({{"TARTI_CODART"}})}};
 }
 
+// The firm's file, held open as the program holds its files from its start
+// to its end: a window's data control opens its own connection beside it.
 struct Firm {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/nolu-bench-XXXXXX")};
     QString path = dir.filePath(QStringLiteral("NOLURANK.MDB"));
+    db::Database held;
     Firm() {
         db::Database d = db::Database::create(path);
         d.createTable(articles());
@@ -58,6 +61,7 @@ struct Firm {
                       {QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')), double(i % 500)});
         tx.commit();
         d.close();
+        held = db::Database::open(path);
     }
 };
 

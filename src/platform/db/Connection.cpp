@@ -239,16 +239,19 @@ Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(
     registerTextFunctions(h_);
     setBusyTimeout(g_busyTimeoutMs);
     try {
-        // Reading the schema proves the file is a database (in a read
-        // transaction: preparing the statement and running it take the
-        // file's lock once, not twice); the rollback journal keeps commits
-        // across several files and workstations safe. Of the journal modes
-        // only the write-ahead log stays with the file; a new connection
-        // starts in the rollback journal otherwise, so the mode is set back
-        // only where the file was left in another.
+        // Reading the schema proves the file is a database. It is read in
+        // one read transaction, under one lock of the file: the schema
+        // version is read first, which takes the lock, so that SQLite reads
+        // the schema under it rather than under a lock of its own taken and
+        // released before the count runs.
+        // The rollback journal keeps commits across several files and
+        // workstations safe. Of the journal modes only the write-ahead log
+        // stays with the file; a new connection starts in the rollback
+        // journal otherwise, so the mode is set back only where the file
+        // was left in another.
         execSimple("BEGIN");
+        schemaVersion_ = readSchemaVersion();
         execSimple("SELECT count(*) FROM sqlite_master");
-        schemaVersion_ = readSchemaVersion();  // the structure just read
         const bool setJournal = mode != OpenMode::ReadOnly && journalMode() != "delete";
         execSimple("COMMIT");
         if (setJournal) execSimple("PRAGMA journal_mode=DELETE");
