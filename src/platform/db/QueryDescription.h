@@ -11,9 +11,21 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db::detail {
+
+// The query's ORDER BY, when it lists fields only, and whether its keys tell
+// every row apart; with where it and the FROM start in the text.
+struct QueryOrder {
+    std::vector<int> fields;
+    std::vector<bool> descending;
+    QString by;  // as written
+    qsizetype orderStart = -1;
+    qsizetype fromStart = -1;
+    bool keysUnique = false;
+};
 
 struct QueryDescription {
     QString sql;
@@ -23,6 +35,8 @@ struct QueryDescription {
     QHash<QString, int> columnByUpperName, columnByName;
     std::vector<bool> typed;  // the column's type is declared
     int queryParams = 0;
+    // Read once where the set reads its rows by id (it asks for it first).
+    std::optional<QueryOrder> order;
 };
 
 }  // namespace db::detail

@@ -111,26 +111,54 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
     readOnly_ = type == RecordsetType::Snapshot || conn_->mode() == OpenMode::ReadOnly;
     // A set that may write reads its query with the row id in front: another key.
     const QString key = (readOnly_ ? QStringLiteral("R") : QStringLiteral("W")) + sql;
-    std::shared_ptr<const QueryDescription> described = conn_->queryDescription(key);
-    if (!described) {
+    if (std::shared_ptr<const QueryDescription> described = conn_->queryDescription(key)) {
+        adopt(*described);
+    } else {
         bool keep = true;
-        described = describe(sql, keep);
-        if (keep) conn_->keepQueryDescription(key, described);
+        std::shared_ptr<QueryDescription> made = describe(sql, keep);
+        adopt(*made);
+        if (keep) {
+            // What the order says is read with the description, for the next set on the query.
+            if (skippable_) {
+                readOrder();
+                made->order = orderRead();
+            }
+            conn_->keepQueryDescription(key, made);
+        }
     }
-    sql_ = described->sql;
-    withRowid_ = described->withRowid;
-    table_ = described->table;
-    columns_ = described->columns;
-    columnByUpperName_ = described->columnByUpperName;
-    columnByName_ = described->columnByName;
-    typed_ = described->typed;
-    queryParams_ = described->queryParams;
-    skippable_ = table_ != nullptr &&
-                 std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.base >= 0; });
     restart();
 }
 
-std::shared_ptr<const QueryDescription> QueryRecordset::describe(const QString& sql, bool& keep) {
+void QueryRecordset::adopt(const QueryDescription& described) {
+    sql_ = described.sql;
+    withRowid_ = described.withRowid;
+    table_ = described.table;
+    columns_ = described.columns;
+    columnByUpperName_ = described.columnByUpperName;
+    columnByName_ = described.columnByName;
+    typed_ = described.typed;
+    queryParams_ = described.queryParams;
+    skippable_ = table_ != nullptr &&
+                 std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.base >= 0; });
+    if (described.order && skippable_) adoptOrder(*described.order);
+}
+
+void QueryRecordset::adoptOrder(const QueryOrder& order) {
+    orderRead_ = true;
+    noCaseText_.assign(columns_.size(), -1);
+    orderFields_ = order.fields;
+    orderDescending_ = order.descending;
+    orderBy_ = order.by;
+    orderStart_ = order.orderStart;
+    fromStart_ = order.fromStart;
+    orderKeysUnique_ = order.keysUnique;
+}
+
+QueryOrder QueryRecordset::orderRead() const {
+    return {orderFields_, orderDescending_, orderBy_, orderStart_, fromStart_, orderKeysUnique_};
+}
+
+std::shared_ptr<QueryDescription> QueryRecordset::describe(const QString& sql, bool& keep) {
     auto out = std::make_shared<QueryDescription>();
     out->sql = sql;
     conn_->checkStructure();  // another workstation may have changed it

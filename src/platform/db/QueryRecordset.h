@@ -22,6 +22,7 @@
 // before a key near the top are counted instead of the many after it.
 
 #include "IdSet.h"
+#include "QueryDescription.h"
 #include "QueryRows.h"
 #include "Recordset.h"
 
@@ -75,7 +76,8 @@ protected:
 private:
     // Prepares the query and reads what it gives: its columns and the table
     // it writes to. `keep` false when the description may not be kept.
-    std::shared_ptr<const QueryDescription> describe(const QString& sql, bool& keep);
+    std::shared_ptr<QueryDescription> describe(const QString& sql, bool& keep);
+    void adopt(const QueryDescription& described);
     void restart();
     // Takes the query's ORDER BY when it lists fields only, and which text
     // fields compare case-blind; done when a find first needs them.
@@ -254,6 +256,8 @@ private:
     std::vector<signed char> noCaseText_;  // by field: -1 not known yet
     bool orderKeysUnique_ = false;
     bool orderRead_ = false;
+    void adoptOrder(const QueryOrder& order);
+    QueryOrder orderRead() const;
     // The statements of the last criteria looked for, made once: a list
     // looks for the same criteria key after key.
     struct CriteriaSql {

@@ -178,9 +178,11 @@ db::Database DataControl::database() {
     if (database_.isOpen() || databaseGiven_) return database_;
     if (databaseName_.isEmpty())
         throw db::Error(db::err::CannotOpenFile, QStringLiteral("Aucune base de données n'est indiquée (DatabaseName)."));
-    const QString key = samePathKey(databaseName_);
-    for (const db::Database& d : sharedDatabases()) {
-        if (d.isOpen() && samePathKey(d.path()) == key) return database_ = d;
+    if (!sharedDatabases().empty()) {
+        const QString key = samePathKey(databaseName_);
+        for (const db::Database& d : sharedDatabases()) {
+            if (d.isOpen() && samePathKey(d.path()) == key) return database_ = d;
+        }
     }
     return database_ = db::Database::open(databaseName_);
 }
