@@ -19,6 +19,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace db {
 
 namespace {
@@ -206,10 +208,11 @@ StmtGuard::~StmtGuard() {
 }
 
 Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(path), mode_(mode) {
-    const QFileInfo info(path);
-    if (create && info.exists()) throw Error::make(err::DatabaseExists, path);
-    if (!create && !info.exists()) throw Error::make(err::FileNotFound, path);
-    if (!create && info.isDir()) throw Error::make(err::CannotOpenFile, path);
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (create && exists) throw Error::make(err::DatabaseExists, path);
+    if (!create && !exists) throw Error::make(err::FileNotFound, path);
+    if (!create && S_ISDIR(st.st_mode)) throw Error::make(err::CannotOpenFile, path);
 
     const auto lockMode = mode == OpenMode::Exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared;
     switch (lock_.acquire(path, lockMode, create)) {
@@ -249,13 +252,15 @@ Connection::Connection(const QString& path, OpenMode mode, bool create) : path_(
         // stays with the file; a new connection starts in the rollback
         // journal otherwise, so the mode is set back only where the file
         // was left in another.
-        execSimple("BEGIN");
+        execKept(QStringLiteral("BEGIN"));
         schemaVersion_ = readSchemaVersion();
         execSimple("SELECT count(*) FROM sqlite_master");
         const bool setJournal = mode != OpenMode::ReadOnly && journalMode() != "delete";
-        execSimple("COMMIT");
+        execKept(QStringLiteral("COMMIT"));
         if (setJournal) execSimple("PRAGMA journal_mode=DELETE");
     } catch (const Error& e) {
+        for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+        statements_.clear();
         sqlite3_close(h_);
         h_ = nullptr;
         if (e.number() == err::NotADatabase || e.number() == err::Locked) throw;
@@ -381,6 +386,13 @@ bool Connection::step(sqlite3_stmt* s, const QString& context) {
     throw e;
 }
 
+void Connection::execKept(const QString& sql) {
+    sqlite3_stmt* s = prepare(sql);
+    StmtGuard g(s);
+    while (step(s)) {
+    }
+}
+
 QByteArray Connection::journalMode() {
     OwnedStmt s(prepareUncached(QStringLiteral("PRAGMA journal_mode")));
     return step(s) ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).toLower() : QByteArray();
@@ -471,7 +483,7 @@ void Connection::detach(const QString& alias) {
 bool Connection::beginReadScope() {
     checkOpen();
     if (readScope_ || !levels_.empty() || !sqlite3_get_autocommit(h_)) return false;
-    execSimple("BEGIN");
+    execKept(QStringLiteral("BEGIN"));
     readScope_ = true;
     structureReadInScope_ = false;
     return true;
@@ -481,7 +493,7 @@ void Connection::endReadScope() {
     if (!readScope_) return;
     readScope_ = false;
     structureReadInScope_ = false;
-    if (h_ && !sqlite3_get_autocommit(h_)) execSimple("COMMIT");
+    if (h_ && !sqlite3_get_autocommit(h_)) execKept(QStringLiteral("COMMIT"));
 }
 
 void Connection::commitLevel(int level) {

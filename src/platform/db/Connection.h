@@ -156,6 +156,7 @@ public:
     int busyTimeout() const { return busyTimeoutMs_; }
 
     void execSimple(const char* sql);  // internal statements without parameters
+    void execKept(const QString& sql);  // the same, prepared once for the connection
 
     // Another file reachable as alias.table (alias checked by the caller):
     // opened as a shared open is, kept in rollback-journal mode; refused
