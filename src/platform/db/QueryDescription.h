@@ -37,6 +37,7 @@ struct QueryDescription {
     int queryParams = 0;
     // Read once where the set reads its rows by id (it asks for it first).
     std::optional<QueryOrder> order;
+    QString batchSql;  // the statement reading a batch from a row on, as first written
 };
 
 }  // namespace db::detail

@@ -123,6 +123,7 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
                 readOrder();
                 made->order = orderRead();
             }
+            made->batchSql = batchSqlText();
             conn_->keepQueryDescription(key, made);
         }
     }
@@ -141,6 +142,7 @@ void QueryRecordset::adopt(const QueryDescription& described) {
     skippable_ = table_ != nullptr &&
                  std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.base >= 0; });
     if (described.order && skippable_) adoptOrder(*described.order);
+    batchSql_ = described.batchSql;
 }
 
 void QueryRecordset::adoptOrder(const QueryOrder& order) {
@@ -407,13 +409,18 @@ QString QueryRecordset::wrapped(const QString& select) const {
            QStringLiteral("\n) ") + select;
 }
 
+QString QueryRecordset::batchSqlText() const {
+    return wrapped(QStringLiteral("SELECT ") + (skippable_ ? QStringLiteral("nolu_c0") : positionalNames()) +
+                   QStringLiteral(" FROM nolu_rows LIMIT :nolu_limit OFFSET :nolu_offset"));
+}
+
 void QueryRecordset::prepareBatchSql() {
     // The rows already passed are passed over again by SQLite; a set that
     // can skip rows reads only their ids. A query that cannot stand in a
     // WITH clause is run as it is and its rows passed over one by one.
-    if (!batchSql_.isEmpty()) return;
-    batchSql_ = wrapped(QStringLiteral("SELECT ") + (skippable_ ? QStringLiteral("nolu_c0") : positionalNames()) +
-                        QStringLiteral(" FROM nolu_rows LIMIT :nolu_limit OFFSET :nolu_offset"));
+    if (batchChecked_) return;
+    batchChecked_ = true;
+    if (batchSql_.isEmpty()) batchSql_ = batchSqlText();
     try {
         conn_->prepare(batchSql_);
     } catch (const Error&) {

@@ -234,6 +234,8 @@ private:
     QString sql_;
     int firstBatch_ = 0;  // rows of the first batch
     QString batchSql_;  // the statement reading a batch from a row on
+    bool batchChecked_ = false;  // batchSql_ prepared once, or the query itself when it cannot be
+    QString batchSqlText() const;
     QString loadSql_;   // the statement reading a run of rows by id
     std::vector<Value> params_;
     bool withRowid_ = false;
