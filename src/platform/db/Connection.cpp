@@ -1,7 +1,6 @@
 #include "Connection.h"
 
 #include "FileStructure.h"
-
 #include "FileWait.h"
 #include "QueryDescription.h"
 #include "TextCompare.h"

@@ -4,7 +4,9 @@
 // columns and the table it writes to. Preparing the query and reading its
 // columns' descriptions took longer than reading a screen of its rows, so
 // the connection keeps the description for the next set opened on the same
-// text, as long as the file's structure stays as it was. Internal to the layer.
+// text, as long as the file's structure stays as it was, and gives it to the
+// process's other connections to the file (FileStructure.h). Internal to the
+// layer.
 
 #include "Recordset.h"
 
