@@ -21,11 +21,11 @@ namespace db::detail {
 // The query's ORDER BY, when it lists fields only, and whether its keys tell
 // every row apart; with where it and the FROM start in the text.
 struct QueryOrder {
-    std::vector<int> fields;
-    std::vector<bool> descending;
-    QString by;  // as written
-    qsizetype orderStart = -1;
-    qsizetype fromStart = -1;
+    std::vector<int> fields;       // the set's fields ordered by; empty otherwise
+    std::vector<bool> descending;  // by key of fields
+    QString by;                    // as written
+    qsizetype orderStart = -1;     // where the ORDER BY starts in the query
+    qsizetype fromStart = -1;      // where its FROM starts, when the query can be read narrowed
     bool keysUnique = false;
 };
 

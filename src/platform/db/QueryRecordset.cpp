@@ -121,7 +121,7 @@ QueryRecordset::QueryRecordset(std::shared_ptr<Connection> c, const QString& sql
             // What the order says is read with the description, for the next set on the query.
             if (skippable_) {
                 readOrder();
-                made->order = orderRead();
+                made->order = order_;
             }
             made->batchSql = batchSqlText();
             conn_->keepQueryDescription(key, made);
@@ -148,16 +148,7 @@ void QueryRecordset::adopt(const QueryDescription& described) {
 void QueryRecordset::adoptOrder(const QueryOrder& order) {
     orderRead_ = true;
     noCaseText_.assign(columns_.size(), -1);
-    orderFields_ = order.fields;
-    orderDescending_ = order.descending;
-    orderBy_ = order.by;
-    orderStart_ = order.orderStart;
-    fromStart_ = order.fromStart;
-    orderKeysUnique_ = order.keysUnique;
-}
-
-QueryOrder QueryRecordset::orderRead() const {
-    return {orderFields_, orderDescending_, orderBy_, orderStart_, fromStart_, orderKeysUnique_};
+    order_ = order;
 }
 
 std::shared_ptr<QueryDescription> QueryRecordset::describe(const QString& sql, bool& keep) {
@@ -243,8 +234,8 @@ void QueryRecordset::readOrder() {
     orderRead_ = true;
     noCaseText_.assign(columns_.size(), -1);
     readOrderBy(sql_);
-    if (!orderFields_.empty()) readFromClause(keywordText(sql_));
-    orderKeysUnique_ = orderKeysUnique();
+    if (!order_.fields.empty()) readFromClause(keywordText(sql_));
+    order_.keysUnique = orderKeysUnique();
 }
 
 QByteArray QueryRecordset::collationOf(int column) const {
@@ -268,9 +259,9 @@ bool QueryRecordset::noCaseText(int field) {
 }
 
 bool QueryRecordset::orderKeysUnique() {
-    if (orderFields_.empty()) return false;
+    if (order_.fields.empty()) return false;
     std::vector<int> keys;
-    for (int f : orderFields_) keys.push_back(columns_[f].base);
+    for (int f : order_.fields) keys.push_back(columns_[f].base);
     const auto isKey = [&keys](int column) { return std::find(keys.begin(), keys.end(), column) != keys.end(); };
     if (table_->counterColumn >= 0 && isKey(table_->counterColumn)) return true;
     // The table's indexes as the file holds them now: the connection
@@ -329,10 +320,10 @@ void QueryRecordset::readOrderBy(const QString& sql) {
         fields.push_back(field);
         descending.push_back(words.size() == 2 && words[1] == QStringLiteral("DESC"));
     }
-    orderFields_ = fields;
-    orderDescending_ = descending;
-    orderBy_ = sql.mid(end, length);
-    orderStart_ = start;
+    order_.fields = fields;
+    order_.descending = descending;
+    order_.by = sql.mid(end, length);
+    order_.orderStart = start;
 }
 
 long long QueryRecordset::fetchedCount() const {
@@ -460,7 +451,7 @@ void QueryRecordset::growBatch() {
 bool QueryRecordset::readFirstBatchWhole() {
     if (!skippable_ || stepped_ != 0 || !rows_.empty() || batch_ > firstBatch_) return false;
     if (!orderRead_) readOrder();
-    if (orderFields_.empty() || !orderKeysUnique_) return false;
+    if (order_.fields.empty() || !order_.keysUnique) return false;
     {
         sqlite3_stmt* s = conn_->prepare(sql_);
         StmtGuard g(s);
@@ -473,7 +464,7 @@ bool QueryRecordset::readFirstBatchWhole() {
     // from the next batches' statement: the batch is then read again by it.
     bool nullKey = false;
     rows_.forEachHeld([this, &nullKey](int, const Row& r) {
-        for (int f : orderFields_) nullKey = nullKey || r.stored[size_t(f)].isNull();
+        for (int f : order_.fields) nullKey = nullKey || r.stored[size_t(f)].isNull();
     });
     if (nullKey && !complete_) {
         rows_.clear();
@@ -513,7 +504,7 @@ void QueryRecordset::holdWithoutIds(int size) {
 bool QueryRecordset::placeAtEnd() {
     if (complete_ || !skippable_ || table_->name.contains(QLatin1Char('.')) || idBatchSql().isEmpty()) return false;
     if (!orderRead_) readOrder();
-    if (orderFields_.empty() || !orderKeysUnique_ || !aligned_ || rows_.size() != stepped_ ||
+    if (order_.fields.empty() || !order_.keysUnique || !aligned_ || rows_.size() != stepped_ ||
         !(fileVersion() == startVersion_))
         return false;
     long long total = 0;
@@ -532,10 +523,10 @@ bool QueryRecordset::placeAtEnd() {
     // (Nulls then come at the other end too); the keys read tell that no
     // two of them tie, so that the reverse order is exactly the order's.
     QString reversed, keys;
-    for (int k = 0; k < int(orderFields_.size()); ++k) {
-        const QString name = QString::fromUtf8(quoteId(columns_[orderFields_[k]].name));
+    for (int k = 0; k < int(order_.fields.size()); ++k) {
+        const QString name = QString::fromUtf8(quoteId(columns_[order_.fields[k]].name));
         reversed += (k ? QStringLiteral(", ") : QString()) + name +
-                    (orderDescending_[k] ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+                    (order_.descending[k] ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
         keys += QStringLiteral(", ") + name;
     }
     std::vector<qint64> ids;
@@ -548,7 +539,7 @@ bool QueryRecordset::placeAtEnd() {
         if (!s) return false;
         StmtGuard g(s);
         while (conn_->step(s)) {
-            for (int k = 0; k < int(orderFields_.size()); ++k)
+            for (int k = 0; k < int(order_.fields.size()); ++k)
                 if (sqlite3_column_type(s, 1 + k) == SQLITE_NULL) return false;  // Null keys may tie
             const qint64 id = sqlite3_column_int64(s, 0);
             if (rowids_.contains(id)) return false;  // read already: the set does not follow the query
@@ -862,21 +853,21 @@ bool QueryRecordset::comparesAsRead(const QString& criteria) {
 
 QString QueryRecordset::overQuerySql(const QString& head, const QString& tail, bool ordered,
                                      const std::vector<int>& named) const {
-    QString inner = ordered || orderStart_ < 0 ? sql_ : sql_.left(orderStart_);
-    if (fromStart_ >= 0 && int(named.size()) < fieldCount()) inner = narrowed(inner, named);
+    QString inner = ordered || order_.orderStart < 0 ? sql_ : sql_.left(order_.orderStart);
+    if (order_.fromStart >= 0 && int(named.size()) < fieldCount()) inner = narrowed(inner, named);
     while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == QLatin1Char(';'))) inner.chop(1);
     return head + QStringLiteral(" FROM (\n") + inner + QStringLiteral("\n) AS ") + criteriaAlias() + tail;
 }
 
 QString QueryRecordset::narrowed(const QString& query, const std::vector<int>& named) const {
-    std::vector<int> fields = orderFields_;
+    std::vector<int> fields = order_.fields;
     for (int f : named)
         if (std::find(fields.begin(), fields.end(), f) == fields.end()) fields.push_back(f);
     QString list = QStringLiteral("SELECT rowid AS nolu_rowid");
     for (int f : fields)
         list += QLatin1Char(',') + QString::fromUtf8(table_->columns[columns_[f].base].quoted) + QStringLiteral(" AS ") +
                 QString::fromUtf8(quoteId(columns_[f].name));
-    return list + QLatin1Char(' ') + query.mid(fromStart_);
+    return list + QLatin1Char(' ') + query.mid(order_.fromStart);
 }
 
 void QueryRecordset::readFromClause(const QString& keywords) {
@@ -890,17 +881,17 @@ void QueryRecordset::readFromClause(const QString& keywords) {
         else if (depth == 0 && c == QLatin1Char('F') && keywords.mid(i, 4) == QStringLiteral("FROM") && wordAt(keywords, i, 4))
             from = i;
     }
-    if (from < 0 || (orderStart_ >= 0 && from > orderStart_)) return;
+    if (from < 0 || (order_.orderStart >= 0 && from > order_.orderStart)) return;
     // Its rows read under the names of the order's fields only must be
     // the rows the query gives: the statement is made once to tell.
-    fromStart_ = from;
+    order_.fromStart = from;
     try {
         OwnedStmt check(conn_->prepareUncached(narrowed(sql_, {})));
-        if (sqlite3_column_count(check) == int(orderFields_.size()) + 1 && sqlite3_bind_parameter_count(check) == queryParams_)
+        if (sqlite3_column_count(check) == int(order_.fields.size()) + 1 && sqlite3_bind_parameter_count(check) == queryParams_)
             return;
     } catch (const Error&) {
     }
-    fromStart_ = -1;
+    order_.fromStart = -1;
 }
 
 sqlite3_stmt* QueryRecordset::overQuery(const QString& sql, const std::vector<Value>& own) {
@@ -953,7 +944,7 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
     // rows read hold the table's values, and the set's order is the query's.
     if (!skippable_ || table_->name.contains(QLatin1Char('.'))) return std::nullopt;
     if (!orderRead_) readOrder();
-    if (orderFields_.empty() || !aligned_ || rows_.size() != stepped_ || !(fileVersion() == startVersion_))
+    if (order_.fields.empty() || !aligned_ || rows_.size() != stepped_ || !(fileVersion() == startVersion_))
         return std::nullopt;
     for (const Value& v : params)
         if (!v.isNull() && v.kind() != Value::Kind::Text) return std::nullopt;
@@ -963,13 +954,13 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
         sql.asRead = comparesAsRead(criteria);
         const QString where = QStringLiteral(" WHERE (") + criteria + QStringLiteral(")");
         QString keys, same;
-        for (int f : orderFields_) {
+        for (int f : order_.fields) {
             const QString name = QString::fromUtf8(quoteId(columns_[f].name));
             keys += QStringLiteral(", ") + name;
             same += QStringLiteral(" AND ") + name + QStringLiteral(" IS ?");
         }
         sql.lowest = overQuerySql(QStringLiteral("SELECT nolu_rowid") + keys,
-                                  where + QStringLiteral(" ORDER BY ") + orderBy_ + QStringLiteral(" LIMIT 1"), true,
+                                  where + QStringLiteral(" ORDER BY ") + order_.by + QStringLiteral(" LIMIT 1"), true,
                                   sql.onRowFields);
         sql.ties = overQuerySql(QStringLiteral("SELECT nolu_rowid"), where + same, true, sql.onRowFields);
     }
@@ -984,7 +975,7 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
         StmtGuard g(s);
         if (!conn_->step(s)) return fileVersion() == startVersion_ ? std::optional<long long>(-1) : std::nullopt;
         lowest = sqlite3_column_int64(s, 0);
-        for (int k = 0; k < int(orderFields_.size()); ++k) {
+        for (int k = 0; k < int(order_.fields.size()); ++k) {
             own.push_back(readColumnUntyped(s, 1 + k));
             nullKey = nullKey || own.back().isNull();
         }
@@ -992,7 +983,7 @@ std::optional<long long> QueryRecordset::findFirstByOrder(const QString& criteri
     // ...and every matching row that ties with it, of which the set's order
     // takes the first: none other when the keys are unique and none is Null.
     std::vector<qint64> tied;
-    if (orderKeysUnique_ && !nullKey) {
+    if (order_.keysUnique && !nullKey) {
         tied.push_back(lowest);
     } else {
         sqlite3_stmt* s = overQuery(sql.ties, own);
@@ -1093,9 +1084,9 @@ std::optional<long long> QueryRecordset::countFewAbove(const std::vector<Value>&
     // as told by the lowest and highest keys, and checked by a count that
     // stops past a quarter of the list.
     constexpr long long Few = 4096;  // rows counted either way at little cost
-    if (orderFields_.size() != 1 || tie.front().isNull() || total <= Few) return std::nullopt;
-    const QString key = QString::fromUtf8(quoteId(columns_[orderFields_.front()].name));
-    const bool falling = orderDescending_.front();
+    if (order_.fields.size() != 1 || tie.front().isNull() || total <= Few) return std::nullopt;
+    const QString key = QString::fromUtf8(quoteId(columns_[order_.fields.front()].name));
+    const bool falling = order_.descending.front();
     const auto firstKey = [&](bool lowest) -> std::optional<Value> {
         sqlite3_stmt* s = overQuery(overQuerySql(QStringLiteral("SELECT ") + key,
                                                  QStringLiteral(" WHERE ") + key + QStringLiteral(" IS NOT NULL ORDER BY ") +
@@ -1141,7 +1132,7 @@ bool QueryRecordset::readIdsAtKey(const std::vector<Value>& tie, int at, int bef
     // One key telling every row apart, and a row holding it: the rows around
     // that row are those of the keys on either side of its key, met from it
     // by the key's index, without passing over the rows above it.
-    if (!orderKeysUnique_ || orderFields_.size() != 1 || tie.front().isNull()) return false;
+    if (!order_.keysUnique || order_.fields.size() != 1 || tie.front().isNull()) return false;
     const int size = rows_.size();
     const bool held = at < size;  // the row and those after it are in the set already
     if (held) {
@@ -1151,8 +1142,8 @@ bool QueryRecordset::readIdsAtKey(const std::vector<Value>& tie, int at, int bef
         rows_.forEachRun([&](int a, int b) { lacking = lacking || (a < at + after && b >= at - before); });
         if (!lacking) return true;
     }
-    const QString key = QString::fromUtf8(quoteId(columns_[orderFields_.front()].name));
-    const bool falling = orderDescending_.front();
+    const QString key = QString::fromUtf8(quoteId(columns_[order_.fields.front()].name));
+    const bool falling = order_.descending.front();
     const auto idsFrom = [&](const QString& condition, bool reversed, int limit, std::vector<qint64>& ids) {
         const bool rising = reversed == falling;
         sqlite3_stmt* s = overQuery(
@@ -1207,7 +1198,7 @@ bool QueryRecordset::readIdsAtKey(const std::vector<Value>& tie, int at, int bef
 }
 
 std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& tie, const std::vector<qint64>& tied) {
-    if (orderStart_ < 0 || idBatchSql().isEmpty()) return std::nullopt;
+    if (order_.orderStart < 0 || idBatchSql().isEmpty()) return std::nullopt;
     // The rows of the query counted, without its order, by an index of the
     // keys when there is one; nothing when a count cannot be made.
     const auto countWhere = [this](const QString& condition, const std::vector<Value>& own) -> std::optional<long long> {
@@ -1233,13 +1224,13 @@ std::optional<long long> QueryRecordset::placeAtTie(const std::vector<Value>& ti
     long long after = 0;
     QString prefix;
     std::vector<Value> prefixParams;
-    for (int k = 0; k < int(orderFields_.size()); ++k) {
-        const QString key = QString::fromUtf8(quoteId(columns_[orderFields_[k]].name));
+    for (int k = 0; k < int(order_.fields.size()); ++k) {
+        const QString key = QString::fromUtf8(quoteId(columns_[order_.fields[k]].name));
         // Nulls come first in a rising order, last in a falling one.
         std::vector<std::pair<QString, bool>> parts;  // condition, whether it takes the tie's key
         if (above) {
             // counted before them already
-        } else if (!orderDescending_[k]) {
+        } else if (!order_.descending[k]) {
             parts = {tie[k].isNull() ? std::pair{key + QStringLiteral(" IS NOT NULL"), false}
                                      : std::pair{key + QStringLiteral(" > ?"), true}};
         } else if (!tie[k].isNull()) {

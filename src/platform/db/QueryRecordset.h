@@ -251,15 +251,12 @@ private:
     // Row i of the set is row i of the statement: no row was added or changed
     // through the set, and no row added by it was met in the statement.
     bool aligned_ = true;
-    // The query's ORDER BY when it lists fields only (their indexes; empty
-    // otherwise), as written, and the fields of case-blind text columns.
-    std::vector<int> orderFields_;
-    QString orderBy_;
-    std::vector<signed char> noCaseText_;  // by field: -1 not known yet
-    bool orderKeysUnique_ = false;
+    // The query's ORDER BY when it lists fields only (QueryDescription.h),
+    // read once, and the fields of case-blind text columns.
+    QueryOrder order_;
     bool orderRead_ = false;
+    std::vector<signed char> noCaseText_;  // by field: -1 not known yet
     void adoptOrder(const QueryOrder& order);
-    QueryOrder orderRead() const;
     // The statements of the last criteria looked for, made once: a list
     // looks for the same criteria key after key.
     struct CriteriaSql {
@@ -273,9 +270,6 @@ private:
     };
     CriteriaSql criteriaSql_;
     CriteriaSql& criteriaSql(const QString& criteria);
-    std::vector<bool> orderDescending_;  // by key of orderFields_
-    qsizetype orderStart_ = -1;          // where the ORDER BY starts in sql_
-    qsizetype fromStart_ = -1;           // where its FROM starts, when the query can be read narrowed
     // Rows held without their id (placed before by a far find) are the
     // runs of rows_: their ids read when they are visited. A row whose id
     // the query no longer gives at its place stays without one, as a row
